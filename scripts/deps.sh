@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need. A quick no-op when all
+# are present; otherwise one apt-get update and one non-interactive install (sudo when not root).
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libbullet-dev librecast-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev
+  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+# Extra packages for the asset generators: scripts/deps.sh --tools
+if [[ "${1:-}" == "--tools" ]]; then
+  packages+=(sox espeak-ng)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "deps: installing ${missing[*]}" >&2
+run() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo -n "$@"; fi; }
+run apt-get update -qq </dev/null
+run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

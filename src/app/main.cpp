@@ -1,0 +1,27 @@
+// main.cpp — the game executable: the desktop front end when a display is there, otherwise (or
+// with --headless) the headless runner, which runs the same frame loop with null backends.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/headless_runner.h"
+#include "app/runner_options.h"
+
+int main(int argc, char** argv) {
+    app::RunnerOptions options;
+    std::string error;
+    if (!app::ParseRunnerOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "abismo: %s\n%s", error.c_str(), app::RunnerUsage());
+        return 1;
+    }
+    if (options.help) {
+        std::fputs(app::RunnerUsage(), stdout);
+        return 0;
+    }
+    if (!options.headless) {
+        // The windowed front end lands with the renderer; until then every run is headless.
+        std::fprintf(stderr, "abismo: no window front end in this build; running headless\n");
+        options.headless = true;
+    }
+    return app::RunHeadless(options);
+}

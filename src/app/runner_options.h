@@ -1,0 +1,29 @@
+// runner_options.h — the command line of the game executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RunnerOptions {
+    bool headless = false;
+    std::optional<int> scene;          // build index; default 0
+    std::string sceneFile;             // a scene file instead of a build index
+    std::optional<uint64_t> frames;    // stop after this many frames
+    uint64_t seed = 0x5eed;
+    bool trace = false;
+    std::string traceFile;             // "-" or empty: stdout
+    std::string script;
+    std::string screenshot;
+    std::string record;                // headless sound to a WAV file
+    std::string assetsDir;
+    bool help = false;
+};
+
+// False with a message on a malformed command line.
+bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error);
+const char* RunnerUsage();
+
+}  // namespace app

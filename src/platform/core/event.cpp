@@ -1,0 +1,104 @@
+#include "platform/core/event.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
+    GameObject* go = target.Get();
+    if (!go || !type) return;  // the target is gone: nothing to call
+    Component* c = nullptr;
+    for (const auto& comp : go->components())
+        if (type->isInstance(comp.get())) {
+            c = comp.get();
+            break;
+        }
+    if (!c) {
+        Log::Warning(origin + ": no " + component + " on '" + go->path() + "'");
+        return;
+    }
+    std::span<const ArgValue> given = hasArgs ? std::span<const ArgValue>(args) : eventArgs;
+    std::vector<ArgValue> coerced;
+    for (const MethodInfo& m : type->methods) {
+        if (m.name != method) continue;
+        if (!CoerceArgs(m, given, coerced)) {
+            // No arguments of its own and the event's do not fit: call a parameterless overload.
+            if (hasArgs || !m.params.empty()) continue;
+            coerced.clear();
+        }
+        m.call(type->self(c), coerced);
+        return;
+    }
+    if (!hasArgs)
+        for (const MethodInfo& m : type->methods)
+            if (m.name == method && m.params.empty()) {
+                m.call(type->self(c), {});
+                return;
+            }
+    Log::Error(origin + ": the arguments do not fit " + component + "." + method);
+}
+
+void Event::Invoke(std::span<const ArgValue> args) const {
+    for (const Binding& b : bindings) b.Invoke(args);
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i](args);
+}
+
+namespace {
+ArgValue ReadArg(const json& a, LoadContext& ctx, std::vector<ArgValue>& args, size_t index) {
+    if (a.is_boolean()) return a.get<bool>();
+    if (a.is_number_integer()) return a.get<int>();
+    if (a.is_number()) return a.get<float>();
+    if (a.is_string()) return a.get<std::string>();
+    if (a.is_array() && a.size() == 3) {
+        Vector3 v;
+        FieldCodec<Vector3>::Read(a, v, ctx);
+        return v;
+    }
+    if (a.is_object() && a.contains("object") && a.size() == 1) {
+        // Resolved later: the slot is filled in place once every object exists.
+        ctx.DeferObjectRef(a["object"].get<std::string>(), [&args, index](GameObject* go) {
+            args[index] = Ref<GameObject>(go);
+        });
+        return Ref<GameObject>();
+    }
+    ctx.Fail("unsupported binding argument " + a.dump());
+}
+}  // namespace
+
+void FieldCodec<Binding>::Read(const json& j, Binding& out, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected a binding object, got " + detail::JsonKind(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "target" && it.key() != "component" && it.key() != "method" &&
+            it.key() != "args")
+            ctx.Fail("unknown binding key '" + it.key() + "'");
+    if (!j.contains("target") || !j.contains("component") || !j.contains("method"))
+        ctx.Fail("a binding needs target, component and method");
+    if (!j["component"].is_string() || !j["method"].is_string())
+        ctx.Fail("binding component and method must be strings");
+    out.component = j["component"].get<std::string>();
+    out.method = j["method"].get<std::string>();
+    out.origin = ctx.Where();
+    out.type = TypeRegistry::Instance().Find(out.component);
+    if (!out.type || !out.type->isComponent) ctx.Fail("unknown component type '" + out.component + "'");
+    if (!out.type->FindMethod(out.method))
+        ctx.Fail("'" + out.component + "' has no bindable method '" + out.method + "'");
+    FieldCodec<Ref<GameObject>>::Read(j["target"], out.target, ctx);
+    out.args.clear();
+    out.hasArgs = j.contains("args");
+    if (out.hasArgs) {
+        const json& a = j["args"];
+        if (!a.is_array()) ctx.Fail("binding args must be an array");
+        out.args.resize(a.size());
+        for (size_t i = 0; i < a.size(); ++i) out.args[i] = ReadArg(a[i], ctx, out.args, i);
+        // Check the arguments against the method now, with placeholder objects standing in.
+        bool fits = false;
+        std::vector<ArgValue> scratch;
+        for (const MethodInfo& m : out.type->methods)
+            if (m.name == out.method && CoerceArgs(m, out.args, scratch)) fits = true;
+        if (!fits)
+            ctx.Fail("arguments " + a.dump() + " do not fit " + out.component + "." + out.method);
+    }
+}
+
+}  // namespace engine

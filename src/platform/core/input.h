@@ -1,0 +1,87 @@
+// input.h — keys by code, move and look axes, and the cursor state. Devices (keyboard, mouse,
+// touch), the on-screen touch controls, scripts and tests all feed the same queue; the frame loop
+// turns the queue into this frame's state once per frame, so GetKeyDown is true in exactly the
+// one frame in which a key went down.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class KeyCode : uint8_t {
+    None,
+    Mouse0, Mouse1, Mouse2,
+    Escape, Space, Return, Tab, Backspace, LeftShift,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Count
+};
+
+// "Mouse0", "C", "Escape", "Space", ... ; KeyCode::None for an unknown name.
+KeyCode KeyCodeFromName(std::string_view name);
+const char* KeyCodeName(KeyCode key);
+
+enum class CursorLockMode { None, Locked, Confined };
+
+class InputState {
+public:
+    // Feeding side (devices, touch controls, scripts, tests).
+    void QueueKeyDown(KeyCode key);
+    void QueueKeyUp(KeyCode key);
+    void QueuePress(KeyCode key);  // down this frame, up again after it
+    // Held move direction: x strafe right, y forward; each in [-1, 1].
+    void SetMoveAxis(Vector2 axis) { pendingMove_ = axis; }
+    // Look movement in degrees (x yaw right, y pitch up), summed until the next frame.
+    void AddLookDelta(Vector2 delta) { pendingLook_ += delta; }
+
+    // Frame side.
+    void Poll();
+    bool GetKeyDown(KeyCode key) const { return down_[Index(key)]; }
+    bool GetKey(KeyCode key) const { return held_[Index(key)]; }
+    bool GetKeyUp(KeyCode key) const { return up_[Index(key)]; }
+    bool anyKeyDown() const { return anyDown_; }
+    Vector2 moveAxis() const { return move_; }
+    Vector2 lookDelta() const { return look_; }
+
+    bool cursorVisible = true;
+    CursorLockMode cursorLockState = CursorLockMode::None;
+
+private:
+    static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+    struct Event {
+        KeyCode key;
+        enum Kind : uint8_t { Down, Up, Press } kind;
+    };
+    std::vector<Event> queue_;
+    std::vector<KeyCode> releaseAfterFrame_;
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> down_{}, held_{}, up_{};
+    bool anyDown_ = false;
+    Vector2 pendingMove_{0, 0}, move_{0, 0};
+    Vector2 pendingLook_{0, 0}, look_{0, 0};
+};
+
+class Input {
+public:
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static bool anyKeyDown();
+    static Vector2 moveAxis();
+    static Vector2 lookDelta();
+};
+
+class Cursor {
+public:
+    static bool visible();
+    static void SetVisible(bool visible);
+    static CursorLockMode lockState();
+    static void SetLockState(CursorLockMode mode);
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "platform/core/reflection.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+TypeRegistry& TypeRegistry::Instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
+    if (byName_.count(name)) {
+        std::fprintf(stderr, "fatal: two component types registered as '%s'\n", name.c_str());
+        std::abort();
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->cppType = type;
+    TypeInfo* raw = info.get();
+    byName_.emplace(std::move(name), std::move(info));
+    byType_.emplace(type, raw);
+    return *raw;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [name, info] : byName_) out.push_back(info.get());
+    std::sort(out.begin(), out.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    return out;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view n, int arity) const {
+    for (const MethodInfo& m : methods)
+        if (m.name == n && (arity < 0 || static_cast<int>(m.params.size()) == arity)) return &m;
+    return nullptr;
+}
+
+std::string LoadContext::Where() const {
+    std::string w = file;
+    if (!objectPath.empty()) w += ": object '" + objectPath + "'";
+    if (!component.empty()) w += ", component '" + component + "'";
+    if (!field.empty()) w += ", field '" + field + "'";
+    return w;
+}
+
+void LoadContext::Fail(const std::string& problem) const {
+    throw SceneError{Where() + ": " + problem};
+}
+
+namespace detail {
+
+std::string UnqualifiedName(std::string_view qualified) {
+    size_t p = qualified.rfind("::");
+    return std::string(p == std::string_view::npos ? qualified : qualified.substr(p + 2));
+}
+
+std::string JsonKind(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "a value";
+    }
+}
+
+void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx) {
+    if (!value.is_object()) ctx.Fail("expected an object, got " + JsonKind(value));
+    std::string base = ctx.field;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const FieldInfo* f = type.FindField(it.key());
+        ctx.field = base + "." + it.key();
+        if (!f) ctx.Fail("unknown field of " + type.name);
+        f->read(self, it.value(), ctx);
+    }
+    ctx.field = base;
+}
+
+}  // namespace detail
+
+namespace {
+float Component3(const json& j, size_t i, LoadContext& ctx) {
+    if (!j[i].is_number()) ctx.Fail("expected numbers, got " + detail::JsonKind(j[i]));
+    return j[i].get<float>();
+}
+}  // namespace
+
+void FieldCodec<Vector2>::Read(const json& j, Vector2& out, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != 2) ctx.Fail("expected [x, y]");
+    out = {Component3(j, 0, ctx), Component3(j, 1, ctx)};
+}
+void FieldCodec<Vector3>::Read(const json& j, Vector3& out, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != 3) ctx.Fail("expected [x, y, z]");
+    out = {Component3(j, 0, ctx), Component3(j, 1, ctx), Component3(j, 2, ctx)};
+}
+void FieldCodec<Color>::Read(const json& j, Color& out, LoadContext& ctx) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.Fail("expected [r, g, b, a]");
+    out = {Component3(j, 0, ctx), Component3(j, 1, ctx), Component3(j, 2, ctx),
+           j.size() == 4 ? Component3(j, 3, ctx) : 1.0f};
+}
+
+void FieldCodec<Ref<GameObject>>::Read(const json& j, Ref<GameObject>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.Reset();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected an object path, got " + detail::JsonKind(j));
+    ctx.DeferObjectRef(j.get<std::string>(), [&out](GameObject* go) { out.Reset(go); });
+}
+
+bool CoerceArgs(const MethodInfo& method, std::span<const ArgValue> in,
+                std::vector<ArgValue>& out) {
+    out.clear();
+    if (in.size() != method.params.size()) return false;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const ArgValue& v = in[i];
+        switch (method.params[i]) {
+            case ArgKind::Bool:
+                if (!std::holds_alternative<bool>(v)) return false;
+                out.push_back(v);
+                break;
+            case ArgKind::Int:
+                if (auto* f = std::get_if<float>(&v); f && *f == static_cast<float>(int(*f)))
+                    out.push_back(static_cast<int>(*f));
+                else if (std::holds_alternative<int>(v))
+                    out.push_back(v);
+                else
+                    return false;
+                break;
+            case ArgKind::Float:
+                if (auto* n = std::get_if<int>(&v))
+                    out.push_back(static_cast<float>(*n));
+                else if (std::holds_alternative<float>(v))
+                    out.push_back(v);
+                else
+                    return false;
+                break;
+            case ArgKind::String:
+                if (!std::holds_alternative<std::string>(v)) return false;
+                out.push_back(v);
+                break;
+            case ArgKind::Vector3:
+                if (!std::holds_alternative<Vector3>(v)) return false;
+                out.push_back(v);
+                break;
+            case ArgKind::GameObject:
+                if (auto* go = std::get_if<Ref<GameObject>>(&v))
+                    out.push_back(*go);
+                else if (auto* c = std::get_if<Ref<Component>>(&v))
+                    out.push_back(Ref<GameObject>(*c ? &(*c)->gameObject() : nullptr));
+                else
+                    return false;
+                break;
+            case ArgKind::Component: {
+                // A component parameter takes a component of its type, or the first one on an
+                // object passed in.
+                const std::type_info* want = method.paramTypes[i];
+                Component* found = nullptr;
+                GameObject* go = nullptr;
+                if (auto* c = std::get_if<Ref<Component>>(&v)) {
+                    found = c->Get();
+                    if (found) go = &found->gameObject();
+                } else if (auto* g = std::get_if<Ref<GameObject>>(&v)) {
+                    go = g->Get();
+                } else {
+                    return false;
+                }
+                if (found && want && std::type_index(typeid(*found)) != std::type_index(*want)) {
+                    const TypeInfo* t = TypeRegistry::Instance().Find(std::type_index(*want));
+                    if (!t || !t->isInstance(found)) found = nullptr;
+                }
+                if (!found && go && want) {
+                    const TypeInfo* t = TypeRegistry::Instance().Find(std::type_index(*want));
+                    if (t)
+                        for (const auto& c : go->components())
+                            if (t->isInstance(c.get())) {
+                                found = c.get();
+                                break;
+                            }
+                }
+                out.push_back(Ref<Component>(found));
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,455 @@
+// reflection.h — the engine's class database. Every component type (and every plain record a
+// component holds, such as a list entry) registers once with a name, its serialisable fields
+// (type, default from the C++ initialiser, optional range, hidden flag) and the methods that
+// bindings may call. Scene files are read through it.
+//
+//   void NoiseMaker::Reflect(engine::TypeBuilder<NoiseMaker>& type) {
+//       type.Field("speedRate", &NoiseMaker::speedRate).Range(0, 100);
+//       type.Method("TriggerNoise", &NoiseMaker::TriggerNoise);
+//   }
+//   ENGINE_REGISTER_TYPE(NoiseMaker)   // in noise_maker.cpp
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+class Component;
+class GameObject;
+class LoadContext;
+
+// A value passed to a bound method: from a binding's arguments in a scene file, or from the
+// event that fires it (a sensor passes the detected object, a trigger the entering collider).
+using ArgValue = std::variant<std::monostate, bool, int, float, std::string, Vector3,
+                              Ref<GameObject>, Ref<Component>>;
+
+enum class ArgKind { Bool, Int, Float, String, Vector3, GameObject, Component };
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    bool hidden = false;
+    std::optional<double> min, max;
+    // `self` points at the exact registered type (a T*, not a base pointer).
+    std::function<void(void* self, const json& value, LoadContext& ctx)> read;
+};
+
+struct MethodInfo {
+    std::string name;
+    std::vector<ArgKind> params;
+    // Parameters that must name a component type (for ArgKind::Component), else null.
+    std::vector<const std::type_info*> paramTypes;
+    std::function<void(void* self, std::span<const ArgValue> args)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    int executionOrder = 0;
+    bool isComponent = false;
+    std::function<std::unique_ptr<Component>()> create;   // components only
+    std::function<void*(Component*)> self;                 // Component* -> T* as void*
+    std::function<bool(const Component*)> isInstance;      // dynamic type test
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<std::function<const TypeInfo&()>> required;  // added along with this type
+
+    const FieldInfo* FindField(std::string_view n) const;
+    // The first method of that name taking `arity` parameters, or any arity if -1.
+    const MethodInfo* FindMethod(std::string_view n, int arity = -1) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Instance();
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    template <class T>
+    static const TypeInfo& Get();  // registers on first use when T was not registered
+    template <class T>
+    static bool Register(std::string name);
+    std::vector<const TypeInfo*> All() const;
+
+private:
+    TypeInfo& Add(std::string name, std::type_index type);
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading context: where in which file a value is being read, for error messages, and the
+// references that are resolved once every object of the file exists.
+struct SceneError {
+    std::string message;
+};
+
+class LoadContext {
+public:
+    std::string file;
+    std::string objectPath;
+    std::string component;
+    std::string field;
+
+    [[noreturn]] void Fail(const std::string& problem) const;
+    std::string Where() const;
+
+    // Resolves `path` once all objects exist; `assign` gets the object or fails the load.
+    virtual void DeferObjectRef(const std::string& path,
+                                std::function<void(GameObject*)> assign) = 0;
+    // Loads an asset (sound clip, template, timeline, ...) relative to the assets folder.
+    virtual std::string AssetPath(const std::string& relative) const = 0;
+
+protected:
+    ~LoadContext() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Field codecs: how each C++ field type reads from JSON. Facilities add their own (clips,
+// templates, timelines) by specialising FieldCodec or AssetTraits.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <class T>
+struct AssetTraits;  // static std::shared_ptr<T> Load(const std::string& fullPath, std::string& err)
+
+template <class T>
+concept Record = requires(T t) { T::Reflect; } && !std::is_base_of_v<Component, T>;
+
+template <class T>
+concept HasFieldCodec = requires { FieldCodec<T>::Read; };
+
+namespace detail {
+void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
+std::string JsonKind(const json& j);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr const char* kName = "bool";
+    static void Read(const json& j, bool& out, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected a bool, got " + detail::JsonKind(j));
+        out = j.get<bool>();
+    }
+};
+template <>
+struct FieldCodec<int> {
+    static constexpr const char* kName = "int";
+    static void Read(const json& j, int& out, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + detail::JsonKind(j));
+        out = j.get<int>();
+    }
+};
+template <>
+struct FieldCodec<float> {
+    static constexpr const char* kName = "float";
+    static void Read(const json& j, float& out, LoadContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number, got " + detail::JsonKind(j));
+        out = j.get<float>();
+    }
+};
+template <>
+struct FieldCodec<std::string> {
+    static constexpr const char* kName = "string";
+    static void Read(const json& j, std::string& out, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a string, got " + detail::JsonKind(j));
+        out = j.get<std::string>();
+    }
+};
+template <>
+struct FieldCodec<Vector2> {
+    static constexpr const char* kName = "vector2";
+    static void Read(const json& j, Vector2& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Vector3> {
+    static constexpr const char* kName = "vector3";
+    static void Read(const json& j, Vector3& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+    static constexpr const char* kName = "color";
+    static void Read(const json& j, Color& out, LoadContext& ctx);
+};
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr const char* kName = "enum";
+    static void Read(const json& j, E& out, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + detail::JsonKind(j));
+        out = static_cast<E>(j.get<int>());
+    }
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr const char* kName = "array";
+    static void Read(const json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected an array, got " + detail::JsonKind(j));
+        out.clear();
+        out.resize(j.size());
+        std::string base = ctx.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.field = base + "[" + std::to_string(i) + "]";
+            FieldCodec<T>::Read(j[i], out[i], ctx);
+        }
+        ctx.field = base;
+    }
+};
+// A reference to an object, by path from the scene (or template) root, or relative to the
+// object being read ("./Child", "../Sibling", "."). null leaves it empty.
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static constexpr const char* kName = "object reference";
+    static void Read(const json& j, Ref<GameObject>& out, LoadContext& ctx);
+};
+// A reference to a component: the first component of type T on the object at that path.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
+    static constexpr const char* kName = "component reference";
+    static void Read(const json& j, Ref<T>& out, LoadContext& ctx);
+};
+template <class T>
+struct FieldCodec<std::shared_ptr<T>> {
+    static constexpr const char* kName = "asset";
+    static void Read(const json& j, std::shared_ptr<T>& out, LoadContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected an asset path, got " + detail::JsonKind(j));
+        std::string err;
+        out = AssetTraits<T>::Load(ctx.AssetPath(j.get<std::string>()), err);
+        if (!out) ctx.Fail("cannot load '" + j.get<std::string>() + "': " + err);
+    }
+};
+template <Record T>
+struct FieldCodec<T> {
+    static constexpr const char* kName = "record";
+    static void Read(const json& j, T& out, LoadContext& ctx) {
+        detail::ReadRecord(TypeRegistry::Get<T>(), &out, j, ctx);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Method adapters: bound methods take bools, ints, floats, strings, vectors, objects and
+// components; anything else is rejected at compile time.
+namespace detail {
+template <class A>
+struct ArgTraits;
+template <>
+struct ArgTraits<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static bool From(const ArgValue& v) { return std::get<bool>(v); }
+};
+template <>
+struct ArgTraits<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static int From(const ArgValue& v) { return std::get<int>(v); }
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+    static float From(const ArgValue& v) { return std::get<float>(v); }
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+    static const std::string& From(const ArgValue& v) { return std::get<std::string>(v); }
+};
+template <>
+struct ArgTraits<Vector3> {
+    static constexpr ArgKind kind = ArgKind::Vector3;
+    static Vector3 From(const ArgValue& v) { return std::get<Vector3>(v); }
+};
+template <>
+struct ArgTraits<GameObject*> {
+    static constexpr ArgKind kind = ArgKind::GameObject;
+    static GameObject* From(const ArgValue& v) { return std::get<Ref<GameObject>>(v).Get(); }
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgTraits<C*> {
+    static constexpr ArgKind kind = ArgKind::Component;
+    static C* From(const ArgValue& v) {
+        return dynamic_cast<C*>(std::get<Ref<Component>>(v).Get());
+    }
+};
+// Parameters declared as references or const references map onto the pointer/value forms.
+template <class A>
+using ArgBase = std::conditional_t<
+    std::is_reference_v<A> && std::is_class_v<std::remove_cvref_t<A>> &&
+        !std::is_same_v<std::remove_cvref_t<A>, std::string> &&
+        !std::is_same_v<std::remove_cvref_t<A>, Vector3>,
+    std::remove_cvref_t<A>*, std::remove_cvref_t<A>>;
+
+template <class A>
+decltype(auto) Convert(const ArgValue& v) {
+    using B = ArgBase<A>;
+    if constexpr (std::is_pointer_v<B> && std::is_reference_v<A>)
+        return *ArgTraits<B>::From(v);
+    else
+        return ArgTraits<B>::From(v);
+}
+template <class A>
+const std::type_info* ParamType() {
+    using B = ArgBase<A>;
+    if constexpr (std::is_pointer_v<B>)
+        return &typeid(std::remove_pointer_t<B>);
+    else
+        return nullptr;
+}
+}  // namespace detail
+
+// Checks and converts `args` to the method's parameter kinds (int <-> float widening allowed);
+// false when they do not fit.
+bool CoerceArgs(const MethodInfo& method, std::span<const ArgValue> in,
+                std::vector<ArgValue>& out);
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    TypeBuilder& Order(int executionOrder) {
+        info_.executionOrder = executionOrder;
+        return *this;
+    }
+
+    template <class F, class C>
+    TypeBuilder& Field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<F>::kName;
+        f.read = [member](void* self, const json& j, LoadContext& ctx) {
+            FieldCodec<F>::Read(j, static_cast<T*>(self)->*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // Applies to the field declared last: numbers (and the numbers inside arrays and vectors)
+    // outside [lo, hi] are rejected at load.
+    TypeBuilder& Range(double lo, double hi) {
+        info_.fields.back().min = lo;
+        info_.fields.back().max = hi;
+        return *this;
+    }
+    TypeBuilder& Hidden() {
+        info_.fields.back().hidden = true;
+        return *this;
+    }
+
+    template <class R, class C, class... A>
+    TypeBuilder& Method(std::string name, R (C::*fn)(A...)) {
+        static_assert(std::is_base_of_v<C, T>);
+        MethodInfo m;
+        m.name = std::move(name);
+        m.params = {detail::ArgTraits<detail::ArgBase<A>>::kind...};
+        m.paramTypes = {detail::ParamType<A>()...};
+        m.call = [fn](void* self, std::span<const ArgValue> args) {
+            Call(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& Requires() {
+        info_.required.push_back([]() -> const TypeInfo& { return TypeRegistry::Get<C>(); });
+        return *this;
+    }
+
+    // Takes over the fields and methods a base class registered.
+    template <class B>
+    TypeBuilder& Inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        const TypeInfo& base = TypeRegistry::Get<B>();
+        for (const FieldInfo& bf : base.fields) {
+            FieldInfo f = bf;
+            f.read = [r = bf.read](void* self, const json& j, LoadContext& ctx) {
+                r(static_cast<B*>(static_cast<T*>(self)), j, ctx);
+            };
+            info_.fields.push_back(std::move(f));
+        }
+        for (const MethodInfo& bm : base.methods) {
+            MethodInfo m = bm;
+            m.call = [c = bm.call](void* self, std::span<const ArgValue> args) {
+                c(static_cast<B*>(static_cast<T*>(self)), args);
+            };
+            info_.methods.push_back(std::move(m));
+        }
+        for (const auto& r : base.required) info_.required.push_back(r);
+        if (info_.executionOrder == 0) info_.executionOrder = base.executionOrder;
+        return *this;
+    }
+
+private:
+    template <class R, class C, class... A, size_t... I>
+    static void Call(T* self, R (C::*fn)(A...), std::span<const ArgValue> args,
+                     std::index_sequence<I...>) {
+        (self->*fn)(detail::Convert<A>(args[I])...);
+    }
+    TypeInfo& info_;
+};
+
+// ---------------------------------------------------------------------------------------------
+namespace detail {
+std::string UnqualifiedName(std::string_view qualified);
+
+template <class T>
+void FillTypeInfo(TypeInfo& info) {
+    info.cppType = typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        info.isComponent = true;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+        info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    }
+    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+        TypeBuilder<T> builder(info);
+        T::Reflect(builder);
+    }
+}
+}  // namespace detail
+
+template <class T>
+const TypeInfo& TypeRegistry::Get() {
+    TypeRegistry& reg = Instance();
+    if (const TypeInfo* t = reg.Find(std::type_index(typeid(T)))) return *t;
+    // Types used from code without a registration (test fixtures) get one under their C++ name.
+    Register<T>(typeid(T).name());
+    return *reg.Find(std::type_index(typeid(T)));
+}
+
+template <class T>
+bool TypeRegistry::Register(std::string name) {
+    TypeRegistry& reg = Instance();
+    if (reg.Find(std::type_index(typeid(T)))) return true;
+    TypeInfo& info = reg.Add(detail::UnqualifiedName(name), typeid(T));
+    detail::FillTypeInfo<T>(info);
+    return true;
+}
+
+}  // namespace engine
+
+#define ENGINE_REGISTER_TYPE_CAT2(a, b) a##b
+#define ENGINE_REGISTER_TYPE_CAT(a, b) ENGINE_REGISTER_TYPE_CAT2(a, b)
+// Registers a component or record type under its unqualified class name.
+#define ENGINE_REGISTER_TYPE(T)                                                      \
+    namespace {                                                                      \
+    [[maybe_unused]] const bool ENGINE_REGISTER_TYPE_CAT(kRegistered_, __LINE__) =   \
+        ::engine::TypeRegistry::Register<T>(#T);                                     \
+    }

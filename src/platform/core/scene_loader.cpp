@@ -1,0 +1,431 @@
+#include "platform/core/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+std::string ReadText(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// One build: the objects made so far, the references waiting for them, and where we are.
+class BuildContext final : public LoadContext {
+public:
+    BuildContext(World& world, std::string filePath) : world_(world) { file = std::move(filePath); }
+
+    struct Deferred {
+        std::string path;
+        GameObject* from;
+        std::vector<GameObject*>* scope;
+        std::function<void(GameObject*)> assign;
+        std::string where;
+    };
+
+    void DeferObjectRef(const std::string& path,
+                        std::function<void(GameObject*)> assign) override {
+        deferred_.push_back({path, current, scope, std::move(assign), Where()});
+    }
+    std::string AssetPath(const std::string& relative) const override {
+        if (!relative.empty() && relative[0] == '/') return relative;
+        return world_.assetsDir() + "/" + relative;
+    }
+
+    GameObject* Resolve(const Deferred& d) const {
+        std::string_view p = d.path;
+        GameObject* at = nullptr;
+        if (p == "." || p.starts_with("./") || p.starts_with("../")) {
+            at = d.from;
+            while (at && !p.empty()) {
+                size_t slash = p.find('/');
+                std::string_view part = p.substr(0, slash);
+                p = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+                if (part == ".") continue;
+                if (part == "..") {
+                    Transform* parent = at->transform().parent();
+                    at = parent ? &parent->gameObject() : nullptr;
+                    continue;
+                }
+                Transform* t = at->transform().Find(part);
+                at = t ? &t->gameObject() : nullptr;
+            }
+            return at;
+        }
+        size_t slash = p.find('/');
+        std::string_view rootName = p.substr(0, slash);
+        for (GameObject* r : *d.scope) {
+            if (r->name() != rootName) continue;
+            if (slash == std::string_view::npos) return r;
+            if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+    void ResolveAll() {
+        for (const Deferred& d : deferred_) {
+            GameObject* go = Resolve(d);
+            if (!go) throw SceneError{d.where + ": dangling reference '" + d.path + "'"};
+            d.assign(go);
+        }
+        deferred_.clear();
+    }
+
+    World& world_;
+    GameObject* current = nullptr;
+    std::vector<GameObject*>* scope = nullptr;
+    std::vector<std::unique_ptr<GameObject>> built;
+    std::vector<Deferred> deferred_;
+    int templateDepth = 0;
+};
+
+void CheckRange(const FieldInfo& f, const json& v, LoadContext& ctx) {
+    if (!f.min && !f.max) return;
+    auto check = [&](const json& n) {
+        if (!n.is_number()) return;
+        double x = n.get<double>();
+        if ((f.min && x < *f.min) || (f.max && x > *f.max)) {
+            std::ostringstream os;
+            os << "value " << n.dump() << " is out of range [" << *f.min << ", " << *f.max << "]";
+            ctx.Fail(os.str());
+        }
+    };
+    check(v);
+    if (v.is_array())
+        for (const json& e : v) check(e);
+}
+
+void ReadComponentFields(const TypeInfo& type, Component& c, const json& desc, BuildContext& ctx,
+                         bool skipType) {
+    void* self = type.self(&c);
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        const std::string& key = it.key();
+        if (skipType && (key == "type" || key == "object")) continue;
+        ctx.field = key;
+        if (key == "enabled") {
+            if (!it->is_boolean()) ctx.Fail("expected a bool, got " + detail::JsonKind(*it));
+            c.SetEnabled(it->get<bool>());
+            continue;
+        }
+        const FieldInfo* f = type.FindField(key);
+        if (!f) ctx.Fail("unknown field");
+        CheckRange(*f, *it, ctx);
+        f->read(self, *it, ctx);
+    }
+    ctx.field.clear();
+}
+
+GameObject* BuildObject(const json& desc, Transform* parent, BuildContext& ctx);
+
+void ApplyPose(const json& desc, GameObject& go, BuildContext& ctx) {
+    ctx.component.clear();
+    auto vec = [&](const char* key, Vector3& v) {
+        if (!desc.contains(key)) return false;
+        ctx.field = key;
+        FieldCodec<Vector3>::Read(desc[key], v, ctx);
+        ctx.field.clear();
+        return true;
+    };
+    Vector3 v;
+    if (vec("position", v)) go.transform().SetLocalPosition(v);
+    if (vec("rotation", v)) go.transform().SetLocalEulerAngles(v);
+    if (vec("scale", v)) go.transform().SetLocalScale(v);
+}
+
+void ApplyHeader(const json& desc, GameObject& go, BuildContext& ctx) {
+    if (desc.contains("tag")) {
+        ctx.field = "tag";
+        std::string tag;
+        FieldCodec<std::string>::Read(desc["tag"], tag, ctx);
+        go.SetTag(tag);
+    }
+    if (desc.contains("layer")) {
+        ctx.field = "layer";
+        int layer = 0;
+        FieldCodec<int>::Read(desc["layer"], layer, ctx);
+        if (layer < 0 || layer > 31) ctx.Fail("value " + std::to_string(layer) + " is out of range [0, 31]");
+        go.SetLayer(layer);
+    }
+    if (desc.contains("active")) {
+        ctx.field = "active";
+        bool active = true;
+        FieldCodec<bool>::Read(desc["active"], active, ctx);
+        go.SetActive(active);
+    }
+    if (desc.contains("persistent")) {
+        ctx.field = "persistent";
+        bool persistent = false;
+        FieldCodec<bool>::Read(desc["persistent"], persistent, ctx);
+        go.SetPersistent(persistent);
+    }
+    ctx.field.clear();
+}
+
+void BuildComponents(const json& list, GameObject& go, BuildContext& ctx) {
+    ctx.field = "components";
+    if (!list.is_array()) ctx.Fail("expected an array, got " + detail::JsonKind(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& cd = list[i];
+        ctx.component.clear();
+        ctx.field = "components[" + std::to_string(i) + "]";
+        if (!cd.is_object()) ctx.Fail("expected a component object");
+        if (!cd.contains("type") || !cd["type"].is_string()) ctx.Fail("a component needs a \"type\"");
+        std::string typeName = cd["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        ctx.component = typeName;
+        ctx.field.clear();
+        if (!type || !type->isComponent) ctx.Fail("unknown component type");
+        if (!type->create) ctx.Fail("component type cannot be created");
+        Component& c = go.AddComponentForLoad(*type);
+        ReadComponentFields(*type, c, cd, ctx, true);
+    }
+    go.AddMissingRequired();
+    ctx.component.clear();
+    ctx.field.clear();
+}
+
+// "set": [ { "object": "./Child", "type": "Item", "itemName": "Keycard" } ] — field overrides
+// on a template's objects, applied once it is built.
+void ApplyOverrides(const json& list, GameObject& root, BuildContext& ctx) {
+    ctx.field = "set";
+    if (!list.is_array()) ctx.Fail("expected an array, got " + detail::JsonKind(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& od = list[i];
+        ctx.field = "set[" + std::to_string(i) + "]";
+        if (!od.is_object() || !od.contains("type") || !od["type"].is_string())
+            ctx.Fail("an override needs a \"type\"");
+        std::string where = od.contains("object") && od["object"].is_string()
+                                ? od["object"].get<std::string>()
+                                : ".";
+        GameObject* target = &root;
+        if (where != ".") {
+            std::string rel = where.starts_with("./") ? where.substr(2) : where;
+            Transform* t = root.transform().Find(rel);
+            if (!t) ctx.Fail("no object '" + where + "' in the template");
+            target = &t->gameObject();
+        }
+        std::string typeName = od["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        if (!type) ctx.Fail("unknown component type '" + typeName + "'");
+        Component* c = nullptr;
+        for (const auto& comp : target->components())
+            if (type->isInstance(comp.get())) {
+                c = comp.get();
+                break;
+            }
+        if (!c) ctx.Fail("no " + typeName + " on '" + target->path() + "'");
+        GameObject* saved = ctx.current;
+        std::string savedPath = ctx.objectPath;
+        ctx.current = target;
+        ctx.objectPath = target->path();
+        ctx.component = typeName;
+        ReadComponentFields(*type, *c, od, ctx, true);
+        ctx.current = saved;
+        ctx.objectPath = savedPath;
+        ctx.component.clear();
+    }
+    ctx.field.clear();
+}
+
+GameObject* BuildFromTemplate(const json& desc, Transform* parent, BuildContext& ctx) {
+    ctx.field = "template";
+    if (!desc["template"].is_string()) ctx.Fail("expected a template path");
+    std::string rel = desc["template"].get<std::string>();
+    std::string err;
+    std::shared_ptr<Template> t = AssetTraits<Template>::Load(ctx.AssetPath(rel), err);
+    if (!t) ctx.Fail("cannot load template '" + rel + "': " + err);
+    if (++ctx.templateDepth > kMaxTemplateDepth) ctx.Fail("templates nest too deep (a cycle?)");
+
+    // The template's own references resolve inside the template.
+    std::vector<GameObject*> templateScope;
+    BuildContext inner(ctx.world_, t->path);
+    inner.templateDepth = ctx.templateDepth;
+    inner.scope = &templateScope;
+    GameObject* root = BuildObject(t->root, nullptr, inner);
+    templateScope.push_back(root);
+    inner.ResolveAll();
+    for (auto& o : inner.built) ctx.built.push_back(std::move(o));
+    --ctx.templateDepth;
+
+    if (parent) root->transform().SetParent(parent, false);
+    std::string savedPath = ctx.objectPath;
+    GameObject* savedCurrent = ctx.current;
+    if (desc.contains("name")) {
+        ctx.field = "name";
+        std::string name;
+        FieldCodec<std::string>::Read(desc["name"], name, ctx);
+        root->SetName(name);
+    }
+    ctx.objectPath = root->path();
+    ctx.current = root;
+    ApplyHeader(desc, *root, ctx);
+    ApplyPose(desc, *root, ctx);
+    if (desc.contains("set")) ApplyOverrides(desc["set"], *root, ctx);
+    if (desc.contains("components")) BuildComponents(desc["components"], *root, ctx);
+    if (desc.contains("children")) {
+        ctx.field = "children";
+        if (!desc["children"].is_array()) ctx.Fail("expected an array");
+        for (const json& child : desc["children"]) BuildObject(child, &root->transform(), ctx);
+    }
+    ctx.objectPath = savedPath;
+    ctx.current = savedCurrent;
+    return root;
+}
+
+GameObject* BuildObject(const json& desc, Transform* parent, BuildContext& ctx) {
+    std::string parentPath = ctx.objectPath;
+    ctx.component.clear();
+    ctx.field.clear();
+    if (!desc.is_object()) ctx.Fail("expected an object description");
+    static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
+                                  "scale", "persistent", "components", "children", "template",
+                                  "set"};
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        bool known = false;
+        for (const char* k : kKeys) known = known || it.key() == k;
+        if (!known) {
+            ctx.objectPath = (parentPath.empty() ? "" : parentPath + "/") +
+                             (desc.contains("name") && desc["name"].is_string()
+                                  ? desc["name"].get<std::string>()
+                                  : "?");
+            ctx.field = it.key();
+            ctx.Fail("unknown key");
+        }
+    }
+    if (desc.contains("template")) {
+        GameObject* root = BuildFromTemplate(desc, parent, ctx);
+        ctx.objectPath = parentPath;
+        return root;
+    }
+    if (desc.contains("set")) {
+        ctx.field = "set";
+        ctx.Fail("\"set\" only applies to a template instance");
+    }
+    std::string name = "GameObject";
+    if (desc.contains("name")) {
+        ctx.field = "name";
+        FieldCodec<std::string>::Read(desc["name"], name, ctx);
+        ctx.field.clear();
+    }
+    auto owned = std::make_unique<GameObject>(ctx.world_, name);
+    GameObject* go = owned.get();
+    ctx.built.push_back(std::move(owned));
+    if (parent) go->transform().SetParent(parent, false);
+    ctx.objectPath = go->path();
+    GameObject* savedCurrent = ctx.current;
+    ctx.current = go;
+
+    ApplyHeader(desc, *go, ctx);
+    ApplyPose(desc, *go, ctx);
+    if (desc.contains("components")) BuildComponents(desc["components"], *go, ctx);
+    if (desc.contains("children")) {
+        ctx.field = "children";
+        if (!desc["children"].is_array()) ctx.Fail("expected an array");
+        ctx.field.clear();
+        for (const json& child : desc["children"]) BuildObject(child, &go->transform(), ctx);
+    }
+    ctx.current = savedCurrent;
+    ctx.objectPath = parentPath;
+    return go;
+}
+
+std::map<std::string, std::shared_ptr<Template>>& TemplateCache() {
+    static std::map<std::string, std::shared_ptr<Template>> cache;
+    return cache;
+}
+
+}  // namespace
+
+json SceneBuilder::ParseFile(const std::string& path) {
+    bool ok = false;
+    std::string text = ReadText(path, ok);
+    if (!ok) throw SceneError{path + ": cannot open the file"};
+    try {
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        size_t colon = what.find("syntax error");
+        throw SceneError{path + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                         ": malformed JSON: " +
+                         (colon == std::string::npos ? what : what.substr(colon))};
+    }
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildJson(World& world, const json& scene,
+                                                                 const std::string& path) {
+    BuildContext ctx(world, path);
+    std::vector<GameObject*> roots;
+    ctx.scope = &roots;
+    if (!scene.is_object()) ctx.Fail("a scene file holds an object with an \"objects\" array");
+    for (auto it = scene.begin(); it != scene.end(); ++it)
+        if (it.key() != "objects" && it.key() != "name") {
+            ctx.field = it.key();
+            ctx.Fail("unknown key");
+        }
+    if (!scene.contains("objects") || !scene["objects"].is_array()) {
+        ctx.field = "objects";
+        ctx.Fail("a scene file needs an \"objects\" array");
+    }
+    for (const json& desc : scene["objects"]) roots.push_back(BuildObject(desc, nullptr, ctx));
+    ctx.ResolveAll();
+    return std::move(ctx.built);
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildFile(World& world,
+                                                                 const std::string& path) {
+    return BuildJson(world, ParseFile(path), path);
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildTemplate(World& world,
+                                                                     const Template& source) {
+    BuildContext ctx(world, source.path);
+    std::vector<GameObject*> scope;
+    ctx.scope = &scope;
+    GameObject* root = BuildObject(source.root, nullptr, ctx);
+    scope.push_back(root);
+    ctx.ResolveAll();
+    // The root first: callers treat element 0 as the instance.
+    for (size_t i = 0; i < ctx.built.size(); ++i)
+        if (ctx.built[i].get() == root) std::swap(ctx.built[0], ctx.built[i]);
+    return std::move(ctx.built);
+}
+
+std::shared_ptr<Template> AssetTraits<Template>::Load(const std::string& fullPath,
+                                                      std::string& error) {
+    auto& cache = TemplateCache();
+    if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
+    auto t = std::make_shared<Template>();
+    t->path = fullPath;
+    try {
+        t->root = SceneBuilder::ParseFile(fullPath);
+        // Build it once now, so a broken template fails the scene that names it.
+        SceneBuilder::BuildTemplate(World::Current(), *t);
+    } catch (const SceneError& e) {
+        error = e.message;
+        return nullptr;
+    }
+    cache[fullPath] = t;
+    return t;
+}
+
+}  // namespace engine

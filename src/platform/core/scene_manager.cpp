@@ -1,0 +1,134 @@
+#include "platform/core/scene_manager.h"
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/world.h"
+
+namespace engine {
+namespace {
+
+std::string SceneName(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+std::string FullScenePath(World& world, const std::string& relative) {
+    if (!relative.empty() && relative[0] == '/') return relative;
+    return world.assetsDir() + "/" + relative;
+}
+
+void Request(World& world, int buildIndex, bool async,
+             const std::shared_ptr<AsyncLoadState>& op) {
+    auto& s = world.scenes();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(s.buildList.size())) {
+        Log::Error("no scene with build index " + std::to_string(buildIndex));
+        if (op) op->failed = op->done = true;
+        return;
+    }
+    auto p = std::make_unique<SceneManagerState::Pending>();
+    p->buildIndex = buildIndex;
+    p->path = FullScenePath(world, s.buildList[static_cast<size_t>(buildIndex)]);
+    p->async = async;
+    p->requestFrame = world.time().frameCount;
+    p->op = op;
+    s.pending = std::move(p);  // a later request replaces an earlier one not yet begun
+}
+
+void Switch(World& world, std::vector<std::unique_ptr<GameObject>> objects, int buildIndex,
+            const std::string& path) {
+    auto& s = world.scenes();
+    world.UnloadScene();
+    s.activeIndex = buildIndex;
+    s.activePath = path;
+    s.activeName = SceneName(path);
+    s.history.push_back({buildIndex, path, world.time().frameCount});
+    Log::Info("scene loaded: " + std::to_string(buildIndex) + " (" + s.activeName + ")");
+    world.AdoptScene(std::move(objects));
+}
+
+}  // namespace
+
+void SceneManager::LoadScene(int buildIndex) { Request(World::Current(), buildIndex, false, {}); }
+
+AsyncOperation SceneManager::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncLoadState>();
+    Request(World::Current(), buildIndex, true, op);
+    return AsyncOperation(op);
+}
+
+int SceneManager::activeSceneIndex() { return World::Current().scenes().activeIndex; }
+const std::string& SceneManager::activeSceneName() { return World::Current().scenes().activeName; }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(World::Current().scenes().buildList.size());
+}
+
+bool SceneManager::LoadBuildList(World& world, std::string& error) {
+    std::string path = world.assetsDir() + "/scenes/build.json";
+    if (!std::filesystem::exists(path)) {
+        error = path + ": no build list";
+        return false;
+    }
+    try {
+        json j = SceneBuilder::ParseFile(path);
+        if (!j.contains("scenes") || !j["scenes"].is_array()) {
+            error = path + ": expected a \"scenes\" array";
+            return false;
+        }
+        world.scenes().buildList.clear();
+        for (const json& e : j["scenes"]) {
+            if (!e.is_string()) {
+                error = path + ": scene entries are file paths";
+                return false;
+            }
+            world.scenes().buildList.push_back(e.get<std::string>());
+        }
+    } catch (const SceneError& e) {
+        error = e.message;
+        return false;
+    }
+    return true;
+}
+
+bool SceneManager::LoadSceneFileNow(World& world, const std::string& path, int buildIndex,
+                                    std::string& error) {
+    std::vector<std::unique_ptr<GameObject>> objects;
+    try {
+        objects = SceneBuilder::BuildFile(world, path);
+    } catch (const SceneError& e) {
+        error = e.message;
+        return false;
+    }
+    Switch(world, std::move(objects), buildIndex, path);
+    return true;
+}
+
+void SceneManager::FinishPendingLoad(World& world) {
+    auto& s = world.scenes();
+    if (!s.pending) return;
+    SceneManagerState::Pending& p = *s.pending;
+    if (!p.prepared) {
+        try {
+            p.staged = SceneBuilder::BuildFile(world, p.path);
+        } catch (const SceneError& e) {
+            Log::Error("scene load failed: " + e.message);
+            if (p.op) p.op->failed = p.op->done = true;
+            s.pending.reset();
+            return;  // the running scene keeps running
+        }
+        p.prepared = true;
+        if (p.async) {
+            // Background load: built now, swapped in at the start of the next frame.
+            if (p.op) p.op->progress = 0.9f;
+            return;
+        }
+    }
+    std::unique_ptr<SceneManagerState::Pending> done = std::move(s.pending);
+    Switch(world, std::move(done->staged), done->buildIndex, done->path);
+    if (done->op) {
+        done->op->progress = 1;
+        done->op->done = true;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+// world.h — the running engine: every live object, the frame loop, the clock, input, the shared
+// random generator, timed sequences, delayed calls, tweens, scenes and the facilities (physics,
+// audio, sensors, ...). One World is current at a time; the static facades (Time, Input, Random,
+// SceneManager, ...) reach it through World::Current().
+//
+// Frame loop, in this order every frame:
+//   1 finish a pending scene load        2 poll input           3 advance time
+//   4 Start of components not yet started
+//   5 fixed physics steps (0.02 s of scaled time each, with their contact and trigger callbacks),
+//     then sensors pulse and raise their events
+//   6 Update                             7 timed sequences      8 delayed calls
+//   9 tweens                             10 cutscenes, animators, audio listener
+//   11 render                            12 end-of-frame sequences (even at time scale 0)
+//   13 memory of destroyed objects is released
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/facility.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/sequence_scheduler.h"
+#include "platform/core/time.h"
+#include "platform/core/tween.h"
+
+namespace engine {
+
+class Template;
+
+struct WorldConfig {
+    bool headless = true;        // null/loopback backends instead of window and sound device
+    uint64_t seed = 0x5eed;
+    std::string assetsDir;       // empty: <source>/assets
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    const WorldConfig& config() const { return config_; }
+    const std::string& assetsDir() const { return config_.assetsDir; }
+
+    // --- objects -------------------------------------------------------------------------------
+    // A new, empty, active object in the running scene (a root unless a parent is given).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Runs OnDestroy on the subtree at once, detaches it and hides it from look-ups and weak
+    // references; the memory goes at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // A copy of a template as a new root object at the given pose.
+    GameObject* Instantiate(const Template& source, const Vector3& position,
+                            const Quaternion& rotation);
+    // Keeps a root object (and its subtree) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    GameObject* Find(std::string_view path) const;  // "Root/Child"
+    template <class T>
+    T* FindFirstObjectByType() const;
+    template <class T>
+    std::vector<T*> FindObjectsByType() const;
+
+    // --- frame loop ----------------------------------------------------------------------------
+    // Runs one frame of `unscaledDeltaTime` seconds (capped at 0.1 s).
+    void StepFrame(float unscaledDeltaTime);
+    void StepFrames(int count, float unscaledDeltaTime);
+    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+    // Step 11: the front end draws here (none in headless runs).
+    void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    RandomGenerator& random() { return random_; }
+    SequenceScheduler& sequences() { return sequences_; }
+    TweenSystem& tweens() { return tweens_; }
+    SceneManagerState& scenes() { return scenes_; }
+
+    // A facility of this world, created on first use.
+    template <class F>
+    F& GetFacility();
+    template <class F>
+    F* FindFacility() const;
+
+    // --- delayed calls -------------------------------------------------------------------------
+    void Invoke(Component& owner, std::function<void()> fn, float seconds);
+    void CancelInvokes(Component& owner);
+
+    // --- lifecycle plumbing used by GameObject, Component and the scene loader -----------------
+    void OnComponentAdded(Component& c);     // Awake/OnEnable when the object is active
+    void OnActivated(GameObject& root);      // subtree became active in hierarchy
+    void OnDeactivated(GameObject& root);    // subtree stopped being active in hierarchy
+    void OnEnabledChanged(Component& c);
+    // Adopts built-but-not-awoken root objects into the running scene and wakes them:
+    // every Awake (in execution order) before any Start.
+    void AdoptScene(std::vector<std::unique_ptr<GameObject>> roots);
+    // Destroys every root object not marked persistent.
+    void UnloadScene();
+    // Raises a physics callback on every component of `object`.
+    void DispatchCollisionEnter(GameObject& object, const Collision& collision);
+    void DispatchTriggerEnter(GameObject& object, Collider& other);
+
+    uint64_t NextCreationIndex() { return ++creationCounter_; }
+    // Runs the Start of components not yet started (frame step 4; also after a test's scene start).
+    void RunPendingStarts() { RunStarts(); }
+    // Test fixtures: runs once on the next component about to Awake, to set its fields first.
+    void SetBeforeNextAwake(std::function<void(Component&)> fn) { beforeNextAwake_ = std::move(fn); }
+    void AddRootPublic(GameObject& object) { AddRoot(object); }
+    void RemoveRootPublic(GameObject& object) { RemoveRoot(object); }
+
+private:
+    void RunStarts();
+    void RunUpdates();
+    void RunDelayedCalls();
+    void ReleaseDestroyed();
+    void MergeNewComponents();
+    void WakeComponent(Component& c);
+    void DestroySubtree(GameObject& object);
+    void DestroyComponentNow(Component& c, bool objectGoing);
+    void CollectActive(GameObject& object, std::vector<Component*>& out);
+    void AddRoot(GameObject& object);
+    void RemoveRoot(GameObject& object);
+
+    WorldConfig config_;
+    World* previous_ = nullptr;
+    TimeState time_;
+    InputState input_;
+    RandomGenerator random_;
+    SequenceScheduler sequences_;
+    TweenSystem tweens_;
+    SceneManagerState scenes_;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;  // root objects this world owns
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> updateList_;   // started-or-not components, by (order, creation)
+    std::vector<Component*> newComponents_;
+    std::vector<Component*> pendingStart_;
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+
+    struct DelayedCall {
+        Ref<Component> owner;
+        std::function<void()> fn;
+        double at;
+        uint64_t frame;
+    };
+    std::vector<DelayedCall> delayed_, dueScratch_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<Facility>> facilities_;
+    std::vector<Facility*> facilityOrder_;
+    std::function<void()> render_;
+    std::function<void(Component&)> beforeNextAwake_;
+    uint64_t creationCounter_ = 0;
+    double fixedAccumulator_ = 0;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+    friend class SceneManager;
+    friend class Component;
+};
+
+// Free helpers in the running world.
+void Destroy(GameObject& object);
+void Destroy(Component& component);
+GameObject* Instantiate(const Template& source, const Vector3& position,
+                        const Quaternion& rotation);
+void DontDestroyOnLoad(GameObject& object);
+template <class T>
+T* FindFirstObjectByType() {
+    return World::Current().FindFirstObjectByType<T>();
+}
+
+class Application {
+public:
+    static void Quit();
+};
+
+// ---------------------------------------------------------------------------------------------
+template <class T>
+T* World::FindFirstObjectByType() const {
+    std::vector<GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (!go->activeInHierarchy()) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+        const auto& kids = go->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsByType() const {
+    std::vector<T*> out;
+    for (GameObject* root : roots_) root->GetComponentsInChildren(out, false);
+    return out;
+}
+
+template <class F>
+F& World::GetFacility() {
+    auto it = facilities_.find(typeid(F));
+    if (it != facilities_.end()) return static_cast<F&>(*it->second);
+    auto created = std::make_unique<F>(*this);
+    F& ref = *created;
+    facilities_.emplace(typeid(F), std::move(created));
+    facilityOrder_.push_back(&ref);
+    std::stable_sort(facilityOrder_.begin(), facilityOrder_.end(),
+                     [](Facility* a, Facility* b) { return a->Order() < b->Order(); });
+    return ref;
+}
+
+template <class F>
+F* World::FindFacility() const {
+    auto it = facilities_.find(typeid(F));
+    return it == facilities_.end() ? nullptr : static_cast<F*>(it->second.get());
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren() const {
+    return gameObject_->GetComponentInChildren<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "platform/script/input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace engine {
+
+bool InputScript::Parse(const std::string& text, const std::string& fileName, std::string& error) {
+    commands_.clear();
+    next_ = 0;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> t;
+        for (std::string w; words >> w;) t.push_back(w);
+        if (t.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        size_t i = 0;
+        if (t.size() >= 2 && t[0] == "at" && t[1] == "frame") i = 2;
+        if (i + 2 > t.size()) return fail("expected '<frame> <command> ...'");
+        Command c;
+        c.line = lineNo;
+        try {
+            c.frame = std::stoull(t[i]);
+        } catch (...) {
+            return fail("'" + t[i] + "' is not a frame number");
+        }
+        const std::string& verb = t[i + 1];
+        std::vector<std::string> args(t.begin() + static_cast<long>(i + 2), t.end());
+        auto numbers = [&](Vector2& out) {
+            if (args.size() != 2) return false;
+            try {
+                out = {std::stof(args[0]), std::stof(args[1])};
+            } catch (...) {
+                return false;
+            }
+            return true;
+        };
+        if (verb == "press" || verb == "down" || verb == "up") {
+            if (args.size() != 1) return fail(verb + " takes one key name");
+            c.key = KeyCodeFromName(args[0]);
+            if (c.key == KeyCode::None) return fail("unknown key '" + args[0] + "'");
+            c.kind = verb == "press" ? Command::Press : verb == "down" ? Command::Down : Command::Up;
+        } else if (verb == "move" || verb == "look") {
+            if (!numbers(c.value)) return fail(verb + " takes two numbers");
+            c.kind = verb == "move" ? Command::Move : Command::Look;
+        } else if (verb == "quit") {
+            c.kind = Command::Quit;
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+        commands_.push_back(c);
+    }
+    std::stable_sort(commands_.begin(), commands_.end(),
+                     [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool InputScript::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open the script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path, error);
+}
+
+void InputScript::Feed(World& world, uint64_t frame) {
+    InputState& input = world.input();
+    while (next_ < commands_.size() && commands_[next_].frame <= frame) {
+        const Command& c = commands_[next_++];
+        switch (c.kind) {
+            case Command::Press: input.QueuePress(c.key); break;
+            case Command::Down: input.QueueKeyDown(c.key); break;
+            case Command::Up: input.QueueKeyUp(c.key); break;
+            case Command::Move: input.SetMoveAxis(c.value); break;
+            case Command::Look: input.AddLookDelta(c.value); break;
+            case Command::Quit: world.RequestQuit(); break;
+        }
+        Log::Info(std::string("script: ") + (c.kind == Command::Press ? "press " : "") +
+                  (c.key != KeyCode::None ? KeyCodeName(c.key) : "") + " (line " +
+                  std::to_string(c.line) + ")");
+    }
+}
+
+uint64_t InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
+
+}  // namespace engine
