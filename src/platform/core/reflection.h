@@ -399,6 +399,7 @@ private:
     template <class R, class C, class... A, size_t... I>
     static void Call(T* self, R (C::*fn)(A...), std::span<const ArgValue> args,
                      std::index_sequence<I...>) {
+        (void)args;  // unused by methods without parameters
         (self->*fn)(detail::Convert<A>(args[I])...);
     }
     TypeInfo& info_;

@@ -1,0 +1,38 @@
+// cutscene_player.h — plays a timeline in scaled time (so a pause stops it). Play restarts from
+// the beginning; a signal fires once per play when the playhead reaches its time; when the end is
+// reached the remaining signals fire and the player stops. Tracks act only while playing.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/cutscene/timeline.h"
+
+namespace engine {
+
+class CutscenePlayer : public Component {
+public:
+    Timeline timeline;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    float time() const { return time_; }
+    // Advances the playhead; called by the cutscene system each frame (frame step 10).
+    void Advance(float dt);
+
+    static void Reflect(TypeBuilder<CutscenePlayer>& type);
+
+private:
+    void Awake() override;
+    void OnDisable() override;
+    void Evaluate();
+    void FireSignalsUpTo(float t);
+
+    bool playing_ = false;
+    float time_ = 0;
+    size_t nextSignal_ = 0;
+    uint32_t playCount_ = 0;
+    std::vector<size_t> signalOrder_;  // signals sorted by time
+};
+
+}  // namespace engine

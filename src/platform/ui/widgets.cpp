@@ -1,0 +1,102 @@
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_system.h"
+
+namespace engine {
+
+Canvas* Widget::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+Rect Widget::ScreenRect(Vector2 screen) const {
+    const Canvas* c = canvas();
+    if (!c) return {};
+    if (c == this) return {0, 0, screen.x, screen.y};
+    // The parent rectangle: the nearest ancestor widget, else the canvas (the whole screen).
+    Rect parent{0, 0, screen.x, screen.y};
+    if (Transform* p = transform().parent())
+        if (auto* pw = p->gameObject().GetComponentInParent<Widget>()) parent = pw->ScreenRect(screen);
+    float scale = c->ScaleFor(screen);
+    float x0 = parent.x + parent.width * anchorMin.x + offsetMin.x * scale;
+    float y0 = parent.y + parent.height * anchorMin.y + offsetMin.y * scale;
+    float x1 = parent.x + parent.width * anchorMax.x + offsetMax.x * scale;
+    float y1 = parent.y + parent.height * anchorMax.y + offsetMax.y * scale;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Widget::visible() const {
+    if (!isActiveAndEnabled()) return false;
+    const Canvas* c = canvas();
+    return c && c->isActiveAndEnabled();
+}
+
+void Button::Press() {
+    if (!interactable || !visible()) return;
+    onClick.Invoke();
+}
+
+Button* UISystem::ButtonAt(Vector2 point) const {
+    Button* best = nullptr;
+    int bestOrder = 0;
+    for (Button* b : world_.FindObjectsByType<Button>()) {
+        if (!b->interactable || !b->visible()) continue;
+        if (!b->ScreenRect(screenSize_).Contains(point)) continue;
+        int order = b->canvas()->sortOrder;
+        // Later buttons in the hierarchy draw over earlier ones on the same canvas order.
+        if (!best || order >= bestOrder) {
+            best = b;
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+bool UISystem::Tap(Vector2 point) {
+    Button* b = ButtonAt(point);
+    if (!b) return false;
+    b->Press();
+    return true;
+}
+
+void Widget::Reflect(TypeBuilder<Widget>& type) {
+    type.Field("anchorMin", &Widget::anchorMin);
+    type.Field("anchorMax", &Widget::anchorMax);
+    type.Field("offsetMin", &Widget::offsetMin);
+    type.Field("offsetMax", &Widget::offsetMax);
+}
+void Canvas::Reflect(TypeBuilder<Canvas>& type) {
+    type.Inherit<Widget>();
+    type.Field("sortOrder", &Canvas::sortOrder);
+    type.Field("referenceSize", &Canvas::referenceSize);
+}
+void Image::Reflect(TypeBuilder<Image>& type) {
+    type.Inherit<Widget>();
+    type.Field("color", &Image::color).Range(0, 1);
+    type.Field("texture", &Image::texture);
+}
+void Label::Reflect(TypeBuilder<Label>& type) {
+    type.Inherit<Widget>();
+    type.Field("text", &Label::text);
+    type.Field("color", &Label::color).Range(0, 1);
+    type.Field("fontSize", &Label::fontSize).Range(1, 400);
+    type.Field("alignment", &Label::alignment).Range(0, 2);
+    type.Method("SetText", &Label::SetText);
+}
+void Button::Reflect(TypeBuilder<Button>& type) {
+    type.Inherit<Widget>();
+    type.Field("onClick", &Button::onClick);
+    type.Field("interactable", &Button::interactable);
+    type.Method("Press", &Button::Press);
+}
+
+}  // namespace engine
+
+ENGINE_REGISTER_TYPE(engine::Widget)
+ENGINE_REGISTER_TYPE(engine::Canvas)
+ENGINE_REGISTER_TYPE(engine::Image)
+ENGINE_REGISTER_TYPE(engine::Label)
+ENGINE_REGISTER_TYPE(engine::Button)
