@@ -70,6 +70,11 @@ void LoadContext::Fail(const std::string& problem) const {
 
 namespace detail {
 
+Transform* ArgTraits<Transform*>::From(const ArgValue& v) {
+    GameObject* go = std::get<Ref<GameObject>>(v).Get();
+    return go ? &go->transform() : nullptr;
+}
+
 std::string UnqualifiedName(std::string_view qualified) {
     size_t p = qualified.rfind("::");
     return std::string(p == std::string_view::npos ? qualified : qualified.substr(p + 2));

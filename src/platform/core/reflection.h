@@ -30,6 +30,7 @@ using json = nlohmann::json;
 
 class Component;
 class GameObject;
+class Transform;
 class LoadContext;
 
 // A value passed to a bound method: from a binding's arguments in a scene file, or from the
@@ -277,6 +278,12 @@ template <>
 struct ArgTraits<GameObject*> {
     static constexpr ArgKind kind = ArgKind::GameObject;
     static GameObject* From(const ArgValue& v) { return std::get<Ref<GameObject>>(v).Get(); }
+};
+// A transform travels as its object.
+template <>
+struct ArgTraits<Transform*> {
+    static constexpr ArgKind kind = ArgKind::GameObject;
+    static Transform* From(const ArgValue& v);
 };
 template <class C>
     requires std::is_base_of_v<Component, C>
