@@ -8,6 +8,8 @@
 #
 # Every sox call runs with -R (fixed random seed), so the noise layers, the dither and the Ogg
 # stream serial number are the same on each run and a rebuild is byte-identical.
+# $(decay ...) is left unquoted on purpose throughout: it expands to several sox effect words.
+# shellcheck disable=SC2046
 set -euo pipefail
 export LC_ALL=C # decimal points in awk/printf, whatever the user's locale
 
@@ -38,8 +40,9 @@ file_of() { # NAME -> path of its output file
 }
 
 # ---------------------------------------------------------------------------------------------
-# Checks: every file exists, has a sane length, is not silent, does not clip, and each loop's
-# last sample runs into its first without a jump bigger than the signal itself makes.
+# Checks: every file exists in the format its loader expects, has a sane length, is not
+# silent, does not clip, and each loop runs from its end back into its start without a click
+# or a dip.
 # ---------------------------------------------------------------------------------------------
 check() {
   local fail=0 total=0 n f len peak rms size ext
@@ -66,35 +69,59 @@ check() {
     printf '%-24s %8s %7s %7s %8s\n' "${f##*/}" "$len" "$peak" "$rms" "$size"
     awk -v l="$len" -v p="$peak" -v r="$rms" -v n="$n" 'BEGIN {
       bad = ""
-      if (l < 0.05 || l > 60.5) bad = bad " length"
+      if (l < 0.05 || l > 60) bad = bad " length"
       if (p >= 0.995) bad = bad " clipping"
       if (p < 0.05 || r < 0.003) bad = bad " silent"
       if (bad != "") { print "BAD " n ":" bad > "/dev/stderr"; exit 1 }
     }' || fail=1
   done
+  # One-shots must start and end at (near) silence, or they click when played.
+  local -A looped=()
+  for n in "${LOOP_NAMES[@]}"; do looped[$n]=1; done
+  for n in "${WAV_NAMES[@]}" "${OGG_NAMES[@]}"; do
+    f=$(file_of "$n")
+    [[ -s $f && -z ${looped[$n]:-} ]] || continue
+    sox "$f" -t dat - | awk -v n="$n" '
+      /^;/ {next}
+      { x = $2 < 0 ? -$2 : $2; if (!c++) first = x; last = x }
+      END { if (first > 0.01 || last > 0.01) {
+              printf "BAD %s: starts or ends on a step (%.3f, %.3f)\n", n, first, last > "/dev/stderr"
+              exit 1 } }' || fail=1
+  done
   for n in "${LOOP_NAMES[@]}"; do
     f=$(file_of "$n")
     [[ -s $f ]] || continue
-    # The wrap-around step (last sample -> first) must look like any other step in the file:
-    # no larger than the 99.9th percentile of the file's own sample-to-sample steps.
-    sox "$f" -t dat - | awk -v n="$n" '
-      /^;/ {next}
-      { x = $2 + 0; if (c == 0) first = x; else d[c] = (x > prev ? x - prev : prev - x); prev = x; c++ }
-      END {
-        m = c - 1; k = 0
-        # cheap percentile: count steps above a candidate threshold instead of sorting
-        w = (prev > first ? prev - first : first - prev)
-        for (i = 1; i <= m; i++) if (d[i] > w) k++
-        if (k < m * 0.001) { printf "BAD %s: loop seam jump %.4f\n", n, w > "/dev/stderr"; exit 1 }
-      }' || fail=1
+    len=$(sox --i -D "$f")
+    # Play the file twice and start half a lap in, so the seam lies mid-stream. Then, in blocks
+    # of 64 samples: the seam's block must not hold a sample-to-sample jump bigger than nearly
+    # every other block does (a click), and the 20 ms either side of the seam must be near the
+    # loop's usual level (a fade, or a reverb missing its tail at the start, shows up as a dip).
+    sox "$f" "$f" -t dat - trim "$(awk -v l="$len" 'BEGIN {print l / 2}')" "$len" |
+      awk -v n="$n" -v half="$(awk -v l="$len" 'BEGIN {print l / 2}')" -v rate="$RATE" '
+        /^;/ {next}
+        {
+          x = $2 + 0; t = c / rate
+          if (c) { d = x > prev ? x - prev : prev - x; b = int(c / 64); if (d > mx[b]) mx[b] = d }
+          if (t > half - 0.02 && t < half + 0.02) { es += x * x; ec++ } else { eo += x * x; oc++ }
+          prev = x; c++
+        }
+        END {
+          sb = int(half * rate / 64); s = mx[sb]
+          if (mx[sb - 1] > s) s = mx[sb - 1]
+          if (mx[sb + 1] > s) s = mx[sb + 1]
+          for (i = 0; i < int(c / 64); i++) if (i < sb - 2 || i > sb + 2) { m++; if (mx[i] >= s) k++ }
+          bad = ""
+          if (k < m * 0.002) bad = bad sprintf(" click at the loop point (jump %.3f)", s)
+          if (sqrt(es / ec) < 0.6 * sqrt(eo / oc)) bad = bad " level dips at the loop point"
+          if (bad != "") { print "BAD " n ":" bad > "/dev/stderr"; exit 1 }
+        }' || fail=1
   done
   printf 'total %d bytes\n' "$total"
   if ((total > 5 * 1024 * 1024)); then echo "BAD: sound set over 5 MB" >&2; fail=1; fi
+  local -A made=()
+  for n in "${WAV_NAMES[@]}" "${OGG_NAMES[@]}"; do made[$(file_of "$n")]=1; done
   for f in "$out"/*.ogg "$out"/*.wav; do
-    [[ -e $f ]] || continue
-    n=${f##*/}; n=${n%.*}
-    [[ $(file_of "$n") == "$f" ]] && printf ' %s \n' "${WAV_NAMES[@]}" "${OGG_NAMES[@]}" | grep -qx " $n " ||
-      echo "note: $f is not made by this script" >&2
+    [[ -e $f && -z ${made[$f]:-} ]] && echo "note: $f is not made by this script" >&2
   done
   return "$fail"
 }
@@ -112,8 +139,9 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
 
 # ---------------------------------------------------------------------------------------------
-# Building blocks. Intermediate layers are 32-bit float WAVs in $tmp, so stacking layers never
-# clips; only the final write normalises and converts.
+# Building blocks. Layers are kept in $tmp as float WAVs at full precision; sox still clips at
+# full scale inside, so mix scales its sum down, sx stops on any clip, and only the final write
+# (finish) sets the level and the format.
 # ---------------------------------------------------------------------------------------------
 F=(-e floating-point -b 32)
 # sx: sox with a fixed seed; any clipping on the way is a bug in a recipe, so it stops the build.
@@ -149,7 +177,6 @@ strike() {
   local specs=()
   for p in $parts; do
     IFS=: read -r f d g <<<"$p"
-    # shellcheck disable=SC2046
     gen "$o.p$i" synth "$d" sine "$f" vol "$g" $(decay "$d" 3)
     specs+=("$o.p$i")
     i=$((i + 1))
@@ -211,18 +238,22 @@ loopfx() {
 }
 # finish IN NAME PEAK_DB [FADE_IN FADE_OUT [LENGTH]]: final trim/fade/level, written as the
 # game's file. Everything passes a 30 Hz high-pass first: a phone speaker can't play lower, and
-# it takes out any DC the asymmetric waveforms leave behind.
+# it takes out any DC the asymmetric waveforms leave behind. Fades never go below 2 ms, so no
+# file starts or stops on a step, however sharp its attack.
 finish() {
   local i=$1 n=$2 peak=$3 fin=${4:-0} fout=${5:-0} len=${6:-} f
   f=$(file_of "$n")
   local e=(highpass 30)
   [[ -n $len ]] && e+=(trim 0 "$len")
-  if [[ $fin != 0 || $fout != 0 ]]; then e+=(fade h "$fin" -0 "$fout"); fi
+  e+=(fade h "$(awk -v f="$fin" 'BEGIN {print f < 0.002 ? 0.002 : f}')" -0
+    "$(awk -v f="$fout" 'BEGIN {print f < 0.002 ? 0.002 : f}')")
   e+=(norm "$peak")
   if [[ $f == *.wav ]]; then
     sx "$(w "$i")" -r "$RATE" -c 1 -e signed-integer -b 16 "$f" "${e[@]}"
   else
-    sx "$(w "$i")" -r "$RATE" -c 1 -C "$OGG_QUALITY" "$f" "${e[@]}"
+    # 10 ms of silence each side: Vorbis smears a little noise over the first block, so a file
+    # whose very first sample is sound would decode starting on a small step.
+    sx "$(w "$i")" -r "$RATE" -c 1 -C "$OGG_QUALITY" "$f" "${e[@]}" pad 0.01 0.01
   fi
 }
 # speak OUT VOICE SPEED PITCH TEXT: espeak-ng to a WAV (22050 Hz mono); its output carries a
@@ -270,12 +301,12 @@ creak() { # OUT RATE_PAIRS... (each "from:to:seconds", joined end to end)
   fx "$o.pulses" "$o" vol 0.08 highpass 220 lowpass 3200 equalizer 680 1q +12 equalizer 1450 2q +7 \
     equalizer 2300 3q +4 tremolo 13 35 tremolo 3.1 30
 }
-creak do.creak 42:68:0.30 68:55:0.25 55:95:0.30 95:80:0.15
-noise do.air pinknoise 1.0 7 lowpass 450 fade h 0.3 -0 0.5
-strike do.latch "2100:0.025:1 3400:0.02:0.5 900:0.04:0.5"
-mix do do.latch do.creak@0.08*0.9 do.air@0.1*0.5
-fx do do.rev pad 0 0.3 reverb 35 50 40
-finish do.rev door_open -1.5 0 0.2 1.1
+creak dn.creak 42:68:0.30 68:55:0.25 55:95:0.30 95:80:0.15
+noise dn.air pinknoise 1.0 7 lowpass 450 fade h 0.3 -0 0.5
+strike dn.latch "2100:0.025:1 3400:0.02:0.5 900:0.04:0.5"
+mix dn dn.latch dn.creak@0.08*0.9 dn.air@0.1*0.5
+fx dn dn.rev pad 0 0.3 reverb 35 50 40
+finish dn.rev door_open -1.5 0 0.2 1.1
 
 creak dc.creak 90:96:0.15 96:58:0.30 58:66:0.25 66:40:0.30
 noise dc.air pinknoise 1.0 8 lowpass 450 fade h 0.4 -0 0.4
@@ -501,8 +532,8 @@ gen lz.hum synth $L sine 100 synth $L sine mix 200 vol 0.45
 gen lz.buzz synth $L sawtooth 100 vol 0.3 bandpass 1200 1q overdrive 10
 noise lz.hiss whitenoise 2.4 30 highpass 4000 synth 2.4 sine amod 100
 loopify lz.hiss lz.sizzle $L 0.4
-# the envelope for the dip: trapezium from full down to 0.45 for a fifth of a second
-gen lz.env synth $L trapezium 0.5 0 0 3 86 89 vol 0.27 dcshift 0.72
+# the dip: a trapezium from full down to 0.45 for a quarter second, mid-lap
+gen lz.env synth $L trapezium 0.5 0 40 3 86 89 vol 0.27 dcshift 0.72
 mix lz.m lz.hum lz.buzz*1.4 lz.sizzle*0.25
 sx -T "$(w lz.m)" "$(w lz.env)" "${F[@]}" "$(w lz.dip)"
 fx lz.dip lz.flick tremolo 1.5 25 tremolo 7 10
