@@ -1,11 +1,13 @@
 #include "platform/script/input_script.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -52,9 +54,9 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             c.key = KeyCodeFromName(args[0]);
             if (c.key == KeyCode::None) return fail("unknown key '" + args[0] + "'");
             c.kind = verb == "press" ? Command::Press : verb == "down" ? Command::Down : Command::Up;
-        } else if (verb == "move" || verb == "look") {
+        } else if (verb == "move" || verb == "look" || verb == "tap") {
             if (!numbers(c.value)) return fail(verb + " takes two numbers");
-            c.kind = verb == "move" ? Command::Move : Command::Look;
+            c.kind = verb == "move" ? Command::Move : verb == "look" ? Command::Look : Command::Tap;
         } else if (verb == "quit") {
             c.kind = Command::Quit;
         } else {
@@ -78,6 +80,24 @@ bool InputScript::LoadFile(const std::string& path, std::string& error) {
     return Parse(ss.str(), path, error);
 }
 
+std::string InputScript::Describe(const Command& c) {
+    auto pair = [&] {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g %g", c.value.x, c.value.y);
+        return std::string(buf);
+    };
+    switch (c.kind) {
+        case Command::Press: return std::string("press ") + KeyCodeName(c.key);
+        case Command::Down: return std::string("down ") + KeyCodeName(c.key);
+        case Command::Up: return std::string("up ") + KeyCodeName(c.key);
+        case Command::Move: return "move " + pair();
+        case Command::Look: return "look " + pair();
+        case Command::Tap: return "tap " + pair();
+        case Command::Quit: return "quit";
+    }
+    return "?";
+}
+
 void InputScript::Feed(World& world, uint64_t frame) {
     InputState& input = world.input();
     while (next_ < commands_.size() && commands_[next_].frame <= frame) {
@@ -88,11 +108,16 @@ void InputScript::Feed(World& world, uint64_t frame) {
             case Command::Up: input.QueueKeyUp(c.key); break;
             case Command::Move: input.SetMoveAxis(c.value); break;
             case Command::Look: input.AddLookDelta(c.value); break;
+            case Command::Tap: {
+                UISystem& ui = world.GetFacility<UISystem>();
+                // Script taps are in reference pixels; scale them to the current screen.
+                Vector2 screen = ui.screenSize();
+                ui.Tap({c.value.x * screen.x / 1280.0f, c.value.y * screen.y / 720.0f});
+                break;
+            }
             case Command::Quit: world.RequestQuit(); break;
         }
-        Log::Info(std::string("script: ") + (c.kind == Command::Press ? "press " : "") +
-                  (c.key != KeyCode::None ? KeyCodeName(c.key) : "") + " (line " +
-                  std::to_string(c.line) + ")");
+        Log::Info("script line " + std::to_string(c.line) + ": " + Describe(c));
     }
 }
 

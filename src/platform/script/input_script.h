@@ -4,6 +4,7 @@
 //   40 down W / 60 up W          hold and release
 //   40 move 0 1                  move axis (x strafe, y forward) from frame 40 on
 //   50 look 5 -2                 look delta in degrees for frame 50
+//   70 tap 640 360               a tap at reference pixels (1280 x 720 screen) before frame 70
 //   600 quit                     end the run
 #pragma once
 
@@ -20,7 +21,7 @@ class InputScript {
 public:
     struct Command {
         uint64_t frame = 0;
-        enum Kind { Press, Down, Up, Move, Look, Quit } kind = Press;
+        enum Kind { Press, Down, Up, Move, Look, Tap, Quit } kind = Press;
         KeyCode key = KeyCode::None;
         Vector2 value{0, 0};
         int line = 0;
@@ -33,6 +34,8 @@ public:
     void Feed(World& world, uint64_t frame);
     uint64_t lastFrame() const;
     const std::vector<Command>& commands() const { return commands_; }
+
+    static std::string Describe(const Command& c);
 
 private:
     std::vector<Command> commands_;
