@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene_loader.h"
 
 namespace engine {
 
@@ -104,6 +105,24 @@ void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext
         f->read(self, it.value(), ctx);
     }
     ctx.field = base;
+}
+
+void ReadRecordOrFile(const TypeInfo& type, void* self, const json& value, LoadContext& ctx) {
+    if (!value.is_string()) {
+        ReadRecord(type, self, value, ctx);
+        return;
+    }
+    std::string rel = value.get<std::string>();
+    json file;
+    try {
+        file = SceneBuilder::ParseFile(ctx.AssetPath(rel));
+    } catch (const SceneError& e) {
+        ctx.Fail("cannot read '" + rel + "': " + e.message);
+    }
+    std::string savedFile = ctx.file;
+    ctx.file = savedFile + " (" + rel + ")";
+    ReadRecord(type, self, file, ctx);
+    ctx.file = savedFile;
 }
 
 }  // namespace detail

@@ -135,6 +135,9 @@ concept HasFieldCodec = requires { FieldCodec<T>::Read; };
 
 namespace detail {
 void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
+// A record written inline, or kept in a file of its own (a path under assets/) and read in the
+// same scene context, so its references are paths in the scene that names it.
+void ReadRecordOrFile(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
 std::string JsonKind(const json& j);
 }  // namespace detail
 
@@ -185,10 +188,33 @@ struct FieldCodec<Color> {
     static constexpr const char* kName = "color";
     static void Read(const json& j, Color& out, LoadContext& ctx);
 };
+// Names of an enum's values in order, for scene files: specialise with
+//   template <> struct EnumNames<MeshShape> { static constexpr const char* names[] = {...}; };
+template <class E>
+struct EnumNames;
+template <class E>
+concept NamedEnum = requires { EnumNames<E>::names; };
+
+// An enum reads as its integer value or, where it has names, as a name.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* kName = "enum";
     static void Read(const json& j, E& out, LoadContext& ctx) {
+        if constexpr (NamedEnum<E>) {
+            if (j.is_string()) {
+                std::string v = j.get<std::string>();
+                std::string known;
+                int i = 0;
+                for (const char* n : EnumNames<E>::names) {
+                    if (v == n) {
+                        out = static_cast<E>(i);
+                        return;
+                    }
+                    known += (i++ ? ", " : "") + std::string(n);
+                }
+                ctx.Fail("unknown value '" + v + "' (one of: " + known + ")");
+            }
+        }
         if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + detail::JsonKind(j));
         out = static_cast<E>(j.get<int>());
     }

@@ -156,21 +156,7 @@ void Timeline::Reflect(TypeBuilder<Timeline>& type) {
 }
 
 void FieldCodec<Timeline>::Read(const json& j, Timeline& out, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string rel = j.get<std::string>();
-        json file;
-        try {
-            file = SceneBuilder::ParseFile(ctx.AssetPath(rel));
-        } catch (const SceneError& e) {
-            ctx.Fail("cannot read timeline '" + rel + "': " + e.message);
-        }
-        std::string savedFile = ctx.file;
-        ctx.file = ctx.file + " (timeline " + rel + ")";
-        detail::ReadRecord(TypeRegistry::Get<Timeline>(), &out, file, ctx);
-        ctx.file = savedFile;
-        return;
-    }
-    detail::ReadRecord(TypeRegistry::Get<Timeline>(), &out, j, ctx);
+    detail::ReadRecordOrFile(TypeRegistry::Get<Timeline>(), &out, j, ctx);
 }
 
 void CutscenePlayer::Reflect(TypeBuilder<CutscenePlayer>& type) {

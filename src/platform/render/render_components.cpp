@@ -23,3 +23,56 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
 
 ENGINE_REGISTER_TYPE(engine::Outline)
 ENGINE_REGISTER_TYPE(engine::Camera)
+
+#include <algorithm>
+
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace engine {
+
+void Material::EnableKeyword(const std::string& keyword) {
+    if (!IsKeywordEnabled(keyword)) keywords.push_back(keyword);
+}
+void Material::DisableKeyword(const std::string& keyword) {
+    keywords.erase(std::remove(keywords.begin(), keywords.end(), keyword), keywords.end());
+}
+bool Material::IsKeywordEnabled(const std::string& keyword) const {
+    return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
+}
+Vector3 Material::Emission() const {
+    if (!IsKeywordEnabled("_EMISSION")) return {0, 0, 0};
+    return Vector3(emissionColor.r, emissionColor.g, emissionColor.b) * emissionIntensity;
+}
+
+void Material::Reflect(TypeBuilder<Material>& type) {
+    type.Field("color", &Material::color).Range(0, 1);
+    type.Field("texture", &Material::texture);
+    type.Field("textureScale", &Material::textureScale).Range(0.001, 1000);
+    type.Field("emissionColor", &Material::emissionColor).Range(0, 1);
+    type.Field("emissionIntensity", &Material::emissionIntensity).Range(0, 100);
+    type.Field("roughness", &Material::roughness).Range(0, 1);
+    type.Field("keywords", &Material::keywords);
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
+    type.Field("mesh", &MeshRenderer::mesh).Range(0, 4);
+    type.Field("material", &MeshRenderer::material);
+    type.Field("isStatic", &MeshRenderer::isStatic);
+    type.Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void Light::Reflect(TypeBuilder<Light>& type) {
+    type.Field("type", &Light::type).Range(0, 1);
+    type.Field("color", &Light::color).Range(0, 1);
+    type.Field("intensity", &Light::intensity).Range(0, 100);
+    type.Field("range", &Light::range).Range(0, 1000);
+    type.Field("spotAngle", &Light::spotAngle).Range(1, 179);
+}
+
+}  // namespace engine
+
+ENGINE_REGISTER_TYPE(engine::Material)
+ENGINE_REGISTER_TYPE(engine::MeshRenderer)
+ENGINE_REGISTER_TYPE(engine::Light)

@@ -9,6 +9,11 @@ namespace engine {
 
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 
+template <>
+struct EnumNames<TextAlign> {
+    static constexpr const char* names[] = {"Left", "Center", "Right"};
+};
+
 class Label : public Widget {
 public:
     std::string text;
