@@ -212,7 +212,8 @@ void World::Destroy(GameObject& object) {
         object.transform_.parent_ = nullptr;
     }
     RemoveRoot(object);
-    object.activeInHierarchy_ = false;
+    // The whole subtree reads inactive, for code still holding raw pointers this frame.
+    object.RefreshActiveInHierarchy(false);
     // Move the memory of the whole subtree to the graveyard.
     std::vector<GameObject*> subtree{&object};
     for (size_t i = 0; i < subtree.size(); ++i)
