@@ -38,6 +38,7 @@ TEST(LevelLoader, HidesAndLocksTheCursorAtSceneStart) {
 struct PressCase {
     const char* name;
     std::vector<std::vector<const char*>> framesOfInput;  // per frame: "press", "down", "up"
+    friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContinueKey : public ::testing::TestWithParam<PressCase> {};
@@ -67,22 +68,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelLoader, BlackScreenIsDrawnBeforeTheBackgroundLoadBegins) {
     LoaderFixture f;
-    std::vector<bool> blackDrawn;
-    size_t loadsWhenFirstDrawn = 99;
+    int blackFramesBeforeLoad = 0;
     f.world.SetRenderCallback([&] {
         engine::GameObject* black = f.world.Find("Black Screen");
-        bool shown = black && black->activeInHierarchy();
-        if (shown && blackDrawn.empty()) loadsWhenFirstDrawn = f.world.scenes().history.size();
-        if (shown) blackDrawn.push_back(true);
+        bool loadBegun = f.world.scenes().pending || !f.world.scenes().history.empty();
+        if (black && black->activeInHierarchy() && !loadBegun) ++blackFramesBeforeLoad;
     });
     f.world.Press(KeyCode::Space);
     f.world.StepFrame();
     EXPECT_FALSE(f.phone.activeSelf());
     EXPECT_TRUE(f.black.activeSelf());
     EXPECT_TRUE(f.loader.isLoading);
-    EXPECT_FALSE(f.world.scenes().pending);  // the load waits for the end of the drawn frame
+    EXPECT_TRUE(f.world.scenes().pending);  // asked for once that frame was drawn
     f.world.StepFrames(3);
-    EXPECT_EQ(loadsWhenFirstDrawn, 0u);
+    EXPECT_EQ(blackFramesBeforeLoad, 1);
     EXPECT_EQ(f.LoadsOfTwo(), 1);
 }
 
