@@ -24,23 +24,19 @@ float WrapDegrees(float degrees) {
 }
 
 Vector3 QuaternionToEuler(const Quaternion& qIn) {
-    // R = Ry(yaw) * Rx(pitch) * Rz(roll). With m = rotation matrix (column-major in glm):
-    //   m[2][1] (row 1, col 2) = -sin(pitch)
+    // R = Ry(yaw) * Rx(pitch) * Rz(roll); glm's m[col][row]. Row 1 of R is
+    // (cos p sin r, cos p cos r, -sin p): pitch and roll come from it. atan2 keeps pitch exact
+    // close to straight up or down (a camera looking up), where asin loses precision.
     Quaternion q = glm::normalize(qIn);
     glm::mat3 m = glm::mat3_cast(q);
-    float sinPitch = -m[2][1];
-    sinPitch = glm::clamp(sinPitch, -1.0f, 1.0f);
-    float pitch, yaw, roll;
-    if (std::abs(sinPitch) < 0.99999f) {
-        pitch = std::asin(sinPitch);
-        yaw = std::atan2(m[2][0], m[2][2]);
-        roll = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Gimbal lock: fold roll into yaw.
-        pitch = sinPitch > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-        yaw = std::atan2(-m[0][2], m[0][0]);
-        roll = 0;
-    }
+    float cosPitch = std::hypot(m[0][1], m[1][1]);
+    float pitch = std::atan2(-m[2][1], cosPitch);
+    // Only exactly straight up or down do roll and yaw turn about one axis: fold roll into yaw.
+    float roll = cosPitch > 1e-6f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
+    // Yaw from R * Rz(-roll) = Ry * Rx, whose first column is (cos y, 0, -sin y): well
+    // conditioned at every pitch.
+    float cr = std::cos(roll), sr = std::sin(roll);
+    float yaw = std::atan2(m[1][2] * sr - m[0][2] * cr, m[0][0] * cr - m[1][0] * sr);
     return {WrapDegrees(glm::degrees(pitch)), WrapDegrees(glm::degrees(yaw)),
             WrapDegrees(glm::degrees(roll))};
 }
