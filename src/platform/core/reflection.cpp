@@ -1,6 +1,7 @@
 #include "platform/core/reflection.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -95,6 +96,22 @@ std::string JsonKind(const json& j) {
     }
 }
 
+void CheckRange(const FieldInfo& f, const json& v, LoadContext& ctx) {
+    if (!f.min && !f.max) return;
+    auto check = [&](const json& n) {
+        if (!n.is_number()) return;
+        double x = n.get<double>();
+        if ((f.min && x < *f.min) || (f.max && x > *f.max)) {
+            std::ostringstream os;
+            os << "value " << n.dump() << " is out of range [" << *f.min << ", " << *f.max << "]";
+            ctx.Fail(os.str());
+        }
+    };
+    check(v);
+    if (v.is_array())
+        for (const json& e : v) check(e);
+}
+
 void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx) {
     if (!value.is_object()) ctx.Fail("expected an object, got " + JsonKind(value));
     std::string base = ctx.field;
@@ -102,6 +119,8 @@ void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext
         const FieldInfo* f = type.FindField(it.key());
         ctx.field = base + "." + it.key();
         if (!f) ctx.Fail("unknown field of " + type.name);
+        if (f->hidden) ctx.Fail("field is filled at run time, not in scene files");
+        CheckRange(*f, it.value(), ctx);
         f->read(self, it.value(), ctx);
     }
     ctx.field = base;

@@ -135,6 +135,8 @@ concept HasFieldCodec = requires { FieldCodec<T>::Read; };
 
 namespace detail {
 void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
+// Fails the load when a number (or a number inside an array) lies outside the field's range.
+void CheckRange(const FieldInfo& f, const json& value, LoadContext& ctx);
 // A record written inline, or kept in a file of its own (a path under assets/) and read in the
 // same scene context, so its references are paths in the scene that names it.
 void ReadRecordOrFile(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);

@@ -89,22 +89,6 @@ public:
     int templateDepth = 0;
 };
 
-void CheckRange(const FieldInfo& f, const json& v, LoadContext& ctx) {
-    if (!f.min && !f.max) return;
-    auto check = [&](const json& n) {
-        if (!n.is_number()) return;
-        double x = n.get<double>();
-        if ((f.min && x < *f.min) || (f.max && x > *f.max)) {
-            std::ostringstream os;
-            os << "value " << n.dump() << " is out of range [" << *f.min << ", " << *f.max << "]";
-            ctx.Fail(os.str());
-        }
-    };
-    check(v);
-    if (v.is_array())
-        for (const json& e : v) check(e);
-}
-
 void ReadComponentFields(const TypeInfo& type, Component& c, const json& desc, BuildContext& ctx,
                          bool skipType) {
     void* self = type.self(&c);
@@ -119,7 +103,8 @@ void ReadComponentFields(const TypeInfo& type, Component& c, const json& desc, B
         }
         const FieldInfo* f = type.FindField(key);
         if (!f) ctx.Fail("unknown field");
-        CheckRange(*f, *it, ctx);
+        if (f->hidden) ctx.Fail("field is filled at run time, not in scene files");
+        detail::CheckRange(*f, *it, ctx);
         f->read(self, *it, ctx);
     }
     ctx.field.clear();
