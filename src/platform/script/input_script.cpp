@@ -1,6 +1,7 @@
 #include "platform/script/input_script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,14 @@
 #include "platform/ui/ui_system.h"
 
 namespace engine {
+namespace {
+template <class T>
+bool ParseWhole(const std::string& word, T& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
 
 bool InputScript::Parse(const std::string& text, const std::string& fileName, std::string& error) {
     commands_.clear();
@@ -33,21 +42,12 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         if (i + 2 > t.size()) return fail("expected '<frame> <command> ...'");
         Command c;
         c.line = lineNo;
-        try {
-            c.frame = std::stoull(t[i]);
-        } catch (...) {
-            return fail("'" + t[i] + "' is not a frame number");
-        }
+        // The whole word must be the number: "10x", "-1" or "1.5" are typos, not frame 10.
+        if (!ParseWhole(t[i], c.frame)) return fail("'" + t[i] + "' is not a frame number");
         const std::string& verb = t[i + 1];
         std::vector<std::string> args(t.begin() + static_cast<long>(i + 2), t.end());
         auto numbers = [&](Vector2& out) {
-            if (args.size() != 2) return false;
-            try {
-                out = {std::stof(args[0]), std::stof(args[1])};
-            } catch (...) {
-                return false;
-            }
-            return true;
+            return args.size() == 2 && ParseWhole(args[0], out.x) && ParseWhole(args[1], out.y);
         };
         if (verb == "press" || verb == "down" || verb == "up") {
             if (args.size() != 1) return fail(verb + " takes one key name");

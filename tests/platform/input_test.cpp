@@ -1,0 +1,223 @@
+// Input: a key goes down in exactly one frame per press, held keys do not repeat, and input
+// scripts parse (or fail naming file and line) and feed the same queue as devices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/script/input_script.h"
+#include "platform/testing/headless_world.h"
+
+namespace {
+
+using engine::KeyCode;
+
+// What a component sees of one key in each frame's Update.
+struct KeySeen {
+    bool down, held, up;
+    friend bool operator==(const KeySeen&, const KeySeen&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const KeySeen& k) {
+        return os << "{" << k.down << k.held << k.up << "}";
+    }
+};
+
+class KeyWatcher : public engine::Component {
+public:
+    KeyCode key = KeyCode::E;
+    std::vector<KeySeen> seen;
+    std::vector<uint64_t> anyDownFrames;
+    KeyCode queueInUpdate = KeyCode::None;
+
+protected:
+    void Update() override {
+        using engine::Input;
+        seen.push_back({Input::GetKeyDown(key), Input::GetKey(key), Input::GetKeyUp(key)});
+        if (Input::anyKeyDown()) anyDownFrames.push_back(engine::Time::frameCount());
+        if (queueInUpdate != KeyCode::None) {
+            gameObject().world().input().QueuePress(queueInUpdate);
+            queueInUpdate = KeyCode::None;
+        }
+    }
+};
+
+class Keys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        watcher = &world.Spawn<KeyWatcher>("Watcher");
+        world.StartScene();
+    }
+    engine::InputState& input() { return world.input(); }
+    engine::testing::HeadlessWorld world;
+    KeyWatcher* watcher = nullptr;
+};
+
+constexpr KeySeen kDown{true, true, false}, kHeld{false, true, false}, kUp{false, false, true},
+    kIdle{false, false, false};
+
+TEST_F(Keys, PressGoesDownForExactlyOneFrame) {
+    world.Press(KeyCode::E);
+    world.StepFrames(3);
+    EXPECT_EQ(watcher->seen, (std::vector<KeySeen>{kDown, kUp, kIdle}));
+    EXPECT_EQ(watcher->anyDownFrames, std::vector<uint64_t>{1});
+}
+
+TEST_F(Keys, HeldKeyDoesNotGoDownAgainUntilReleased) {
+    input().QueueKeyDown(KeyCode::E);
+    world.StepFrames(2);
+    input().QueueKeyDown(KeyCode::E);  // a device's auto-repeat
+    world.StepFrame();
+    input().QueueKeyDown(KeyCode::E);
+    world.StepFrame();
+    input().QueueKeyUp(KeyCode::E);
+    world.StepFrames(2);
+    input().QueueKeyDown(KeyCode::E);  // a new press after the release
+    world.StepFrame();
+    EXPECT_EQ(watcher->seen, (std::vector<KeySeen>{kDown, kHeld, kHeld, kHeld, kUp, kIdle, kDown}));
+}
+
+TEST_F(Keys, DownAndUpInOneFrameStillGoDown) {
+    input().QueueKeyDown(KeyCode::E);
+    input().QueueKeyUp(KeyCode::E);
+    world.StepFrames(2);
+    EXPECT_EQ(watcher->seen, (std::vector<KeySeen>{{true, false, true}, kIdle}));
+}
+
+TEST_F(Keys, PressesInTwoFramesInARowGoDownTwice) {
+    world.Press(KeyCode::E);
+    world.StepFrame();
+    world.Press(KeyCode::E);
+    world.StepFrames(2);
+    ASSERT_EQ(watcher->seen.size(), 3u);
+    EXPECT_TRUE(watcher->seen[0].down);
+    EXPECT_TRUE(watcher->seen[1].down);
+    EXPECT_FALSE(watcher->seen[2].down);
+}
+
+TEST_F(Keys, InputQueuedDuringAFrameShowsInTheNextOne) {
+    watcher->queueInUpdate = KeyCode::E;  // an on-screen button pressed during frame 1
+    world.StepFrames(3);
+    EXPECT_EQ(watcher->seen, (std::vector<KeySeen>{kIdle, kDown, kUp}));
+}
+
+TEST_F(Keys, MoveAxisHoldsLookDeltaIsPerFrame) {
+    input().SetMoveAxis({0, 1});
+    input().AddLookDelta({2, 1});
+    input().AddLookDelta({3, -1});
+    world.StepFrame();
+    EXPECT_EQ(engine::Input::moveAxis(), engine::Vector2(0, 1));
+    EXPECT_EQ(engine::Input::lookDelta(), engine::Vector2(5, 0));
+    world.StepFrame();
+    EXPECT_EQ(engine::Input::moveAxis(), engine::Vector2(0, 1));
+    EXPECT_EQ(engine::Input::lookDelta(), engine::Vector2(0, 0));
+}
+
+TEST(KeyNames, RoundTrip) {
+    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
+        auto key = static_cast<KeyCode>(k);
+        EXPECT_EQ(engine::KeyCodeFromName(engine::KeyCodeName(key)), key) << k;
+    }
+    EXPECT_EQ(engine::KeyCodeFromName("Banana"), KeyCode::None);
+}
+
+// --- input scripts ---------------------------------------------------------------------------
+
+using Command = engine::InputScript::Command;
+
+TEST(InputScript, ParsesEveryCommandInFrameOrder) {
+    const std::string text =
+        "# a walk to the door\n"
+        "at frame 30 press Mouse0\n"
+        "\n"
+        "40 down W    # hold\n"
+        "60 up W\n"
+        "40 move 0 1\n"
+        "  50 look 5 -2.5\n"
+        "600 quit\n";
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(text, "walk.txt", error)) << error;
+    struct Expected {
+        uint64_t frame;
+        Command::Kind kind;
+        KeyCode key;
+        engine::Vector2 value;
+        int line;
+    };
+    const Expected expected[] = {
+        {30, Command::Press, KeyCode::Mouse0, {0, 0}, 2},
+        {40, Command::Down, KeyCode::W, {0, 0}, 4},
+        {40, Command::Move, KeyCode::None, {0, 1}, 6},
+        {50, Command::Look, KeyCode::None, {5, -2.5f}, 7},
+        {60, Command::Up, KeyCode::W, {0, 0}, 5},
+        {600, Command::Quit, KeyCode::None, {0, 0}, 8},
+    };
+    ASSERT_EQ(script.commands().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Command& c = script.commands()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.frame, expected[i].frame);
+        EXPECT_EQ(c.kind, expected[i].kind);
+        EXPECT_EQ(c.key, expected[i].key);
+        EXPECT_EQ(c.value, expected[i].value);
+        EXPECT_EQ(c.line, expected[i].line);
+    }
+    EXPECT_EQ(script.lastFrame(), 600u);
+}
+
+TEST(InputScript, FeedsTheWorldFrameByFrame) {
+    engine::testing::HeadlessWorld world;
+    auto& watcher = world.Spawn<KeyWatcher>("Watcher");
+    world.StartScene();
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 press E\n4 down W\n6 up W\n3 move 1 0\n8 quit\n", "s.txt", error))
+        << error;
+    std::vector<uint64_t> wHeld;
+    std::vector<float> strafe;
+    for (uint64_t frame = 1; frame <= 20 && !world.quitRequested(); ++frame) {
+        script.Feed(world, frame);
+        world.StepFrame();
+        if (engine::Input::GetKey(KeyCode::W)) wHeld.push_back(frame);
+        strafe.push_back(engine::Input::moveAxis().x);
+    }
+    EXPECT_EQ(world.time().frameCount, 8u) << "quit ends the run after its frame";
+    EXPECT_EQ(watcher.anyDownFrames, (std::vector<uint64_t>{2, 4}));
+    EXPECT_EQ(watcher.seen[1], kDown);
+    EXPECT_EQ(wHeld, (std::vector<uint64_t>{4, 5}));
+    EXPECT_EQ(strafe, (std::vector<float>{0, 0, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
+    struct Case {
+        std::string text;
+        std::string error;  // expected start of the message
+    };
+    const Case cases[] = {
+        {"abc press A", "run.txt:1: 'abc' is not a frame number"},
+        {"10x press A", "run.txt:1: '10x' is not a frame number"},
+        {"-1 press A", "run.txt:1: '-1' is not a frame number"},
+        {"1.5 press A", "run.txt:1: '1.5' is not a frame number"},
+        {"at frame press A", "run.txt:1: 'press' is not a frame number"},
+        {"10", "run.txt:1: expected '<frame> <command> ...'"},
+        {"# comment\n\n10 jump", "run.txt:3: unknown command 'jump'"},
+        {"10 press A\n20 press Banana", "run.txt:2: unknown key 'Banana'"},
+        {"10 press", "run.txt:1: press takes one key name"},
+        {"10 down A B", "run.txt:1: down takes one key name"},
+        {"10 move 1", "run.txt:1: move takes two numbers"},
+        {"10 look a b", "run.txt:1: look takes two numbers"},
+        {"10 move 1 2x", "run.txt:1: move takes two numbers"},
+    };
+    for (const Case& c : cases) {
+        engine::InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(c.text, "run.txt", error)) << c.text;
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text << "\n  got: " << error;
+    }
+
+    engine::InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.LoadFile("/nonexistent/run.txt", error));
+    EXPECT_NE(error.find("/nonexistent/run.txt"), std::string::npos) << error;
+}
+
+}  // namespace
