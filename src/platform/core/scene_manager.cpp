@@ -32,7 +32,10 @@ void Request(World& world, int buildIndex, bool async,
     p->async = async;
     p->requestFrame = world.time().frameCount;
     p->op = op;
-    s.pending = std::move(p);  // a later request replaces an earlier one not yet begun
+    // A later request replaces an earlier one not yet swapped in; the replaced operation ends
+    // (as failed), so whoever waits on it is not left waiting.
+    if (s.pending && s.pending->op) s.pending->op->failed = s.pending->op->done = true;
+    s.pending = std::move(p);
 }
 
 void Switch(World& world, std::vector<std::unique_ptr<GameObject>> objects, int buildIndex,
