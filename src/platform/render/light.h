@@ -16,7 +16,7 @@ struct EnumNames<LightType> {
 
 class Light : public Component {
 public:
-    LightType type = LightType::Point;
+    LightType lightType = LightType::Point;  // ("type" names the component in scene files)
     Color color{1.0f, 0.85f, 0.65f, 1};
     float intensity = 1;
     float range = 6;       // metres; the light falls to nothing there

@@ -64,7 +64,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
 }
 
 void Light::Reflect(TypeBuilder<Light>& type) {
-    type.Field("type", &Light::type).Range(0, 1);
+    type.Field("lightType", &Light::lightType).Range(0, 1);
     type.Field("color", &Light::color).Range(0, 1);
     type.Field("intensity", &Light::intensity).Range(0, 100);
     type.Field("range", &Light::range).Range(0, 1000);
