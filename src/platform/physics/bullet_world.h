@@ -1,0 +1,165 @@
+// bullet_world.h — the Bullet backend of PhysicsWorld. Only physics sources include it.
+//
+// Every enabled collider has a slot; every slot's shape is a child of one Bullet body's compound:
+//   - a rigidbody's body holds its non-trigger colliders and those of its descendants that have
+//     no rigidbody of their own (dynamic or kinematic);
+//   - every other collider (static, or a trigger) has a body of its own. A trigger on a
+//     rigidbody follows that rigidbody's pose without being part of its mass.
+// Bodies that are not dynamic are Bullet kinematic objects that sleep while nobody moves them, so
+// a static collider moved by code wakes what rests on it. Compound child i of a body is the slot
+// children[i]; contacts and rays name the child, which names the collider.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/raycast_hit.h"
+
+namespace engine {
+
+class Rigidbody;
+class Transform;
+
+class BulletWorld {
+public:
+    // A pair of colliders that began touching in the last step. `normal` points from b to a.
+    struct Contact {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        Vector3 point{0, 0, 0};
+        Vector3 normal{0, 1, 0};
+        float impulse = 0;
+    };
+
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddRigidbody(Rigidbody& rigidbody);
+    void RemoveRigidbody(Rigidbody& rigidbody);
+
+    // Catches up with code: membership, shapes, teleports of moved transforms, rigidbody settings.
+    void Sync();
+    // One step of dt, then dynamic poses written back and the new contacts collected.
+    void Step(float dt);
+    const std::vector<Contact>& begun() const { return begun_; }
+
+    Vector3 gravity() const;
+    void SetGravity(const Vector3& g);
+
+    // Nearest hit (`best`) or every hit (`all`, sorted nearest first).
+    void Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                 uint32_t layerMask, bool includeTriggers, const Transform* ignore,
+                 RaycastHit* best, bool* found, std::vector<RaycastHit>* all);
+    void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                       bool includeTriggers, const Transform* ignore, std::vector<Collider*>& out);
+
+    // Rigidbody state; a rigidbody that is not registered reads as at rest.
+    Vector3 Velocity(const Rigidbody& rb) const;
+    void SetVelocity(Rigidbody& rb, const Vector3& v);
+    Vector3 AngularVelocity(const Rigidbody& rb) const;
+    void SetAngularVelocity(Rigidbody& rb, const Vector3& w);
+    void AddForce(Rigidbody& rb, const Vector3& force);
+    void AddImpulse(Rigidbody& rb, const Vector3& impulse);
+    void ApplyKinematic(Rigidbody& rb);
+    bool IsAwake(const Rigidbody& rb) const;
+
+private:
+    struct Body;
+    struct Slot {
+        Collider* collider = nullptr;  // null once unregistered; released at the next sync
+        bool used = false;
+        bool needsResolve = true;
+        bool shapeDirty = true;
+        uint32_t id = 0;              // never reused: names the collider in contact pairs
+        Body* body = nullptr;
+        std::unique_ptr<btCollisionShape> shape;
+        Collider::Shape built;
+        Vector3 builtScale{0, 0, 0};
+        Vector3 dims{0, 0, 0};  // scaled: box half extents; sphere (r); capsule (r, half cylinder)
+        Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
+        uint64_t seenChange = ~0ull;
+    };
+    struct Motion {  // rigidbody settings as last applied
+        float mass = -1, drag = -1, angularDrag = -1;
+        bool kinematic = false, useGravity = false, freezeRotation = false;
+        friend bool operator==(const Motion&, const Motion&) = default;
+    };
+    struct Body {
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> object;
+        std::vector<int> children;  // slot of each compound child, in child order
+        std::vector<int> incoming;  // slots joining at the next rebuild
+        Rigidbody* rigidbody = nullptr;    // a rigidbody's own body
+        const Rigidbody* mover = nullptr;  // what it moves with: itself, a trigger's rigidbody
+        int ownerSlot = -1;                // a static or trigger body: its one collider
+        int index = 0;                     // in bodies_
+        uint64_t seenChange = ~0ull;       // a rigidbody's transform
+        Motion applied;
+        bool trigger = false;
+        bool dirty = true;        // children, shapes or materials changed
+        bool posesDirty = false;  // a child moved relative to the body
+        bool inWorld = false;
+        bool placed = false;  // teleported once in the world
+        int group = 0;
+    };
+    struct RayCollector;
+    struct OverlapCollector;
+    struct PairFilter;
+
+    Body* CreateBody(bool withTree);
+    void DestroyBody(Body* body);
+    Body* BodyOf(const Rigidbody& rb) const;
+    void Resolve(int slot);
+    void Detach(int slot);
+    void ReleaseSlot(int slot);
+    void ClearChildren(Body& body);
+    void BuildChildren(Body& body);
+    void CreateShape(Slot& slot);
+    btTransform FrameOf(const Body& body) const;
+    btTransform ChildLocal(const Body& body, const Slot& slot) const;
+    void Teleport(Body& body, bool carry = false);
+    void ConfigureMotion(Body& body);
+    void ConfigureFilter(Body& body);
+    void SwitchKinematic(Body& body);
+    void WriteBack();
+    void CollectContacts();
+    int SlotAt(const Body& body, int child) const;
+    Collider* ColliderAt(const btCollisionObject* object, int child, int* slotOut) const;
+    bool Accepts(const Collider& c, uint32_t mask, bool triggers, const Transform* ignore) const;
+    // Signed distance from a world point to the slot's shape (negative inside).
+    float SignedDistance(const Body& body, int child, const btVector3& point) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> pairFilter_;
+    btVector3 gravity_{0, -9.81f, 0};
+
+    std::vector<Slot> slots_;
+    std::vector<int> freeSlots_;
+    std::vector<std::unique_ptr<Body>> bodies_;
+    uint32_t nextId_ = 1;
+    bool resolveAll_ = false;
+
+    // Touching pairs, as sorted keys (two slot ids), of the previous and the current step.
+    struct Touch {
+        uint64_t key;
+        Contact contact;
+    };
+    std::vector<uint64_t> touching_, nextTouching_;
+    std::vector<Touch> touches_;
+    std::vector<Contact> begun_;
+};
+
+}  // namespace engine
