@@ -13,7 +13,9 @@
 // ns_per_update = (updates - empty) / 10,000, i.e. whole frames minus the fixed part, with no
 // sequences in them; ns_per_sequence_resume = (full - updates) / 1,000, the sequence part of the
 // full frame. The raw loop calls the same virtual Update through the same pointers.
-// Allocations are counted by the global operator new below over frames after a warm-up.
+// Allocations are counted by the global operator new below over frames after a warm-up, in the
+// full scene plus what a real scene also holds: a disabled component still waiting for its Start,
+// and a component whose delayed calls re-arm themselves (a blinking lamp).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -74,6 +76,24 @@ public:
             else
                 co_await engine::NextFrame{};
         }
+    }
+};
+
+// Waits, disabled, for its Start.
+class Dormant : public engine::Component {};
+
+class Blinker : public engine::Component {
+public:
+    uint64_t blinks = 0;
+
+protected:
+    void Start() override { Blink(); }
+
+private:
+    void Blink() {
+        ++blinks;
+        Invoke([this] { Blink(); }, 0.05f);
+        Invoke([this] { ++blinks; }, 0.05f);  // due together with the first
     }
 };
 
@@ -157,11 +177,17 @@ public:
 
 double AllocationsPerFrame() {
     Scene scene(kComponents, kSequences);
+    scene.world->Spawn<Dormant>("Dormant", [](Dormant& d) { d.SetEnabled(false); });
+    auto& blinker = scene.world->Spawn<Blinker>("Blinker");
+    scene.world->StepFrames(10);
     constexpr int kFrames = 1000;
     uint64_t before = gAllocations.load();
     if (before == 0) std::fprintf(stderr, "frame_bench: the allocation counter saw nothing\n");
     scene.world->StepFrames(kFrames);
-    return static_cast<double>(gAllocations.load() - before) / kFrames;
+    uint64_t allocations = gAllocations.load() - before;
+    if (blinker.blinks < kFrames / 3)
+        std::fprintf(stderr, "frame_bench: the blinker's delayed calls did not run\n");
+    return static_cast<double>(allocations) / kFrames;
 }
 
 }  // namespace

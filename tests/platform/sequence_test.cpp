@@ -313,12 +313,13 @@ TEST_F(Sequences, InvokeRunsOnceInScaledTimeNotBeforeTheNextFrame) {
     constexpr float dt = 0.0625f;
     host->Invoke([] { Note("two frames"); }, 0.125f);
     host->Invoke([] { Note("now"); }, 0);
+    host->Invoke([] { Note("same time"); }, 0.125f);
     host->onUpdate = [](SeqHost& h) {
         if (engine::Time::frameCount() == 1) h.Invoke([] { Note("zero from update"); }, 0);
     };
     world.StepFrames(4, dt);
-    // Calls due in the same frame run in the order they fell due.
-    EXPECT_EQ(Take(), (Log{"now@1", "zero from update@2", "two frames@2"}));
+    // Calls due in the same frame run in the order they fell due, ties in the order asked for.
+    EXPECT_EQ(Take(), (Log{"now@1", "zero from update@2", "two frames@2", "same time@2"}));
 
     host->onUpdate = nullptr;
     host->Invoke([] { Note("paused"); }, dt);

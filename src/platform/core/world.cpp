@@ -279,8 +279,11 @@ void World::RunDelayedCalls() {
             ++keep;
     }
     delayed_.resize(keep);
-    std::stable_sort(dueScratch_.begin(), dueScratch_.end(),
-                     [](const DelayedCall& a, const DelayedCall& b) { return a.at < b.at; });
+    // By due time, ties in the order asked for. A stable insertion sort: due calls are few, and
+    // std::stable_sort would allocate a buffer every time a call falls due.
+    for (size_t i = 1; i < dueScratch_.size(); ++i)
+        for (size_t j = i; j > 0 && dueScratch_[j].at < dueScratch_[j - 1].at; --j)
+            std::swap(dueScratch_[j], dueScratch_[j - 1]);
     for (DelayedCall& d : dueScratch_)
         if (d.owner) d.fn();
     dueScratch_.clear();
@@ -306,12 +309,14 @@ void World::MergeNewComponents() {
 void World::RunStarts() {
     MergeNewComponents();
     if (pendingStart_.empty()) return;
-    std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
-                     [](const Component* a, const Component* b) {
-                         if (a->executionOrder_ != b->executionOrder_)
-                             return a->executionOrder_ < b->executionOrder_;
-                         return a->creationIndex_ < b->creationIndex_;
-                     });
+    // Keys are unique (creation index), so a plain sort: std::stable_sort allocates a buffer,
+    // every frame while a disabled component waits here for its Start.
+    std::sort(pendingStart_.begin(), pendingStart_.end(),
+              [](const Component* a, const Component* b) {
+                  if (a->executionOrder_ != b->executionOrder_)
+                      return a->executionOrder_ < b->executionOrder_;
+                  return a->creationIndex_ < b->creationIndex_;
+              });
     size_t n = pendingStart_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = pendingStart_[i];
