@@ -1,0 +1,162 @@
+#include "platform/render/render_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/outline.h"
+
+namespace engine {
+namespace {
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The six planes of a view-projection matrix, normals pointing inwards (ax + by + cz + d >= 0
+// inside).
+std::array<Vector4, 6> FrustumPlanes(const Matrix4& m) {
+    auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Vector4, 6> p = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vector4& plane : p) plane /= glm::length(Vector3(plane));
+    return p;
+}
+
+}  // namespace
+
+void RenderScene::Gather(World& world, float aspect) {
+    world_.Clear();
+    held_.Clear();
+    pendingWorld_.clear();
+    pendingHeld_.clear();
+    candidates_.clear();
+    camera_ = nullptr;
+    order_ = 0;
+    for (GameObject* root : world.roots())
+        if (root->activeInHierarchy()) Visit(*root, nullptr, 0, false);
+
+    view_ = RenderView{};
+    if (camera_) {
+        const Transform& t = camera_->transform();
+        view_.hasCamera = true;
+        view_.position = t.position();
+        Matrix4 pose = glm::translate(Matrix4(1.0f), view_.position) * glm::mat4_cast(t.rotation());
+        view_.view = glm::inverse(pose);
+        view_.projection = glm::perspective(glm::radians(camera_->fieldOfView),
+                                            std::max(aspect, 0.01f), camera_->nearClip,
+                                            camera_->farClip);
+        view_.background = camera_->background;
+        view_.farClip = camera_->farClip;
+    }
+
+    lightCandidates_ = static_cast<int>(candidates_.size());
+    lights_ = candidates_;
+    if (view_.hasCamera) ChooseLights(lights_, view_, kMaxViewLights);
+    else lights_.clear();
+
+    Batch(pendingWorld_, world_);
+    Batch(pendingHeld_, held_);
+}
+
+void RenderScene::Visit(GameObject& object, const Color* outlineColor, float outlineWidth,
+                        bool held) {
+    held = held || object.layer() == kHeldItemLayer;
+    for (const auto& c : object.components())
+        if (auto* o = dynamic_cast<Outline*>(c.get()); o && o->enabled()) {
+            outlineColor = &o->color;
+            outlineWidth = o->width;
+        }
+    for (const auto& c : object.components()) {
+        if (!c->enabled()) continue;
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
+            const Material& m = r->material;
+            Pending p;
+            p.instance.model = object.transform().localToWorldMatrix();
+            p.instance.color = m.color;
+            p.instance.emission = m.Emission();
+            p.instance.roughness = m.roughness;
+            p.instance.textureScale = m.textureScale;
+            p.mesh = r->mesh;
+            p.texture = m.texture.empty() ? -1 : TextureIndex(m.texture);
+            p.transparent = m.color.a < 0.999f;
+            p.order = order_++;
+            (held ? pendingHeld_ : pendingWorld_).push_back(p);
+            if (outlineColor)
+                (held ? held_ : world_)
+                    .outlines.push_back({p.instance.model, r->mesh, *outlineColor, outlineWidth});
+        } else if (auto* l = dynamic_cast<Light*>(c.get())) {
+            if (l->intensity <= 0 || l->range <= 0) continue;
+            const Transform& t = object.transform();
+            RenderLight rl;
+            rl.position = t.position();
+            rl.direction = t.forward();
+            rl.color = Rgb(l->color) * l->intensity;
+            rl.range = l->range;
+            rl.spot = l->lightType == LightType::Spot;
+            if (rl.spot) {
+                float half = glm::radians(l->spotAngle * 0.5f);
+                rl.cosOuter = std::cos(half);
+                // The edge softens over the outer fifth of the cone.
+                rl.cosInner = std::cos(half * 0.8f);
+            }
+            candidates_.push_back(rl);
+        } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+            if (!camera_) camera_ = cam;
+        }
+    }
+    for (Transform* child : object.transform().children()) {
+        GameObject& go = child->gameObject();
+        if (go.activeInHierarchy()) Visit(go, outlineColor, outlineWidth, held);
+    }
+}
+
+void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.order < b.order;
+    });
+    for (const Pending& p : pending) {
+        if (pass.batches.empty() || pass.batches.back().mesh != p.mesh ||
+            pass.batches.back().texture != p.texture ||
+            pass.batches.back().transparent != p.transparent)
+            pass.batches.push_back({p.mesh, p.texture, p.transparent,
+                                    static_cast<uint32_t>(pass.instances.size()), 0});
+        pass.instances.push_back(p.instance);
+        ++pass.batches.back().count;
+    }
+}
+
+int RenderScene::TextureIndex(const std::string& path) {
+    for (size_t i = 0; i < textures_.size(); ++i)
+        if (textures_[i] == path) return static_cast<int>(i);
+    textures_.push_back(path);
+    return static_cast<int>(textures_.size() - 1);
+}
+
+void RenderScene::ChooseLights(std::vector<RenderLight>& lights, const RenderView& view,
+                               size_t maxLights) {
+    auto planes = FrustumPlanes(view.projection * view.view);
+    for (RenderLight& l : lights) {
+        bool inside = true;
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), l.position) + p.w < -l.range) inside = false;
+        // A spot shining away from the view still lights what the camera sees only if its cone
+        // reaches the frustum; the sphere test keeps it, which errs on the side of light.
+        float brightness = std::max({l.color.x, l.color.y, l.color.z});
+        float distance = glm::length(l.position - view.position);
+        l.score = inside ? brightness * l.range / (l.range + distance) : -1;
+    }
+    lights.erase(std::remove_if(lights.begin(), lights.end(),
+                                [](const RenderLight& l) { return l.score < 0; }),
+                 lights.end());
+    std::stable_sort(lights.begin(), lights.end(),
+                     [](const RenderLight& a, const RenderLight& b) { return a.score > b.score; });
+    if (lights.size() > maxLights) lights.resize(maxLights);
+}
+
+}  // namespace engine

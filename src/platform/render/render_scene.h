@@ -1,0 +1,122 @@
+// render_scene.h — what the renderer draws this frame, gathered from the world on the CPU: the
+// view of the first enabled camera, the instances of every visible mesh renderer grouped into
+// batches that one instanced draw each can render, the outlined instances, the held item
+// (layer 11) apart from the world, and the few lights that matter most for this view. Kept free
+// of GL so that headless tests can check what a frame would draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Camera;
+class Light;
+
+inline constexpr int kHeldItemLayer = 11;
+inline constexpr int kMaxViewLights = 8;
+
+struct RenderView {
+    bool hasCamera = false;
+    Vector3 position{0, 0, 0};
+    Matrix4 view{1.0f};
+    Matrix4 projection{1.0f};
+    Color background{0, 0, 0, 1};
+    float farClip = 80;
+};
+
+// One mesh renderer as the GPU sees it: material values travel with the instance, so only the
+// mesh and the texture split batches.
+struct RenderInstance {
+    Matrix4 model{1.0f};
+    Color color;
+    Vector3 emission{0, 0, 0};
+    float roughness = 0.8f;
+    Vector2 textureScale{1, 1};
+};
+
+struct RenderBatch {
+    MeshShape mesh = MeshShape::Box;
+    int texture = -1;  // index into RenderScene::textures, -1 for none
+    bool transparent = false;  // colour alpha below 1: blended after the opaque batches
+    uint32_t first = 0;  // into RenderScene::instances
+    uint32_t count = 0;
+};
+
+struct OutlineInstance {
+    Matrix4 model{1.0f};
+    MeshShape mesh = MeshShape::Box;
+    Color color;
+    float width = 3;  // pixels at 720p
+};
+
+struct RenderLight {
+    Vector3 position{0, 0, 0};
+    Vector3 direction{0, 0, -1};  // spots shine along their -Z
+    Vector3 color{1, 1, 1};       // colour times intensity
+    float range = 6;
+    bool spot = false;
+    float cosOuter = -1, cosInner = -1;
+    float score = 0;
+};
+
+// One pass of the frame: the world, or the held item drawn over it.
+struct RenderPass {
+    std::vector<RenderInstance> instances;
+    std::vector<RenderBatch> batches;
+    std::vector<OutlineInstance> outlines;
+    void Clear() {
+        instances.clear();
+        batches.clear();
+        outlines.clear();
+    }
+};
+
+class RenderScene {
+public:
+    // Rebuilds the frame's draw lists for a screen of `aspect` width over height.
+    void Gather(World& world, float aspect);
+
+    const RenderView& view() const { return view_; }
+    const RenderPass& world() const { return world_; }
+    const RenderPass& held() const { return held_; }
+    // The chosen lights, most relevant first (at most kMaxViewLights).
+    const std::vector<RenderLight>& lights() const { return lights_; }
+    const std::vector<std::string>& textures() const { return textures_; }
+    int lightCandidates() const { return lightCandidates_; }
+
+    // The lights that matter most to a view: those whose reach touches the view frustum, ranked
+    // by how strongly they can light what is near the camera.
+    static void ChooseLights(std::vector<RenderLight>& candidates, const RenderView& view,
+                             size_t maxLights);
+
+private:
+    struct Pending {
+        RenderInstance instance;
+        MeshShape mesh;
+        int texture;
+        bool transparent;
+        uint64_t order;
+    };
+    void Visit(GameObject& object, const Color* outlineColor, float outlineWidth, bool held);
+    void Batch(std::vector<Pending>& pending, RenderPass& pass);
+    int TextureIndex(const std::string& path);
+
+    RenderView view_;
+    RenderPass world_, held_;
+    std::vector<Pending> pendingWorld_, pendingHeld_;
+    std::vector<RenderLight> candidates_, lights_;
+    std::vector<std::string> textures_;
+    Camera* camera_ = nullptr;
+    int lightCandidates_ = 0;
+    uint64_t order_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "platform/ui/touch_controls.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+
+namespace engine {
+
+TouchControls& TouchControls::Of(World& world) { return world.GetFacility<TouchControls>(); }
+
+bool TouchControls::shown() const {
+    return world_.input().cursorLockState == CursorLockMode::Locked;
+}
+
+TouchControls::Layout TouchControls::layout() const {
+    // Reference pixels of a 1280 x 720 landscape screen, scaled with the screen's height.
+    const float s = screen_.y / 720.0f, w = screen_.x, h = screen_.y;
+    Layout l;
+    l.stick = {{190 * s, h - 190 * s}, 120 * s};
+    l.stickZone = {0, h * 0.35f, w * 0.4f, h * 0.65f};
+    l.use = {{w - 150 * s, h - 170 * s}, 72 * s};
+    l.drop = {{w - 310 * s, h - 100 * s}, 50 * s};
+    l.pause = {{w - 70 * s, 70 * s}, 40 * s};
+    l.lookPad = {w * 0.5f, 0, w * 0.5f, h};
+    return l;
+}
+
+TouchControls::Control TouchControls::ControlAt(Vector2 p) const {
+    if (!shown()) return Control::None;
+    Layout l = layout();
+    if (l.use.Contains(p)) return Control::Use;
+    if (l.drop.Contains(p)) return Control::Drop;
+    if (l.pause.Contains(p)) return Control::Pause;
+    if (l.stickZone.Contains(p) || l.stick.Contains(p)) return Control::Stick;
+    if (l.lookPad.Contains(p)) return Control::LookPad;
+    return Control::None;
+}
+
+bool TouchControls::PointerDown(int64_t pointer, Vector2 p) {
+    PointerUp(pointer);
+    Control c = ControlAt(p);
+    if (c == Control::None) return false;
+    // One finger per control: a second finger on the stick does not fight the first.
+    if ((c == Control::Stick || c == Control::LookPad) && held(c)) return true;
+    InputState& input = world_.input();
+    switch (c) {
+        case Control::Use: input.QueuePress(KeyCode::Mouse0); break;
+        case Control::Drop: input.QueuePress(KeyCode::C); break;
+        case Control::Pause: input.QueuePress(KeyCode::Escape); break;
+        default: break;
+    }
+    pointers_.push_back({pointer, c, p});
+    if (c == Control::Stick) UpdateStick(p);
+    return true;
+}
+
+void TouchControls::PointerMove(int64_t pointer, Vector2 p) {
+    for (Pointer& ptr : pointers_) {
+        if (ptr.id != pointer) continue;
+        if (ptr.control == Control::Stick) {
+            UpdateStick(p);
+        } else if (ptr.control == Control::LookPad) {
+            Vector2 d = (p - ptr.last) * lookDegreesPerPixel * (720.0f / std::max(screen_.y, 1.0f));
+            // Screen y grows downwards; pitch up is positive.
+            world_.input().AddLookDelta({d.x, -d.y});
+        }
+        ptr.last = p;
+    }
+}
+
+void TouchControls::PointerUp(int64_t pointer) {
+    auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                           [&](const Pointer& p) { return p.id == pointer; });
+    if (it == pointers_.end()) return;
+    if (it->control == Control::Stick) stickAxis_ = {0, 0};
+    pointers_.erase(it);
+}
+
+void TouchControls::ReleaseAll() {
+    pointers_.clear();
+    stickAxis_ = {0, 0};
+}
+
+bool TouchControls::held(Control control) const {
+    return std::any_of(pointers_.begin(), pointers_.end(),
+                       [&](const Pointer& p) { return p.control == control; });
+}
+
+void TouchControls::UpdateStick(Vector2 p) {
+    Circle ring = layout().stick;
+    Vector2 d = (p - ring.centre) / std::max(ring.radius, 1.0f);
+    d.y = -d.y;  // up the screen is forward
+    float len = glm::length(d);
+    stickAxis_ = len > 1 ? d / len : d;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// touch_controls.h — the on-screen controls of a phone: a move stick on the left, a look pad on
+// the right and buttons for use, drop and pause. They show while the cursor is locked (the game
+// locks and hides it while the player walks; menus, notes and cutscenes free it). Fingers (and,
+// on a desktop without pointer lock, the mouse) reach them as pointer events in screen pixels;
+// they feed the same input queue as the keys: the stick the move axis, the pad look degrees,
+// the buttons Mouse0, C and Escape.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/facility.h"
+#include "platform/core/math.h"
+#include "platform/ui/widget.h"
+
+namespace engine {
+
+class World;
+
+class TouchControls : public Facility {
+public:
+    enum class Control { None, Stick, LookPad, Use, Drop, Pause };
+    struct Circle {
+        Vector2 centre{0, 0};
+        float radius = 0;
+        bool Contains(Vector2 p) const { return glm::length(p - centre) <= radius; }
+    };
+    struct Layout {
+        Circle stick;      // the ring the knob moves in
+        Rect stickZone;    // a touch anywhere here grabs the stick
+        Rect lookPad;
+        Circle use, drop, pause;
+    };
+
+    explicit TouchControls(World& world) : world_(world) {}
+
+    // Look degrees per pixel of finger travel on a 720-pixel-high screen.
+    float lookDegreesPerPixel = 0.25f;
+
+    bool shown() const;
+    Vector2 screenSize() const { return screen_; }
+    void SetScreenSize(Vector2 size) { screen_ = size; }
+    Layout layout() const;
+
+    // A pointer going down: true when a control took it (the UI should not see it then).
+    bool PointerDown(int64_t pointer, Vector2 position);
+    void PointerMove(int64_t pointer, Vector2 position);
+    void PointerUp(int64_t pointer);
+    // Lets go of every pointer (the controls were hidden, the window lost focus).
+    void ReleaseAll();
+
+    // The stick's deflection: x strafe right, y forward, length at most 1.
+    Vector2 moveAxis() const { return stickAxis_; }
+    bool held(Control control) const;
+    Control ControlAt(Vector2 position) const;
+
+    // Frame step 2 reads the move axis; the front end adds the stick to the keys' axis.
+    static TouchControls& Of(World& world);
+
+private:
+    struct Pointer {
+        int64_t id;
+        Control control;
+        Vector2 last;
+    };
+    void UpdateStick(Vector2 position);
+
+    World& world_;
+    Vector2 screen_{1280, 720};
+    std::vector<Pointer> pointers_;
+    Vector2 stickAxis_{0, 0};
+};
+
+}  // namespace engine
