@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/desktop_runner.h"
 #include "app/headless_runner.h"
 #include "app/runner_options.h"
 
@@ -19,9 +20,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.headless) {
-        // The windowed front end lands with the renderer; until then every run is headless.
-        std::fprintf(stderr, "abismo: no window front end in this build; running headless\n");
-        options.headless = true;
+        app::DesktopOutcome outcome = app::RunDesktop(options);
+        if (!outcome.noDisplay) return outcome.exitCode;
+        std::fprintf(stderr, "abismo: no display (%s); running headless\n", outcome.reason.c_str());
     }
     return app::RunHeadless(options);
 }

@@ -7,7 +7,7 @@ namespace app {
 const char* RunnerUsage() {
     return "usage: abismo [--headless] [--scene N | --scene-file PATH] [--frames K] [--seed S]\n"
            "              [--trace [FILE]] [--script FILE] [--screenshot FILE.png]\n"
-           "              [--record FILE.wav] [--assets DIR]\n";
+           "              [--record FILE.wav] [--assets DIR] [--touch]\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error) {
@@ -60,6 +60,8 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
             if (!value(out.record)) return false;
         } else if (a == "--assets") {
             if (!value(out.assetsDir)) return false;
+        } else if (a == "--touch") {
+            out.touch = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

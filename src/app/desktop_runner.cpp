@@ -1,0 +1,82 @@
+#include "app/desktop_runner.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "app/game_session.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/window/game_window.h"
+
+namespace app {
+namespace {
+constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
+constexpr uint64_t kScreenshotFrames = 120;
+}  // namespace
+
+DesktopOutcome RunDesktop(const RunnerOptions& options) {
+    const bool screenshot = !options.screenshot.empty();
+    engine::WindowOptions windowOptions;
+    windowOptions.mouseAsFinger = options.touch;
+    if (screenshot) {
+        // A picture needs no screen: without one, render offscreen.
+        windowOptions.drivers = {"", "offscreen"};
+        windowOptions.vsync = false;
+    }
+    engine::GameWindow window;
+    std::string error;
+    if (!window.Open(windowOptions, error)) return {true, error, 0};
+
+    engine::GlRenderer renderer;
+    std::string assetsDir = options.assetsDir.empty() ? std::string(ABISMO_SOURCE_DIR) + "/assets"
+                                                      : options.assetsDir;
+    if (!renderer.Init(assetsDir, error)) return {true, "GL: " + error, 0};
+
+    int exitCode = 0;
+    auto session = GameSession::Start(options, /*headless=*/false, exitCode);
+    if (!session) return {false, {}, exitCode};
+    engine::World& world = session->world();
+
+    const uint64_t frames = session->frameLimit(
+        screenshot ? kScreenshotFrames : std::numeric_limits<uint64_t>::max());
+    uint64_t frame = 0;
+    bool saved = false;
+    auto save = [&] {
+        if (!renderer.SaveScreenshot(options.screenshot, error)) {
+            std::fprintf(stderr, "abismo: %s\n", error.c_str());
+            exitCode = 1;
+        }
+        saved = true;
+    };
+    world.SetRenderCallback([&] {
+        engine::Vector2 size = window.drawableSize();
+        renderer.Render(world, int(size.x), int(size.y));
+        if (screenshot && frame == frames) save();
+        window.Swap();
+    });
+
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double ticks = double(SDL_GetPerformanceFrequency());
+    for (frame = 1; frame <= frames; ++frame) {
+        window.PumpEvents(world);
+        if (window.closeRequested() || world.quitRequested()) break;
+        session->FeedInputs(frame);
+        uint64_t now = SDL_GetPerformanceCounter();
+        float dt = screenshot ? kScreenshotFrameTime : float(double(now - last) / ticks);
+        last = now;
+        world.StepFrame(dt);
+        if (world.quitRequested()) break;
+    }
+    if (screenshot && !saved) {
+        // The run ended early (a script's quit): the picture is of the world as it stands.
+        engine::Vector2 size = window.drawableSize();
+        renderer.Render(world, int(size.x), int(size.y));
+        save();
+    }
+    world.SetRenderCallback(nullptr);
+    session->End();
+    return {false, {}, exitCode};
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#include "app/game_session.h"
+
+#include <cstdio>
+
+#include "platform/core/scene_manager.h"
+
+namespace app {
+
+std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bool headless,
+                                                int& exitCode) {
+    std::unique_ptr<GameSession> s(new GameSession);
+    engine::WorldConfig config;
+    config.headless = headless;
+    config.seed = options.seed;
+    config.assetsDir = options.assetsDir;
+    s->world_ = std::make_unique<engine::World>(config);
+    s->frames_ = options.frames;
+    engine::World& world = *s->world_;
+
+    if (options.trace) {
+        s->trace_ = std::make_unique<engine::TraceSink>(options.traceFile.empty() ? "-"
+                                                                                 : options.traceFile);
+        if (!s->trace_->ok()) {
+            std::fprintf(stderr, "abismo: cannot write the trace to %s\n", options.traceFile.c_str());
+            exitCode = 1;
+            return nullptr;
+        }
+    }
+
+    std::string error;
+    if (!options.script.empty() && !s->script_.LoadFile(options.script, error)) {
+        std::fprintf(stderr, "abismo: %s\n", error.c_str());
+        exitCode = 1;
+        return nullptr;
+    }
+
+    std::string path;
+    int buildIndex = -1;
+    if (!options.sceneFile.empty()) {
+        path = options.sceneFile;
+    } else {
+        buildIndex = options.scene.value_or(0);
+        const auto& list = world.scenes().buildList;
+        if (buildIndex >= static_cast<int>(list.size())) {
+            std::fprintf(stderr, "abismo: no scene with build index %d\n", buildIndex);
+            exitCode = 2;
+            return nullptr;
+        }
+        path = world.assetsDir() + "/" + list[static_cast<size_t>(buildIndex)];
+    }
+    if (!engine::SceneManager::LoadSceneFileNow(world, path, buildIndex, error)) {
+        std::fprintf(stderr, "abismo: %s\n", error.c_str());
+        exitCode = 2;
+        return nullptr;
+    }
+    exitCode = 0;
+    return s;
+}
+
+void GameSession::End() {
+    engine::Log::Info("run ended after " + std::to_string(world_->time().frameCount) + " frames");
+}
+
+}  // namespace app

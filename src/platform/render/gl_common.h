@@ -1,0 +1,44 @@
+// gl_common.h — shared by the GL backend files only (never by gameplay code): the GL ES 3.0
+// header, shader building, the texture cache and the draw-call counter.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace engine::gl {
+
+// Compiles and links a GLSL ES 3.00 program; 0 with the compiler's log in `error`.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
+// Every draw of a frame goes through here, so the frame's count is exact.
+struct DrawCounter {
+    int calls = 0;
+    void Elements(GLenum mode, GLsizei count, GLenum type, GLsizei instances = 1) {
+        if (instances == 1) glDrawElements(mode, count, type, nullptr);
+        else glDrawElementsInstanced(mode, count, type, nullptr, instances);
+        ++calls;
+    }
+    void Arrays(GLenum mode, GLint first, GLsizei count) {
+        glDrawArrays(mode, first, count);
+        ++calls;
+    }
+};
+
+// Images under assets/, loaded once with stb_image and kept for the renderer's life. A file that
+// does not load is reported once and drawn as plain white (the tint still shows).
+class TextureCache {
+public:
+    explicit TextureCache(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    ~TextureCache();
+    GLuint Get(const std::string& path);
+    GLuint White();
+
+private:
+    std::string assetsDir_;
+    std::unordered_map<std::string, GLuint> textures_;
+    GLuint white_ = 0;
+};
+
+}  // namespace engine::gl

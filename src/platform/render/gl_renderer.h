@@ -1,0 +1,63 @@
+// gl_renderer.h — draws a world through OpenGL ES 3.0 (GLSL ES 3.00): the view of the first
+// enabled camera, every mesh renderer batched by mesh and texture into instanced draws, up to
+// eight point and spot lights chosen per view, the baked ambient volume of the lightmap refresh,
+// distance fog into the camera's background, outlines, the held item over the world, the
+// cutscene fade, the UI canvases and the touch controls. Needs a current GL ES 3.0 context
+// (GameWindow makes one). See docs/rendering.md.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class World;
+
+struct RenderStats {
+    int drawCalls = 0;     // every glDraw* of the frame, UI included
+    int instances = 0;     // mesh renderers drawn
+    int batches = 0;       // instanced draws of the world and the held item
+    int lights = 0;        // lights used for this view
+    int lightCandidates = 0;
+    uint64_t ambientBakes = 0;  // lightmap rebuilds since the renderer started
+};
+
+// The look of the building; defaults tuned for a dark, cold, foggy basement with warm lamps.
+struct RenderSettings {
+    Vector3 ambient{0.030f, 0.036f, 0.050f};  // linear; cold, very low
+    float bounceStrength = 0.9f;              // scales the baked bounce light
+    float occlusionStrength = 0.85f;          // how dark the baked openness makes corners
+    float fogDensity = 0.075f;                // per metre, squared-exponential fog
+    float exposure = 1.15f;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds shaders, meshes and the UI font; false with the reason. `assetsDir` resolves
+    // texture paths; `fontPath` empty: DejaVu Sans from the system fonts.
+    bool Init(const std::string& assetsDir, std::string& error, const std::string& fontPath = {});
+    // Draws one frame into the current framebuffer of `width` x `height` pixels.
+    void Render(World& world, int width, int height);
+
+    const RenderStats& stats() const;
+    RenderSettings settings;
+
+    // The frame just drawn (read before the swap): RGBA, top row first.
+    void ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,411 @@
+#include "platform/render/gl_ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/touch_controls.h"
+
+namespace engine::gl {
+namespace {
+
+// Printable ASCII, Latin-1 (the Spanish of the dialer words) and the typographic marks notes use.
+constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
+constexpr int kAsciiCount = 95, kLatinCount = 96;
+constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks));
+
+enum Mode { kSolid = 0, kTextured = 1, kGlyph = 2, kDisc = 3, kRing = 4 };
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec2 vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    vec2 ndc = aPos / uScreen * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec2 vMode;
+out vec4 fragColor;
+void main() {
+    int mode = int(vMode.x + 0.5);
+    vec4 c = vColor;
+    if (mode == 1) {
+        c *= texture(uTexture, vUv);
+    } else if (mode == 2) {
+        c.a *= texture(uTexture, vUv).r;
+    } else if (mode >= 3) {
+        // uv runs -1..1 across the quad; the edge is antialiased over one pixel.
+        float d = length(vUv);
+        float aa = fwidth(d);
+        float outer = 1.0 - smoothstep(1.0 - aa, 1.0, d);
+        float inner = mode == 4 ? smoothstep(vMode.y - aa, vMode.y, d) : 1.0;
+        c.a *= outer * inner;
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+uint32_t NextCodepoint(const std::string& s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) {
+        ++i;
+        return '?';
+    }
+    uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += extra + 1;
+    return cp;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+bool Font::Load(const std::string& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open the font " + path;
+        return false;
+    }
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    data_.resize(static_cast<size_t>(std::max(size, 0L)));
+    size_t got = std::fread(data_.data(), 1, data_.size(), f);
+    std::fclose(f);
+    if (got != data_.size() || !stbtt_InitFont(&info_, data_.data(), 0)) {
+        data_.clear();
+        error = "not a TrueType font: " + path;
+        return false;
+    }
+    return true;
+}
+
+Font::~Font() {
+    for (auto& a : atlases_) glDeleteTextures(1, &a->texture);
+}
+
+int Font::Slot(uint32_t cp) {
+    if (cp >= 32 && cp < 127) return int(cp - 32);
+    if (cp >= 160 && cp < 256) return kAsciiCount + int(cp - 160);
+    for (size_t k = 0; k < std::size(kExtraMarks); ++k)
+        if (kExtraMarks[k] == cp) return kAsciiCount + kLatinCount + int(k);
+    return '?' - 32;
+}
+
+float Font::Kerning(const Atlas& atlas, uint32_t a, uint32_t b) const {
+    return stbtt_GetCodepointKernAdvance(&info_, int(a), int(b)) * atlas.scale;
+}
+
+const Font::Atlas& Font::AtlasFor(int pixelHeight) {
+    pixelHeight = std::clamp(pixelHeight, 6, 256);
+    for (auto& a : atlases_)
+        if (a->pixelHeight == pixelHeight) return *a;
+    auto atlas = std::make_unique<Atlas>();
+    atlas->pixelHeight = pixelHeight;
+    atlas->scale = stbtt_ScaleForPixelHeight(&info_, float(pixelHeight));
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
+    atlas->ascent = ascent * atlas->scale;
+    atlas->descent = descent * atlas->scale;
+    atlas->lineGap = gap * atlas->scale;
+    atlas->chars.resize(kSlotCount);
+
+    int side = 128;
+    while (side * side < kSlotCount * (pixelHeight + 2) * (pixelHeight + 2) * 0.6f) side *= 2;
+    std::vector<unsigned char> pixels;
+    for (;; side *= 2) {
+        pixels.assign(size_t(side) * side, 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, pixels.data(), side, side, 0, 1, nullptr)) break;
+        stbtt_PackSetOversampling(&pack, 1, 1);  // exact pixel size: crisp small text
+        int marks[std::size(kExtraMarks)];
+        for (size_t k = 0; k < std::size(kExtraMarks); ++k) marks[k] = int(kExtraMarks[k]);
+        stbtt_pack_range ranges[3] = {};
+        ranges[0] = {float(pixelHeight), 32, nullptr, kAsciiCount, atlas->chars.data(), 0, 0};
+        ranges[1] = {float(pixelHeight), 160, nullptr, kLatinCount,
+                     atlas->chars.data() + kAsciiCount, 0, 0};
+        ranges[2] = {float(pixelHeight), 0, marks, int(std::size(kExtraMarks)),
+                     atlas->chars.data() + kAsciiCount + kLatinCount, 0, 0};
+        int ok = stbtt_PackFontRanges(&pack, data_.data(), 0, ranges, 3);
+        stbtt_PackEnd(&pack);
+        if (ok || side >= 4096) break;
+    }
+    atlas->width = atlas->height = side;
+    glGenTextures(1, &atlas->texture);
+    glBindTexture(GL_TEXTURE_2D, atlas->texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlases_.push_back(std::move(atlas));
+    return *atlases_.back();
+}
+
+// ---------------------------------------------------------------------------------------------
+bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::string& error) {
+    textures_ = &textures;
+    program_ = BuildProgram(kVertex, kFragment, error);
+    if (!program_) return false;
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    uTexture_ = glGetUniformLocation(program_, "uTexture");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, r));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, mode));
+    glBindVertexArray(0);
+    vertices_.reserve(4096);
+    std::string fontError;
+    if (!font_.Load(fontPath, fontError)) Log::Warning("labels will not draw: " + fontError);
+    return true;
+}
+
+UiRenderer::~UiRenderer() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
+    width_ = width;
+    height_ = height;
+    draws_ = &draws;
+    vertices_.clear();
+    batchTexture_ = textures_->White();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(uScreen_, float(width), float(height));
+    glUniform1i(uTexture_, 0);
+    glBindVertexArray(vao_);
+}
+
+void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                      float v1, Color c, float mode, float param, GLuint texture) {
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+    }
+    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode, param};
+    Vertex b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode, param};
+    Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode, param};
+    Vertex e{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode, param};
+    vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
+}
+
+void UiRenderer::Fill(const Rect& r, Color c) {
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kSolid, 0, batchTexture_);
+}
+
+void UiRenderer::Image(const Rect& r, Color c, GLuint texture) {
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kTextured, 0, texture);
+}
+
+void UiRenderer::Disc(Vector2 p, float radius, Color c) {
+    Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kDisc, 0,
+         batchTexture_);
+}
+
+void UiRenderer::Ring(Vector2 p, float radius, float thickness, Color c) {
+    Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kRing,
+         1 - thickness / std::max(radius, 1.0f), batchTexture_);
+}
+
+void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight, Color c,
+                      TextAlign align) {
+    if (!font_.loaded() || text.empty() || pixelHeight < 1) return;
+    const Font::Atlas& atlas = font_.AtlasFor(int(std::lround(pixelHeight)));
+    codepoints_.clear();
+    for (size_t i = 0; i < text.size();) codepoints_.push_back(NextCodepoint(text, i));
+
+    auto advance = [&](uint32_t cp, uint32_t next) {
+        float a = atlas.chars[Font::Slot(cp)].xadvance;
+        return next ? a + font_.Kerning(atlas, cp, next) : a;
+    };
+    // Lines: explicit breaks, and word wrap at the rectangle's width. Each line is a range of
+    // code points [begin, end).
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    Line lines[64];
+    int lineCount = 0;
+    size_t start = 0;
+    while (start <= codepoints_.size() && lineCount < 64) {
+        float w = 0, wAtBreak = 0;
+        size_t i = start, lastBreak = std::string::npos;
+        for (; i < codepoints_.size() && codepoints_[i] != '\n'; ++i) {
+            uint32_t next = i + 1 < codepoints_.size() ? codepoints_[i + 1] : 0;
+            float a = advance(codepoints_[i], next);
+            if (codepoints_[i] == ' ') {
+                lastBreak = i;
+                wAtBreak = w;
+            }
+            if (w + a > r.width && lastBreak != std::string::npos && codepoints_[i] != ' ') {
+                i = lastBreak;
+                w = wAtBreak;
+                break;
+            }
+            w += a;
+        }
+        lines[lineCount++] = {start, i, w};
+        if (i >= codepoints_.size()) break;
+        start = i + 1;  // past the break or the space wrapped at
+    }
+
+    const float lineHeight = atlas.ascent - atlas.descent + atlas.lineGap;
+    const float blockHeight = lineHeight * lineCount - atlas.lineGap;
+    // The block sits centred in the rectangle; the baseline snaps to a whole pixel.
+    float baseline = std::round(r.y + (r.height - blockHeight) * 0.5f + atlas.ascent);
+    for (int l = 0; l < lineCount; ++l, baseline += std::round(lineHeight)) {
+        const Line& line = lines[l];
+        float x = align == TextAlign::Left    ? r.x
+                  : align == TextAlign::Right ? r.x + r.width - line.width
+                                              : r.x + (r.width - line.width) * 0.5f;
+        x = std::round(x);
+        float y = baseline;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            uint32_t cp = codepoints_[i];
+            stbtt_aligned_quad q;
+            stbtt_GetPackedQuad(atlas.chars.data(), atlas.width, atlas.height, Font::Slot(cp), &x,
+                                &y, &q, 1);
+            if (cp != ' ')
+                Quad(q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, c, kGlyph, 0, atlas.texture);
+            if (i + 1 < line.end) x += font_.Kerning(atlas, cp, codepoints_[i + 1]);
+        }
+    }
+}
+
+void UiRenderer::Flush() {
+    if (vertices_.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    draws_->Arrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    vertices_.clear();
+}
+
+void UiRenderer::End() {
+    Flush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------------------------------------
+void UiRenderer::DrawCanvases(World& world, Vector2 screen) {
+    canvases_.clear();
+    std::vector<GameObject*> stack(world.roots().rbegin(), world.roots().rend());
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (!go->activeInHierarchy()) continue;
+        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) canvases_.push_back(c);
+        const auto& kids = go->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* c : canvases_) DrawWidgetTree(c->gameObject(), *c, screen);
+}
+
+void UiRenderer::DrawWidgetTree(GameObject& object, const Canvas& canvas, Vector2 screen) {
+    // A canvas nested inside draws in its own turn.
+    if (auto* nested = object.GetComponent<Canvas>(); nested && nested != &canvas) return;
+    const float scale = canvas.ScaleFor(screen);
+    for (const auto& comp : object.components()) {
+        if (!comp->enabled()) continue;
+        if (auto* img = dynamic_cast<engine::Image*>(comp.get())) {
+            if (img->color.a <= 0) continue;
+            Rect r = img->ScreenRect(screen);
+            if (img->texture.empty()) Fill(r, img->color);
+            else Image(r, img->color, textures_->Get(img->texture));
+        } else if (auto* label = dynamic_cast<Label*>(comp.get())) {
+            Text(label->text, label->ScreenRect(screen), label->fontSize * scale, label->color,
+                 label->alignment);
+        }
+    }
+    for (Transform* child : object.transform().children()) {
+        GameObject& go = child->gameObject();
+        if (go.activeInHierarchy()) DrawWidgetTree(go, canvas, screen);
+    }
+}
+
+void UiRenderer::DrawTouchControls(const TouchControls& controls) {
+    using Control = TouchControls::Control;
+    TouchControls::Layout l = controls.layout();
+    const float s = controls.screenSize().y / 720.0f;
+    const Color rim{0.85f, 0.88f, 0.92f, 0.34f}, fill{0.05f, 0.06f, 0.08f, 0.38f};
+    const Color pressed{0.95f, 0.8f, 0.5f, 0.55f};
+
+    // Move stick: a ring and a knob that follows the finger.
+    Disc(l.stick.centre, l.stick.radius, fill);
+    Ring(l.stick.centre, l.stick.radius, 3 * s, rim);
+    Vector2 axis = controls.moveAxis();
+    Vector2 knob = l.stick.centre + Vector2(axis.x, -axis.y) * (l.stick.radius - 46 * s);
+    Disc(knob, 46 * s, controls.held(Control::Stick) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.42f});
+
+    // Look pad: a faint frame on the right half, brighter while a finger drags it.
+    Rect pad = l.lookPad;
+    const float inset = 28 * s, t = 2 * s;
+    Color frame = controls.held(Control::LookPad) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.12f};
+    Rect inner{pad.x + inset, pad.y + inset, pad.width - 2 * inset, pad.height - 2 * inset};
+    Fill({inner.x, inner.y, inner.width, t}, frame);
+    Fill({inner.x, inner.y + inner.height - t, inner.width, t}, frame);
+    Fill({inner.x, inner.y, t, inner.height}, frame);
+    Fill({inner.x + inner.width - t, inner.y, t, inner.height}, frame);
+
+    auto button = [&](const TouchControls::Circle& c, Control which, const char* text, float px) {
+        Disc(c.centre, c.radius, controls.held(which) ? pressed : fill);
+        Ring(c.centre, c.radius, 3 * s, rim);
+        Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius},
+             px * s, {0.92f, 0.93f, 0.95f, 0.85f}, TextAlign::Center);
+    };
+    button(l.use, Control::Use, "USE", 26);
+    button(l.drop, Control::Drop, "DROP", 18);
+    // Pause: two bars.
+    Disc(l.pause.centre, l.pause.radius, fill);
+    Ring(l.pause.centre, l.pause.radius, 3 * s, rim);
+    Color bar{0.92f, 0.93f, 0.95f, 0.85f};
+    Fill({l.pause.centre.x - 11 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
+    Fill({l.pause.centre.x + 4 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,90 @@
+// gl_ui_renderer.h — the 2D layer of the GL backend: canvases (by sort order) with their images
+// and labels, the on-screen touch controls and the cutscene fade. Quads go into one vertex
+// buffer and are drawn in as few calls as the textures allow. Labels use DejaVu Sans baked by
+// stb_truetype into one atlas per pixel size, so text stays crisp at every canvas scale.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stb_truetype.h>
+
+#include "platform/core/math.h"
+#include "platform/render/gl_common.h"
+#include "platform/ui/label.h"
+#include "platform/ui/widget.h"
+
+namespace engine {
+class World;
+class TouchControls;
+}
+
+namespace engine::gl {
+
+class Font {
+public:
+    bool Load(const std::string& path, std::string& error);
+    bool loaded() const { return !data_.empty(); }
+
+    struct Atlas {
+        int pixelHeight = 0;
+        GLuint texture = 0;
+        int width = 0, height = 0;
+        float ascent = 0, descent = 0, lineGap = 0, scale = 0;
+        std::vector<stbtt_packedchar> chars;
+    };
+    const Atlas& AtlasFor(int pixelHeight);
+    // The atlas slot of a code point ('?' for one the atlas lacks).
+    static int Slot(uint32_t codepoint);
+    float Kerning(const Atlas& atlas, uint32_t a, uint32_t b) const;
+    ~Font();
+
+private:
+    std::vector<unsigned char> data_;
+    stbtt_fontinfo info_{};
+    std::vector<std::unique_ptr<Atlas>> atlases_;
+};
+
+class UiRenderer {
+public:
+    bool Init(TextureCache& textures, const std::string& fontPath, std::string& error);
+    ~UiRenderer();
+
+    void Begin(int width, int height, DrawCounter& draws);
+    void Fill(const Rect& r, Color c);
+    void Image(const Rect& r, Color c, GLuint texture);
+    void Disc(Vector2 centre, float radius, Color c);
+    void Ring(Vector2 centre, float radius, float thickness, Color c);
+    void Text(const std::string& utf8, const Rect& r, float pixelHeight, Color c, TextAlign align);
+    void End();
+
+    void DrawCanvases(World& world, Vector2 screen);
+    void DrawTouchControls(const TouchControls& controls);
+
+    bool hasFont() const { return font_.loaded(); }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float mode, param;
+    };
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              Color c, float mode, float param, GLuint texture);
+    void Flush();
+    void DrawWidgetTree(GameObject& object, const class Canvas& canvas, Vector2 screen);
+
+    TextureCache* textures_ = nullptr;
+    Font font_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLint uScreen_ = -1, uTexture_ = -1;
+    std::vector<Vertex> vertices_;
+    GLuint batchTexture_ = 0;
+    DrawCounter* draws_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<const class Canvas*> canvases_;
+    std::vector<uint32_t> codepoints_;
+};
+
+}  // namespace engine::gl
