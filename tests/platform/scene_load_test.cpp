@@ -116,8 +116,10 @@ TEST_F(SceneLoads, LoadSceneReplacesTheSceneAtTheStartOfTheNextFrame) {
     EXPECT_NE(world.Find("Old"), nullptr) << "still running until the frame ends";
     EXPECT_EQ(engine::SceneManager::activeSceneIndex(), 0);
     Take();
+    double timeBefore = world.time().time;
 
     world.StepFrame();
+    EXPECT_GT(world.time().time, timeBefore) << "a load does not reset the clock";
     Log log = Take();
     EXPECT_TRUE(Has(log, "Old.OnDestroy@3"));
     EXPECT_FALSE(Has(log, "Old.Update@3"));

@@ -130,6 +130,15 @@ TEST_F(Sequences, SecondsWaitInScaledTimeAndFreezeAtScaleZeroWhileEndOfFrameGoes
     EXPECT_EQ(Take(), (Log{"eof@9", "timed@10", "eof@10"}));
 }
 
+TEST_F(Sequences, ALongFrameCountsAsATenthOfASecond) {
+    host->StartSequence(EverySeconds("timed", 0.25f));
+    Take();
+    world.StepFrames(3, 0.5f);  // a hitch: the clock moves 0.1 s per frame, not 0.5 s
+    EXPECT_EQ(Take(), Log{"timed@3"});
+    EXPECT_NEAR(world.time().time, 0.3, 1e-6);
+    EXPECT_NEAR(world.time().unscaledDeltaTime, 0.1f, 1e-6f);
+}
+
 TEST_F(Sequences, NestedSequenceRunsItsFirstStepAtOnceAndResumesTheCallerWhenDone) {
     auto h = host->StartSequence(Outer());
     EXPECT_EQ(Take(), (Log{"outer begin@0", "inner begin@0"}));
