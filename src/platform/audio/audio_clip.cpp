@@ -1,0 +1,94 @@
+#include "platform/audio/audio_clip.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/ogg_vorbis_decoder.h"
+#include "platform/audio/wav_format.h"
+
+namespace engine {
+namespace {
+
+std::string StemOf(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = file.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path;
+        return false;
+    }
+    out.clear();
+    uint8_t chunk[16384];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+std::unordered_map<std::string, std::shared_ptr<AudioClip>>& ClipCache() {
+    static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
+    return cache;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, PcmData pcm, std::string path)
+    : name_(std::move(name)), path_(std::move(path)), pcm_(std::move(pcm)) {
+    if (pcm_.channels != 1 && pcm_.channels != 2)
+        throw std::invalid_argument("audio clip '" + name_ + "': only mono and stereo play");
+    if (pcm_.sampleRate <= 0)
+        throw std::invalid_argument("audio clip '" + name_ + "': sample rate must be positive");
+    if (pcm_.samples.size() % static_cast<size_t>(pcm_.channels) != 0)
+        throw std::invalid_argument("audio clip '" + name_ + "': samples are not whole frames");
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const uint8_t> bytes,
+                                             std::string& error) {
+    PcmData pcm;
+    bool ok = false;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
+        ok = DecodeWav(bytes, pcm, error);
+    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        ok = DecodeOggVorbis(bytes, pcm, error);
+    else
+        error = "neither a WAV nor an Ogg Vorbis file";
+    if (!ok) return nullptr;
+    return std::make_shared<AudioClip>(std::move(name), std::move(pcm));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return nullptr;
+    std::string why;
+    std::shared_ptr<AudioClip> decoded = Decode(StemOf(path), bytes, why);
+    if (!decoded) {
+        error = path + ": " + why;
+        return nullptr;
+    }
+    decoded->path_ = path;
+    return decoded;
+}
+
+std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const std::string& fullPath,
+                                                        std::string& error) {
+    auto& cache = ClipCache();
+    if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(fullPath, error);
+    if (clip) cache.emplace(fullPath, clip);
+    return clip;
+}
+
+}  // namespace engine

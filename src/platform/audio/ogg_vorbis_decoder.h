@@ -1,0 +1,15 @@
+// ogg_vorbis_decoder.h — Ogg Vorbis to 16-bit PCM through stb_vorbis, mono or stereo.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/audio/pcm_data.h"
+
+namespace engine {
+
+// False with `error` set when the bytes are not a complete Vorbis stream of one or two channels.
+bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error);
+
+}  // namespace engine
