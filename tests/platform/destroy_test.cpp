@@ -139,7 +139,9 @@ TEST_F(Destroying, BetweenFramesTheMemoryGoesAtTheEndOfTheNextFrame) {
 TEST_F(Destroying, ADestroyedComponentIsNotUpdatedLaterInTheSameFrame) {
     int updates = 0;
     watcher->act = [&] { ++updates; };
-    actor->act = [&] { engine::Destroy(watcher->gameObject()); };
+    actor->act = [w = engine::Ref<Actor>(watcher)] {
+        if (w) engine::Destroy(w->gameObject());
+    };
     world.StepFrames(2);
     EXPECT_EQ(updates, 0);
 }

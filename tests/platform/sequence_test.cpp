@@ -213,12 +213,13 @@ TEST_F(Sequences, SequenceMayStopItself) {
         engine::testing::HeadlessWorld w;
         auto& h = w.Spawn<SeqHost>("Host");
         w.StartScene();
-        h.handle = h.StartSequence(c.make(&h));
+        // A copy: the host may be gone by the end.
+        engine::SequenceHandle handle = h.handle = h.StartSequence(c.make(&h));
         w.StepFrames(4);
         Log log = Take();
         EXPECT_EQ(CountOf(log, "never"), 0);
         EXPECT_EQ(CountOf(log, "never either"), 0);
-        EXPECT_FALSE(h.handle.IsRunning());
+        EXPECT_FALSE(handle.IsRunning());
         EXPECT_EQ(w.sequences().runningCount(), 0u);
     }
 }
