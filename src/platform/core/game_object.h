@@ -126,6 +126,21 @@ private:
 
 }  // namespace engine
 
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren() const {
+    return gameObject_->GetComponentInChildren<T>();
+}
+}  // namespace engine
+
 template <class T>
 const engine::TypeInfo& engine::GameObject::TypeOf() {
     return engine::TypeRegistry::Get<T>();

@@ -230,17 +230,4 @@ F* World::FindFacility() const {
     return it == facilities_.end() ? nullptr : static_cast<F*>(it->second.get());
 }
 
-template <class T>
-T* Component::GetComponent() const {
-    return gameObject_->GetComponent<T>();
-}
-template <class T>
-T* Component::GetComponentInParent() const {
-    return gameObject_->GetComponentInParent<T>();
-}
-template <class T>
-T* Component::GetComponentInChildren() const {
-    return gameObject_->GetComponentInChildren<T>();
-}
-
 }  // namespace engine

@@ -1,0 +1,51 @@
+#include "interaction/interactions_manager.h"
+
+#include "game/game_manager.h"
+#include "game/player_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/sensors/ray_sensor.h"
+#include "platform/ui/label.h"
+
+engine::Ref<InteractionsManager> InteractionsManager::instance_;
+
+void InteractionsManager::Awake() { instance_ = this; }
+
+void InteractionsManager::Update() {
+    GameManager* game = GameManager::Instance();
+    if (game && game->IsPaused()) return;
+
+    PlayerManager* pm = PlayerManager::Instance();
+    engine::RaySensor* ray = pm ? pm->RaySensor() : nullptr;
+    if (ray) {
+        bool use = engine::Input::GetKeyDown(engine::KeyCode::Mouse0);
+        // Walk by index over a copy-free view: using an object may change what it reports.
+        const auto& detected = ray->detections();
+        for (size_t i = 0; i < detected.size(); ++i) {
+            engine::GameObject* object = detected[i];
+            if (!object) continue;
+            auto* interactable = object->GetComponent<Interfaces::IInteractable>();
+            if (!interactable) continue;
+            currentInteractable = interactable;
+            interactable->Highlight(true);
+            if (engine::Label* label = interactText.Get()) interactable->ShowText(*label);
+            if (use) interactable->Interact();
+        }
+    }
+
+    // The held-item step (drop input) goes here, between the usable objects and the pause.
+
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && game) game->PauseResumeGame();
+}
+
+void InteractionsManager::LoseDetection() {
+    if (auto* current = currentInteractable.Get()) current->Highlight(false);
+    if (engine::Label* label = interactText.Get()) label->SetText("");
+}
+
+void InteractionsManager::Reflect(engine::TypeBuilder<InteractionsManager>& type) {
+    type.Field("interactText", &InteractionsManager::interactText);
+    type.Method("LoseDetection", &InteractionsManager::LoseDetection);
+}
+
+ENGINE_REGISTER_TYPE(InteractionsManager)
