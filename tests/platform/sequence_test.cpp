@@ -350,6 +350,15 @@ TEST_F(Sequences, InvokeIsDroppedWithItsOwnerAndByCancelInvokes) {
     engine::Destroy(host->gameObject());
     world.StepSeconds(1);
     EXPECT_EQ(Take(), Log{"after cancel@6"});
+
+    // Cancelled, or the owner destroyed, by a call due in the same frame.
+    auto& third = world.Spawn<SeqHost>("Third");
+    other.Invoke([&] { other.CancelInvokes(); }, 0.1f);
+    other.Invoke([] { Note("cancelled by an earlier call"); }, 0.1f);
+    third.Invoke([&] { engine::Destroy(third); }, 0.1f);
+    third.Invoke([] { Note("owner destroyed by an earlier call"); }, 0.1f);
+    world.StepSeconds(1);
+    EXPECT_EQ(Take(), Log{});
 }
 
 // --- where in the frame each kind of step runs -----------------------------------------------

@@ -263,6 +263,9 @@ void World::Invoke(Component& owner, std::function<void()> fn, float seconds) {
 void World::CancelInvokes(Component& owner) {
     for (auto& d : delayed_)
         if (d.owner.Get() == &owner) d.owner.Reset();
+    // Also the calls due this frame that have not run yet, when cancelled from one of them.
+    for (auto& d : dueScratch_)
+        if (d.owner.Get() == &owner) d.owner.Reset();
 }
 
 void World::RunDelayedCalls() {
