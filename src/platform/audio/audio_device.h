@@ -1,0 +1,57 @@
+// audio_device.h — what the audio system needs from a backend: a fixed set of voices that each
+// play one clip (looped or not, paused or not, straight or positioned), a listener pose, a
+// master gain and a per-frame hook. Backends: OpenAlDevice (the sound card), OpenAlLoopbackDevice
+// (OpenAL Soft mixing into memory, for headless runs and tests), NullAudioDevice (silent; keeps
+// play state by the clock). Voice indices run 0..voiceCount()-1; the system hands them out.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class AudioClip;
+class MixCapture;
+
+enum class AudioBackend { Null, Loopback, Device };
+const char* AudioBackendName(AudioBackend backend);
+
+struct VoiceParams {
+    float gain = 1;
+    bool loop = false;
+    bool spatial = false;  // positioned in the world, attenuated by distance; else plays straight
+    Vector3 position{0, 0, 0};
+    float minDistance = 1;  // full level up to here, then inverse-distance falloff ...
+    float maxDistance = 500;  // ... which stops falling here
+    friend bool operator==(const VoiceParams&, const VoiceParams&) = default;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual AudioBackend backend() const = 0;
+    virtual int voiceCount() const = 0;
+
+    // Starts `clip` from its beginning on `voice`, replacing whatever it played. A voice started
+    // paused begins when it is un-paused.
+    virtual void Start(int voice, const std::shared_ptr<const AudioClip>& clip,
+                       const VoiceParams& params, bool paused) = 0;
+    virtual void Update(int voice, const VoiceParams& params) = 0;
+    // Silences the voice and lets go of its clip.
+    virtual void Stop(int voice) = 0;
+    virtual void SetPaused(int voice, bool paused) = 0;
+    // True once the voice's clip has played out (or it was never started or was stopped).
+    virtual bool IsFinished(int voice) const = 0;
+    // Seconds into the clip the voice is at.
+    virtual float PlaybackTime(int voice) const = 0;
+
+    virtual void SetListener(const Vector3& position, const Quaternion& rotation) = 0;
+    virtual void SetMasterGain(float gain) = 0;
+    // Frame step 10, after the voices were updated: `unscaledDt` of sound goes by.
+    virtual void Advance(float unscaledDt) = 0;
+    // The rendered mix, for backends that render into memory; else null.
+    virtual MixCapture* mix() { return nullptr; }
+};
+
+}  // namespace engine

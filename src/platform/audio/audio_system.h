@@ -1,0 +1,121 @@
+// audio_system.h — the world's sound: a fixed pool of voices shared by every AudioSource (main
+// clips and one-shots) and by clips played at a point, the listener, pausing as a set, and the
+// master volume. The backend follows world.config().headless: the sound card (falling back to
+// the loopback mix with a warning), or OpenAL Soft's loopback device, which renders the mix into
+// memory in step with the frame loop; if OpenAL cannot start at all a silent backend keeps play
+// state by the clock.
+//
+// Sound runs on unscaled time: a time scale of 0 does not hold it; the pause menu calls PauseAll
+// as well. At frame step 10 (order 1000, after cutscenes and animators started their sounds)
+// every voice takes its source's position and volume, the listener takes its object's pose, the
+// loopback backend renders the frame, and voices that played out are freed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+#include "platform/core/facility.h"
+#include "platform/core/math.h"
+
+namespace engine {
+
+class AudioClip;
+class AudioListener;
+class AudioSource;
+class MixCapture;
+class World;
+
+// A voice lent to a source; stale once the voice is stopped, plays out or is taken over.
+struct VoiceHandle {
+    int index = -1;
+    uint32_t generation = 0;
+};
+
+class AudioSystem : public Facility {
+public:
+    static constexpr int kVoiceCount = 32;
+    static constexpr int kMixRate = 44100;
+
+    explicit AudioSystem(World& world);
+    ~AudioSystem() override;
+    int Order() const override { return 1000; }
+    void Advance(float dt, float unscaledDt) override;
+    void BeforeSceneUnload() override;
+
+    // Holds every voice, one-shots included, except those of sources marked ignorePause (the
+    // pause menu's own sounds). ResumeAll lets them go on; a source paused by its own Pause()
+    // stays paused. A source started while all is paused waits for ResumeAll. isPlaying() stays
+    // true through PauseAll: the clip is held with the whole mix, not stopped.
+    void PauseAll();
+    void ResumeAll();
+    bool paused() const { return paused_; }
+
+    // Master level, 0..1, over everything.
+    void SetVolume(float volume);
+    float volume() const { return volume_; }
+
+    // Plays `clip` once at a fixed world position, tied to no source; it is cut by a scene load.
+    void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vector3& position,
+                         float volume = 1);
+
+    AudioBackend backend() const { return device_->backend(); }
+    // Swaps the backend, stopping every voice; false (and the silent backend) when it cannot open.
+    bool UseBackend(AudioBackend backend);
+    // The mix rendered into memory by the loopback backend; null on the others.
+    MixCapture* mix() { return device_->mix(); }
+    int voiceCount() const { return static_cast<int>(voices_.size()); }
+    int activeVoiceCount() const;
+    // The listener heard from: the one enabled last. None: the origin, looking along -Z.
+    const AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+
+    struct Voice {
+        uint32_t generation = 0;
+        bool active = false;
+        AudioSource* owner = nullptr;  // null: a clip played at a point
+        bool oneShot = false;
+        float scale = 1;               // one-shot volume scale, or the point clip's volume
+        bool sourcePaused = false;     // by its source's Pause()
+        bool held = false;             // paused on the device, by its source or by PauseAll
+        uint64_t started = 0;          // start order, to take over the oldest one-shot
+        VoiceParams params;
+    };
+
+    // For AudioSource.
+    VoiceHandle StartVoice(AudioSource& owner, const std::shared_ptr<AudioClip>& clip,
+                           bool oneShot, float scale);
+    void StopVoice(VoiceHandle& handle);
+    void StopVoicesOf(const AudioSource& owner);
+    void RefreshVoicesOf(const AudioSource& owner);
+    void SetVoicePaused(VoiceHandle handle, bool paused);
+    bool VoicePlaying(VoiceHandle handle) const;  // started and not played out; may be held
+    bool VoicePaused(VoiceHandle handle) const;   // by its source
+    float VoiceTime(VoiceHandle handle) const;
+    // For AudioListener.
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+
+    const Voice* Find(VoiceHandle handle) const;
+    int AcquireVoice();
+    void Release(int index);
+    void ApplyHold(int index);
+    VoiceParams ParamsOf(const Voice& v) const;
+    void Start(int index, const std::shared_ptr<AudioClip>& clip);
+
+    World& world_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<Voice> voices_;
+    std::vector<AudioListener*> listeners_;
+    uint64_t startCounter_ = 0;
+    float volume_ = 1;
+    bool paused_ = false;
+    bool warnedBusy_ = false;
+    bool warnedListeners_ = false;
+};
+
+}  // namespace engine
