@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "app/game_session.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/mix_capture.h"
+#include "platform/audio/wav_format.h"
 
 namespace app {
 namespace {
@@ -17,12 +20,27 @@ int RunHeadless(const RunnerOptions& options) {
     auto session = GameSession::Start(options, /*headless=*/true, exitCode);
     if (!session) return exitCode;
     engine::World& world = session->world();
+    // --record: the loopback mix of the whole run, written as a 16-bit stereo WAV at the end.
+    engine::MixCapture* recording = nullptr;
+    if (!options.record.empty()) {
+        recording = world.GetFacility<engine::AudioSystem>().mix();
+        if (!recording) {
+            std::fprintf(stderr, "abismo: --record: sound is off (no OpenAL loopback)\n");
+            return 1;
+        }
+        recording->StartRecording();
+    }
     uint64_t frames = session->frameLimit(kDefaultFrames);
     for (uint64_t frame = 1; frame <= frames && !world.quitRequested(); ++frame) {
         session->FeedInputs(frame);
         world.StepFrame(kFrameTime);
     }
     session->End();
+    std::string error;
+    if (recording && !engine::WriteWavFile(options.record, recording->Recorded(), error)) {
+        std::fprintf(stderr, "abismo: --record: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 
