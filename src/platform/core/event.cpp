@@ -5,6 +5,26 @@
 
 namespace engine {
 
+namespace {
+std::string Describe(const std::vector<ArgValue>& args) {
+    if (args.empty()) return "";
+    std::string out = " (";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) out += ", ";
+        const ArgValue& a = args[i];
+        if (auto* b = std::get_if<bool>(&a)) out += *b ? "true" : "false";
+        else if (auto* n = std::get_if<int>(&a)) out += std::to_string(*n);
+        else if (auto* f = std::get_if<float>(&a)) out += std::to_string(*f);
+        else if (auto* s = std::get_if<std::string>(&a)) out += "\"" + *s + "\"";
+        else if (auto* g = std::get_if<Ref<GameObject>>(&a)) out += *g ? "'" + (*g)->path() + "'" : "none";
+        else if (auto* c = std::get_if<Ref<Component>>(&a))
+            out += *c ? (*c)->type().name + " on '" + (*c)->gameObject().path() + "'" : "none";
+        else out += "?";
+    }
+    return out + ")";
+}
+}  // namespace
+
 void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
     GameObject* go = target.Get();
     if (!go || !type) return;  // the target is gone: nothing to call
@@ -27,6 +47,8 @@ void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
             if (hasArgs || !m.params.empty()) continue;
             coerced.clear();
         }
+        Log::Info("call " + component + "." + method + " on '" + go->path() + "'" +
+                  Describe(coerced));
         m.call(type->self(c), coerced);
         return;
     }

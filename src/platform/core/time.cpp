@@ -1,5 +1,6 @@
 #include "platform/core/time.h"
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -17,7 +18,11 @@ float Time::deltaTime() { return State() ? State()->deltaTime : 0.0f; }
 float Time::unscaledDeltaTime() { return State() ? State()->unscaledDeltaTime : 0.0f; }
 float Time::timeScale() { return State() ? State()->timeScale : 1.0f; }
 void Time::SetTimeScale(float scale) {
-    if (TimeState* s = State()) s->timeScale = scale < 0 ? 0 : scale;
+    TimeState* s = State();
+    if (!s) return;
+    scale = scale < 0 ? 0 : scale;
+    if (scale != s->timeScale) Log::Info("time scale " + std::to_string(scale).substr(0, 4));
+    s->timeScale = scale;
 }
 uint64_t Time::frameCount() { return State() ? State()->frameCount : 0; }
 

@@ -21,7 +21,8 @@ public:
     float fontSize = 28;  // reference pixels
     TextAlign alignment = TextAlign::Center;
 
-    void SetText(std::string value) { text = std::move(value); }
+    // A change of text is traced (the same text again is not).
+    void SetText(std::string value);
     void SetColor(Color value) { color = value; }
 
     static void Reflect(TypeBuilder<Label>& type);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -36,7 +37,14 @@ bool Widget::visible() const {
 
 void Button::Press() {
     if (!interactable || !visible()) return;
+    Log::Info("button '" + gameObject().path() + "' pressed");
     onClick.Invoke();
+}
+
+void Label::SetText(std::string value) {
+    if (value == text) return;
+    text = std::move(value);
+    Log::Info("label '" + gameObject().path() + "': \"" + text + "\"");
 }
 
 Button* UISystem::ButtonAt(Vector2 point) const {

@@ -1,0 +1,77 @@
+// End to end on the real game scene file: wake up, walk, look at the cell door, read its prompt,
+// use it, pause and resume.
+#include <gtest/gtest.h>
+
+#include "game/game_manager.h"
+#include "interaction/door.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using engine::KeyCode;
+
+struct GameScene {
+    engine::testing::HeadlessWorld world;
+    GameScene() { test::LoadBuildScene(world, 2); }
+    engine::Transform& player() { return test::Find(world, "Player").transform(); }
+    engine::Label& prompt() { return test::Get<engine::Label>(world, "HUD/Prompt"); }
+    GameManager& game() { return test::Get<GameManager>(world, "Game"); }
+    // Runs until the wake-up cutscene has given control back.
+    void WakeUp() {
+        for (int i = 0; i < 600 && test::Find(world, "Player").tag() != "Player"; ++i)
+            world.StepFrame();
+        ASSERT_EQ(test::Find(world, "Player").tag(), "Player");
+        ASSERT_FALSE(game()._cantPause);
+    }
+};
+
+TEST(GameScene, WakesUpThenWalksLooksUsesAndPauses) {
+    GameScene s;
+    s.world.StepFrame();
+    EXPECT_TRUE(s.game()._cantPause);  // the wake-up blocks pausing
+    s.world.Press(KeyCode::Escape);
+    s.world.StepFrame();
+    EXPECT_FALSE(s.game().IsPaused());
+    s.WakeUp();
+
+    // Walk: forward under the move axis, towards the cell door.
+    engine::Vector3 start = s.player().position();
+    s.world.input().SetMoveAxis({0, 1});
+    s.world.StepFrames(30);
+    s.world.input().SetMoveAxis({0, 0});
+    s.world.StepFrames(10);
+    engine::Vector3 walked = s.player().position() - start;
+    EXPECT_GT(glm::length(glm::vec2(walked.x, walked.z)), 0.6f);
+
+    // The door is under the view: its prompt is in the label.
+    EXPECT_EQ(s.prompt().text, "Open");
+    auto& door = test::Get<Door>(s.world, "Level/Cell 1 Door/Hinge/Leaf");
+    engine::Transform& hinge = test::Find(s.world, "Level/Cell 1 Door/Hinge").transform();
+    engine::Quaternion closed = hinge.localRotation();
+    s.world.Press(KeyCode::Mouse0);
+    s.world.StepFrames(70);
+    EXPECT_TRUE(door.isOpen());
+    float turned = glm::degrees(glm::angle(glm::inverse(closed) * hinge.localRotation()));
+    EXPECT_NEAR(turned, door.angle, 0.5f);
+
+    // Look: turning right turns the body about its up axis.
+    float yaw = s.player().eulerAngles().y;
+    s.world.input().AddLookDelta({30, 0});
+    s.world.StepFrame();
+    EXPECT_NEAR(engine::WrapDegrees(yaw - s.player().eulerAngles().y), 30, 0.5f);
+
+    // Pause and resume.
+    s.world.Press(KeyCode::Escape);
+    s.world.StepFrame();
+    EXPECT_TRUE(s.game().IsPaused());
+    EXPECT_TRUE(test::Get<engine::Canvas>(s.world, "Pause Screen").enabled());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    test::Get<engine::Button>(s.world, "Pause Screen/Resume Button").Press();
+    EXPECT_FALSE(s.game().IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Builds assets/scenes/game.json, the building, from the room plan below.
+
+The plan is the single place to edit the level's geometry: rooms, walls with their openings,
+doors, lamps and props. Gameplay objects (player rig, managers, UI, cutscenes, items) are
+written here too so the whole scene stays one readable file. Run it after editing:
+
+    tools/level/game_scene.py            # writes assets/scenes/game.json
+
+Coordinates: metres, +Y up, north is -Z (the way a camera with no rotation looks).
+Layers: 0 walls and props, 8 the player, 10 usable objects, 20 floors.
+"""
+import json
+import os
+
+WALL_H = 3.0
+WALL_T = 0.2
+FLOOR_LAYER = 20
+USABLE_LAYER = 10
+PLAYER_LAYER = 8
+
+MAT = {k: "materials/%s.json" % k for k in [
+    "concrete_floor", "institute_wall", "cell_wall", "ceiling", "wood_door", "metal_door",
+    "door_frame", "lamp_glow", "table_wood", "cafe_tile", "dark_cloth", "plastic_red", "paper"]}
+
+
+def box(name, center, size, material, layer=0, collider=True, static=True, rotation=None,
+        extra=None, children=None):
+    """A unit box scaled to `size`, drawn with `material`, solid unless told otherwise."""
+    obj = {"name": name, "layer": layer, "position": [round(c, 3) for c in center],
+           "scale": [round(s, 3) for s in size],
+           "components": [{"type": "MeshRenderer", "mesh": "Box", "material": material,
+                           "isStatic": static}]}
+    if rotation:
+        obj["rotation"] = rotation
+    if collider:
+        obj["components"].append({"type": "BoxCollider"})
+    if extra:
+        obj["components"] += extra
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def wall_x(name, x0, x1, z, openings=(), material=MAT["institute_wall"]):
+    """A wall along X from x0 to x1 at z; openings are (centre x, width, height)."""
+    parts, cursor, n = [], x0, 0
+    for cx, w, h in sorted(openings):
+        a, b = cx - w / 2, cx + w / 2
+        if a > cursor + 1e-3:
+            parts.append(box("%s %d" % (name, n), [(cursor + a) / 2, WALL_H / 2, z],
+                             [a - cursor, WALL_H, WALL_T], material)); n += 1
+        if h < WALL_H:
+            parts.append(box("%s %d" % (name, n), [cx, (h + WALL_H) / 2, z],
+                             [w, WALL_H - h, WALL_T], material)); n += 1
+        cursor = b
+    if x1 > cursor + 1e-3:
+        parts.append(box("%s %d" % (name, n), [(cursor + x1) / 2, WALL_H / 2, z],
+                         [x1 - cursor, WALL_H, WALL_T], material))
+    return parts
+
+
+def wall_z(name, z0, z1, x, openings=(), material=MAT["institute_wall"]):
+    """A wall along Z from z0 to z1 at x; openings are (centre z, width, height)."""
+    parts = wall_x(name, z0, z1, 0, openings, material)
+    for p in parts:  # swap the axes of every segment
+        px, py, pz = p["position"]
+        sx, sy, sz = p["scale"]
+        p["position"] = [x, py, px]
+        p["scale"] = [sz, sy, sx]
+    return parts
+
+
+def room_floor(name, x0, x1, z0, z1, material=MAT["concrete_floor"]):
+    return [box(name + " Floor", [(x0 + x1) / 2, -0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0],
+                material, layer=FLOOR_LAYER),
+            box(name + " Ceiling", [(x0 + x1) / 2, WALL_H + 0.1, (z0 + z1) / 2],
+                [x1 - x0, 0.2, z1 - z0], MAT["ceiling"])]
+
+
+def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=7.0):
+    """A ceiling fixture: a glowing panel with a point light under it."""
+    return {"name": name, "position": [x, WALL_H - 0.05, z], "children": [
+        box("Panel", [0, 0, 0], [0.9, 0.06, 0.3], MAT["lamp_glow"], collider=False),
+        {"name": "Light", "position": [0, -0.3, 0], "components": [
+            {"type": "Light", "lightType": "Point", "color": list(color) + [1],
+             "intensity": intensity, "range": light_range}]}]}
+
+
+def hinged_door(name, x, z, width=1.0, height=2.1, angle=90, locked=False, facing=0,
+                material=MAT["wood_door"]):
+    """A door leaf on a hinge object at the opening's left edge. `facing` turns the whole
+    frame (0: the opening lies along X)."""
+    leaf = box("Leaf", [width / 2, height / 2, 0], [width - 0.04, height, 0.06], material,
+               layer=USABLE_LAYER, static=False,
+               extra=[{"type": "Door", "angle": angle, "isLocked": locked}])
+    hinge = {"name": "Hinge", "position": [-width / 2, 0, 0], "children": [leaf]}
+    return {"name": name, "position": [x, 0, z], "rotation": [0, facing, 0],
+            "components": [{"type": "AudioSource", "playOnAwake": False, "minDistance": 1.5,
+                            "maxDistance": 25}],
+            "children": [hinge]}
+
+
+def building():
+    objs = []
+    # --- cell block: three cells along the north wall, a walkway in front of them ---------------
+    cells_x = [(-20, -16), (-16, -12), (-12, -8)]
+    objs += room_floor("Cell Block", -20, -8, -15, -8)
+    objs += wall_x("Cell Block North Wall", -20, -8, -15, material=MAT["cell_wall"])
+    objs += wall_z("Cell Block West Wall", -15, -8, -20, material=MAT["cell_wall"])
+    for i, (a, b) in enumerate(cells_x):
+        objs += wall_x("Cell %d Front Wall" % (i + 1), a, b, -10.5, [((a + b) / 2, 1.0, 2.1)],
+                       material=MAT["cell_wall"])
+        if i > 0:
+            objs += wall_z("Cell %d West Wall" % (i + 1), -15, -10.5, a, material=MAT["cell_wall"])
+    objs += wall_z("Cell Block East Wall", -15, -10.5, -8, material=MAT["cell_wall"])
+    objs += wall_x("Cell Walkway South Wall", -20, -8, -8, material=MAT["cell_wall"])
+    # --- cell corridor, from the walkway down to the main corridor ------------------------------
+    objs += room_floor("Cell Corridor", -8, 2, -15, -8)
+    objs += wall_x("Cell Corridor North Wall", -8, 2, -15)
+    objs += wall_z("Cell Corridor West Wall", -10.5, -8, -8, [(-9.25, 1.6, 2.4)])
+    objs += wall_x("Cell Corridor South Wall", -8, 2, -8, [(-5, 2.0, 2.4)])
+    objs += wall_z("Cell Corridor East Wall", -15, -8, 2)
+    # --- doors -----------------------------------------------------------------------------------
+    objs.append(hinged_door("Cell 1 Door", -18, -10.5, angle=100, material=MAT["metal_door"]))
+    objs.append(hinged_door("Cell 2 Door", -14, -10.5, angle=100, locked=True,
+                            material=MAT["metal_door"]))
+    # Cell 3's door is held shut by the word dialers beside it; until they are built it is a wall.
+    objs.append(box("Cell 3 Door", [-10, 1.05, -10.5], [0.98, 2.1, 0.08], MAT["metal_door"]))
+    return objs
+
+
+def label(name, text, size, color, amin, amax, omin, omax, align="Center", active=True):
+    obj = {"name": name, "components": [{"type": "Label", "text": text, "fontSize": size,
+           "color": color, "alignment": align, "anchorMin": amin, "anchorMax": amax,
+           "offsetMin": omin, "offsetMax": omax}]}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def ui_button(name, text, y, method):
+    rect = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-170, y - 34],
+            "offsetMax": [170, y + 34]}
+    return {"name": name, "components": [
+        dict({"type": "Image", "color": [0.1, 0.1, 0.11, 0.92]}, **rect),
+        dict({"type": "Button", "onClick": [{"target": "Game", "component": "GameManager",
+                                              "method": method}]}, **rect)],
+        "children": [label("Text", text, 32, [0.88, 0.88, 0.88, 1], [0, 0], [1, 1], [0, 0],
+                           [0, 0])]}
+
+
+def bind(target, component, method, *args):
+    b = {"target": target, "component": component, "method": method}
+    if args:
+        b["args"] = list(args)
+    return b
+
+
+SOUNDS = [
+    ("Pickup", "pickup.ogg", 0.8), ("Door Budge", "door_budge.ogg", 0.9),
+    ("Door Open", "door_open.ogg", 0.8), ("Door Close", "door_close.ogg", 0.8),
+    ("Door Shut", "door_shut.ogg", 1.0), ("Dialer Rotate", "dialer_rotate.ogg", 0.8),
+    ("Dialer Insert", "dialer_insert.ogg", 0.9), ("Beep Success", "beep_success.ogg", 0.8),
+    ("Cell Door", "cell_door.ogg", 1.0), ("Button Press", "button_press.wav", 0.7),
+    ("Electronic Door Slide", "electronic_door_slide.ogg", 0.9),
+    ("Beep Error", "beep_error.wav", 0.9),
+    ("Bottle Land", "land_bottle.ogg", 1.0), ("Can Land", "land_can.ogg", 1.0),
+    ("Toy Land", "land_toy.ogg", 1.0), ("Metal Land", "land_metal.ogg", 1.0),
+    ("Card Land", "land_card.ogg", 0.8), ("Noise", "noise_alert.ogg", 0.6),
+]
+
+
+def sound_registry():
+    """The named sounds, on an object that rides with the player so 2D-ish UI sounds such as
+    the pick-up are heard where the player is."""
+    return {"name": "Sounds", "components": [{"type": "AudioManager", "sounds": [
+        {"soundName": n, "clip": "sounds/" + f, "volume": v} for n, f, v in SOUNDS]}]}
+
+
+def player_rig(spawn):
+    head = {"name": "Head", "position": [0, 0.7, 0], "components": [
+        {"type": "Camera", "fieldOfView": 68, "nearClip": 0.03, "farClip": 40},
+        {"type": "AudioListener"}],
+        "children": [{"name": "View Ray", "components": [
+            {"type": "RaySensor", "length": 2.2, "detectedLayers": [USABLE_LAYER],
+             "blockingLayers": [0, FLOOR_LAYER],
+             "onLostDetection": [bind("Game", "InteractionsManager", "LoseDetection")]}]}]}
+    return {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": spawn,
+            "components": [
+                {"type": "Rigidbody", "mass": 70, "freezeRotation": True},
+                {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "friction": 0},
+                {"type": "FirstPersonController", "walkSpeed": 2.2},
+                {"type": "CameraLook", "sensitivity": 1}],
+            "children": [head, sound_registry()]}
+
+
+def cutscenes():
+    wake = {"duration": 4.3,
+            "fade": [{"time": 0, "alpha": 1}, {"time": 0.6, "alpha": 1}, {"time": 2.2, "alpha": 0}],
+            "transforms": [{"target": "Player/Head", "keys": [
+                {"time": 0, "position": [0.55, -0.7, 0.1], "rotation": [10, 20, 78]},
+                {"time": 1.6, "position": [0.5, -0.6, 0.1], "rotation": [0, 35, 70]},
+                {"time": 3.2, "position": [0.1, 0.2, 0], "rotation": [-8, 5, 8]},
+                {"time": 4.0, "position": [0, 0.7, 0], "rotation": [0, 0, 0]}]}],
+            "signals": [{"time": 4.2, "bindings": [
+                bind("Game", "PlayerManager", "ChangeState", True),
+                bind("Game", "GameManager", "SetPausableState", False)]}]}
+    kill = {"duration": 3.0,
+            "fade": [{"time": 0, "alpha": 0}, {"time": 2.2, "alpha": 0}, {"time": 2.5, "alpha": 1}],
+            "signals": [
+                {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
+                {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
+                {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
+                {"time": 3.0, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
+
+    def apparition(n, figure):
+        return {"duration": 1.6, "activations": [{"target": figure, "start": 0.15, "end": 1.3}]}
+
+    return {"name": "Cutscenes", "children": [
+        {"name": "Wake Up", "components": [{"type": "CutscenePlayer", "timeline": wake}]},
+        {"name": "Kill", "components": [{"type": "CutscenePlayer", "timeline": kill}]},
+        {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
+                                               "timeline": apparition(1, "Apparitions/Figure 1")}]},
+        {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
+                                               "timeline": apparition(2, "Apparitions/Figure 2")}]}]}
+
+
+def apparitions():
+    def figure(name, pos, facing):
+        body = box("Coat", [0, 1.05, 0], [0.55, 2.1, 0.35], MAT["dark_cloth"], collider=False,
+                   static=False)
+        body["components"][0]["mesh"] = "Capsule"
+        return {"name": name, "active": False, "position": pos, "rotation": [0, facing, 0],
+                "children": [body]}
+    return {"name": "Apparitions", "children": [
+        figure("Figure 1", [-5, 0, -14.3], 0),
+        figure("Figure 2", [-19.3, 0, -9], 90)]}
+
+
+def ui():
+    hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0}], "children": [
+        label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
+              [420, 56], "Left"),
+        label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72]),
+        {"name": "Crosshair", "components": [{"type": "Image", "color": [1, 1, 1, 0.5],
+            "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-2, -2],
+            "offsetMax": [2, 2]}]}]}
+    pause = {"name": "Pause Screen", "components": [{"type": "Canvas", "sortOrder": 10,
+                                                      "enabled": False}], "children": [
+        {"name": "Dim", "components": [{"type": "Image", "color": [0, 0, 0, 0.7],
+            "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]}]},
+        label("Title", "Paused", 64, [0.85, 0.82, 0.76, 1], [0.5, 0.5], [0.5, 0.5], [-300, -210],
+              [300, -130]),
+        ui_button("Resume Button", "Resume", -20, "PauseResumeGame"),
+        ui_button("Quit Button", "Quit to menu", 80, "QuitToMainMenu")]}
+    return [hud, pause]
+
+
+def managers():
+    return {"name": "Game", "components": [
+        {"type": "GameManager", "pauseCanvas": "Pause Screen", "wakeUpCutscene": "Cutscenes/Wake Up",
+         "morvaneCutscenes": ["Cutscenes/Morvane 1", "Cutscenes/Morvane 2"],
+         "daysRemainingText": "HUD/Days", "days": 3},
+        {"type": "PlayerManager", "player": "Player", "playerSpawnPoint": "Spawn Point"},
+        {"type": "InteractionsManager", "interactText": "HUD/Prompt"}]}
+
+
+def scene():
+    level = {"name": "Level", "children": building()}
+    lights = {"name": "Lamps", "children": [
+        ceiling_lamp("Cell 1 Lamp", -18, -12.8, 1.2, (0.75, 0.8, 1.0), 6),
+        ceiling_lamp("Cell Walkway Lamp", -14, -9.2, 1.4),
+        ceiling_lamp("Cell Corridor Lamp", -3, -11.5, 2.0),
+    ]}
+    spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
+    return {"name": "game", "objects": [
+        level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
+        apparitions()] + ui()}
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = os.path.join(root, "assets", "scenes", "game.json")
+    with open(out, "w") as f:
+        f.write("// Scene 2: the building. Generated by tools/level/game_scene.py; edit the plan there.\n")
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
