@@ -58,6 +58,15 @@ public:
     }
 };
 
+// Sees the unload coming.
+class UnloadWatcher : public engine::Facility {
+public:
+    explicit UnloadWatcher(engine::World&) {}
+    void BeforeSceneUnload() override {
+        gLog.push_back("before unload@" + std::to_string(engine::Time::frameCount()));
+    }
+};
+
 class TempFiles {
 public:
     TempFiles() {
@@ -112,6 +121,7 @@ protected:
 TEST_F(SceneLoads, LoadSceneReplacesTheSceneAtTheStartOfTheNextFrame) {
     StartFirst();
     world.Find("Old")->GetComponent<SceneProbe>()->loadAtFrame = 2;
+    world.GetFacility<UnloadWatcher>();
     world.StepFrame();  // frame 2: Old asks for scene 1 from its Update
     EXPECT_NE(world.Find("Old"), nullptr) << "still running until the frame ends";
     EXPECT_EQ(engine::SceneManager::activeSceneIndex(), 0);
@@ -126,6 +136,7 @@ TEST_F(SceneLoads, LoadSceneReplacesTheSceneAtTheStartOfTheNextFrame) {
     EXPECT_TRUE(Has(log, "New.Awake@3"));
     EXPECT_TRUE(Has(log, "New.Start@3"));
     EXPECT_TRUE(Has(log, "New.Update@3"));
+    EXPECT_EQ(log.front(), "before unload@3") << "facilities hear of the unload first";
     EXPECT_LT(std::find(log.begin(), log.end(), "Old.OnDestroy@3"),
               std::find(log.begin(), log.end(), "New.Awake@3"));
     EXPECT_EQ(world.Find("Old"), nullptr);

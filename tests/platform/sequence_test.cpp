@@ -363,15 +363,57 @@ TEST_F(Sequences, InvokeIsDroppedWithItsOwnerAndByCancelInvokes) {
 
 // --- where in the frame each kind of step runs -----------------------------------------------
 
-TEST_F(Sequences, FrameStepsRunInOrderUpdateSequencesDelayedCallsTweensEndOfFrame) {
+// Notes its frame hooks; counts fixed steps.
+class HookProbe : public engine::Facility {
+public:
+    explicit HookProbe(engine::World&) {}
+    int fixedSteps = 0;
+    bool log = true;
+    void FixedStep(float dt) override {
+        ++fixedSteps;
+        if (log) Note("fixed");
+    }
+    void AfterPhysics() override {
+        if (log) Note("after physics");
+    }
+    void Advance(float, float) override {
+        if (log) Note("advance");
+    }
+    void EndFrame() override {
+        if (log) Note("end frame");
+    }
+};
+
+TEST_F(Sequences, FrameStepsRunInOrder) {
+    world.GetFacility<HookProbe>();
     host->logUpdate = true;
     host->StartSequence(EveryEndOfFrame("eof"));
     host->StartSequence(EveryNextFrame("next", 5));
     host->Invoke([] { Note("invoke"); }, 0);
     engine::Tweens::MoveLocalX(host->transform(), 1, 0.001f).OnComplete([] { Note("tween"); });
     Take();
-    world.StepFrame();
-    EXPECT_EQ(Take(), (Log{"update@1", "next@1", "invoke@1", "tween@1", "eof@1"}));
+    world.StepFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"fixed@1", "after physics@1", "update@1", "next@1", "invoke@1",
+                           "tween@1", "advance@1", "eof@1", "end frame@1"}));
+}
+
+TEST_F(Sequences, FixedStepsEveryFiftiethOfAScaledSecond) {
+    auto& probe = world.GetFacility<HookProbe>();
+    probe.log = false;
+    struct Case {
+        float timeScale;
+        int steps;  // in one second of 1/60 s frames
+    };
+    for (Case c : {Case{1, 50}, Case{0.5f, 25}, Case{0, 0}, Case{2, 100}}) {
+        engine::Time::SetTimeScale(c.timeScale);
+        probe.fixedSteps = 0;
+        world.StepFrames(60);
+        EXPECT_NEAR(probe.fixedSteps, c.steps, 1) << c.timeScale;
+    }
+    engine::Time::SetTimeScale(1);
+    probe.fixedSteps = 0;
+    world.StepFrames(600);
+    EXPECT_EQ(probe.fixedSteps, 500) << "no drift over ten seconds";
 }
 
 }  // namespace
