@@ -142,8 +142,9 @@ void GatherBakeInputs(World& world, std::vector<StaticSolid>& solids,
                     m = m * glm::scale(Matrix4(1.0f), PrimitiveHalfExtents(r->mesh) * 2.0f);
                 }
                 if (std::abs(glm::determinant(glm::mat3(m))) < 1e-12f) continue;
+                // Bounce works in linear light, as the shader does.
                 const Color& col = r->material.color;
-                solids.push_back({m, {col.r, col.g, col.b}});
+                solids.push_back({m, glm::pow(Vector3(col.r, col.g, col.b), Vector3(2.2f))});
             } else if (auto* l = dynamic_cast<Light*>(c.get())) {
                 if (l->intensity <= 0 || l->range <= 0) continue;
                 RenderLight rl;
@@ -212,23 +213,31 @@ AmbientVolume BakeAmbientVolume(const std::vector<StaticSolid>& solids,
         return v.origin + (Vector3(x, y, z) + 0.5f) * cell;
     };
 
-    // Occupancy: the share of 8 sample points per cell that lie inside a static solid.
+    // Occupancy: the share of a cell's sample points that lie inside a static solid. The points
+    // are spaced finer than the solid's thinnest side, so a 10 cm wall still counts.
     std::vector<float> solid(count, 0);
-    for (const Box& b : boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        const Matrix4& m = solids[i].model;
+        float thinnest = std::min({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])),
+                                   glm::length(Vector3(m[2]))});
+        int n = std::clamp(int(std::ceil(1.5f * cell / std::max(thinnest, 1e-3f))), 2, 8);
+        const float total = float(n * n * n);
         glm::ivec3 c0, c1;
         cellRange(b.min, b.max, c0, c1);
         for (int z = c0.z; z <= c1.z; ++z)
             for (int y = c0.y; y <= c1.y; ++y)
                 for (int x = c0.x; x <= c1.x; ++x) {
-                    Vector3 c = centre(x, y, z);
+                    Vector3 corner = v.origin + Vector3(x, y, z) * cell;
                     int inside = 0;
-                    for (int s = 0; s < 8; ++s) {
-                        Vector3 o{(s & 1) ? 0.25f : -0.25f, (s & 2) ? 0.25f : -0.25f,
-                                  (s & 4) ? 0.25f : -0.25f};
-                        if (InsideUnitCube(Vector3(b.toLocal * Vector4(c + o * cell, 1)))) ++inside;
-                    }
+                    for (int sz = 0; sz < n; ++sz)
+                        for (int sy = 0; sy < n; ++sy)
+                            for (int sx = 0; sx < n; ++sx) {
+                                Vector3 p = corner + (Vector3(sx, sy, sz) + 0.5f) * (cell / float(n));
+                                if (InsideUnitCube(Vector3(b.toLocal * Vector4(p, 1)))) ++inside;
+                            }
                     float& f = solid[v.Index(x, y, z)];
-                    f = std::min(1.0f, f + inside / 8.0f);
+                    f = std::min(1.0f, f + float(inside) / total);
                 }
     }
 

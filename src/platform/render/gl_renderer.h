@@ -28,11 +28,11 @@ struct RenderStats {
 
 // The look of the building; defaults tuned for a dark, cold, foggy basement with warm lamps.
 struct RenderSettings {
-    Vector3 ambient{0.030f, 0.036f, 0.050f};  // linear; cold, very low
-    float bounceStrength = 0.9f;              // scales the baked bounce light
+    Vector3 ambient{0.045f, 0.055f, 0.080f};  // linear; cold, very low
+    float bounceStrength = 0.6f;              // scales the baked bounce light
     float occlusionStrength = 0.85f;          // how dark the baked openness makes corners
     float fogDensity = 0.075f;                // per metre, squared-exponential fog
-    float exposure = 1.15f;
+    float exposure = 1.0f;
 };
 
 class GlRenderer {

@@ -385,7 +385,7 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     // Look pad: a faint frame on the right half, brighter while a finger drags it.
     Rect pad = l.lookPad;
     const float inset = 28 * s, t = 2 * s;
-    Color frame = controls.held(Control::LookPad) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.12f};
+    Color frame = controls.held(Control::LookPad) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.07f};
     Rect inner{pad.x + inset, pad.y + inset, pad.width - 2 * inset, pad.height - 2 * inset};
     Fill({inner.x, inner.y, inner.width, t}, frame);
     Fill({inner.x, inner.y + inner.height - t, inner.width, t}, frame);

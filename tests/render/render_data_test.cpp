@@ -1,0 +1,220 @@
+// The renderer's CPU side, no GL needed: the unit meshes, what a frame gathers from the world
+// (batches, held item, outlines, lights) and the baked ambient volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/ambient_volume.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/outline.h"
+#include "platform/render/primitive_mesh.h"
+#include "platform/render/render_scene.h"
+#include "platform/testing/headless_world.h"
+
+namespace {
+
+using engine::MeshShape;
+using engine::Vector3;
+
+TEST(PrimitiveMesh, EveryShapeIsClosedOutwardFacingAndFillsItsBounds) {
+    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Plane, MeshShape::Cylinder,
+                                MeshShape::Sphere, MeshShape::Capsule};
+    for (MeshShape shape : shapes) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        engine::PrimitiveMesh m = engine::BuildPrimitiveMesh(shape);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        Vector3 extent(0);
+        for (const auto& v : m.vertices) {
+            EXPECT_NEAR(glm::length(v.normal), 1, 1e-3);
+            EXPECT_NEAR(glm::length(v.outlineDirection), 1, 1e-3);
+            extent = glm::max(extent, glm::abs(v.position));
+        }
+        Vector3 half = engine::PrimitiveHalfExtents(shape);
+        EXPECT_NEAR(extent.x, half.x, 1e-3);
+        EXPECT_NEAR(extent.y, half.y, 1e-3);
+        EXPECT_NEAR(extent.z, half.z, 1e-3);
+        // Counter-clockwise seen from outside: each face's winding agrees with its normals.
+        int wrong = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            const auto& a = m.vertices[m.indices[i]];
+            const auto& b = m.vertices[m.indices[i + 1]];
+            const auto& c = m.vertices[m.indices[i + 2]];
+            Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-7f) continue;  // a pole's sliver
+            if (glm::dot(face, a.normal + b.normal + c.normal) <= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+class GatherTest : public ::testing::Test {
+protected:
+    engine::GameObject& Object(const std::string& name, Vector3 at, engine::Transform* parent = nullptr) {
+        engine::GameObject& go = world.SpawnObject(name, parent);
+        go.transform().SetLocalPosition(at);
+        return go;
+    }
+    engine::MeshRenderer& Mesh(engine::GameObject& go, MeshShape shape, engine::Color colour = {}) {
+        return world.AddTo<engine::MeshRenderer>(go, [&](engine::MeshRenderer& r) {
+            r.mesh = shape;
+            r.material.color = colour;
+        });
+    }
+    engine::testing::HeadlessWorld world;
+};
+
+TEST_F(GatherTest, BatchesByMeshAndTextureWithTheHeldItemAndOutlinesApart) {
+    world.AddTo<engine::Camera>(Object("Camera", {0, 1.6f, 0}));
+    for (int i = 0; i < 3; ++i)
+        Mesh(Object("Wall " + std::to_string(i), {float(i), 0, -5}), MeshShape::Box,
+             {0.1f * i, 0.2f, 0.3f, 1});
+    Mesh(Object("Ball", {0, 0, -4}), MeshShape::Sphere);
+    auto& poster = Mesh(Object("Poster", {0, 1, -5}), MeshShape::Box);
+    poster.material.texture = "textures/poster.png";
+    auto& glass = Mesh(Object("Glass", {2, 1, -5}), MeshShape::Box, {1, 1, 1, 0.3f});
+    (void)glass;
+    Mesh(Object("Switched Off", {0, 0, -3}), MeshShape::Box).SetEnabled(false);
+    engine::GameObject& hidden = Object("Hidden", {0, 0, -3});
+    Mesh(hidden, MeshShape::Box);
+    hidden.SetActive(false);
+    // An outlined prop of two parts, and a held item whose child is on the default layer.
+    engine::GameObject& prop = Object("Prop", {1, 0, -2});
+    world.AddTo<engine::Outline>(prop, [](engine::Outline& o) { o.color = {0, 1, 0, 1}; });
+    Mesh(Object("Body", {0, 0, 0}, &prop.transform()), MeshShape::Cylinder);
+    Mesh(Object("Cap", {0, 0.5f, 0}, &prop.transform()), MeshShape::Sphere);
+    engine::GameObject& held = Object("Held", {0.3f, 1.3f, -0.5f});
+    held.SetLayer(engine::kHeldItemLayer);
+    Mesh(Object("Held Part", {0, 0, 0}, &held.transform()), MeshShape::Box);
+    world.StartScene();
+
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    ASSERT_TRUE(scene.view().hasCamera);
+    struct Expect {
+        MeshShape mesh;
+        bool textured, transparent;
+        uint32_t count;
+    };
+    // Sorted opaque first, then by mesh and texture.
+    const Expect expected[] = {{MeshShape::Box, false, false, 3},
+                               {MeshShape::Box, true, false, 1},
+                               {MeshShape::Cylinder, false, false, 1},
+                               {MeshShape::Sphere, false, false, 2},
+                               {MeshShape::Box, false, true, 1}};
+    const auto& batches = scene.world().batches;
+    ASSERT_EQ(batches.size(), std::size(expected));
+    for (size_t i = 0; i < batches.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(batches[i].mesh, expected[i].mesh);
+        EXPECT_EQ(batches[i].texture >= 0, expected[i].textured);
+        EXPECT_EQ(batches[i].transparent, expected[i].transparent);
+        EXPECT_EQ(batches[i].count, expected[i].count);
+    }
+    EXPECT_EQ(scene.world().instances.size(), 8u);
+    ASSERT_EQ(scene.world().outlines.size(), 2u);
+    EXPECT_EQ(scene.world().outlines[0].color, (engine::Color{0, 1, 0, 1}));
+    EXPECT_EQ(scene.held().instances.size(), 1u);
+    EXPECT_TRUE(scene.held().outlines.empty());
+
+    prop.GetComponent<engine::Outline>()->SetOn(false);
+    scene.Gather(world, 16.0f / 9);
+    EXPECT_TRUE(scene.world().outlines.empty());
+}
+
+TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {
+    engine::RenderView view;
+    view.hasCamera = true;
+    view.position = {0, 0, 0};
+    view.view = glm::lookAt(Vector3(0), Vector3(0, 0, -1), Vector3(0, 1, 0));
+    view.projection = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.05f, 80.0f);
+    std::vector<engine::RenderLight> lights;
+    auto add = [&](Vector3 at, float intensity, float range = 6) {
+        engine::RenderLight l;
+        l.position = at;
+        l.color = Vector3(intensity);
+        l.range = range;
+        lights.push_back(l);
+    };
+    for (int i = 0; i < 12; ++i) add({0, 2, -2.0f - 3 * i}, 1);  // down the corridor
+    add({0, 2, 30}, 50);          // far behind the camera, out of reach of the view
+    add({0, 2, 3}, 1, 6);         // just behind, but its light spills into the view
+    add({0, 2, -1.5f}, 4);        // a bright lamp right ahead
+
+    engine::RenderScene::ChooseLights(lights, view, engine::kMaxViewLights);
+    ASSERT_EQ(lights.size(), size_t(engine::kMaxViewLights));
+    EXPECT_EQ(lights[0].position.z, -1.5f);
+    for (const auto& l : lights) EXPECT_NE(l.position.z, 30) << "a light that cannot reach the view";
+    for (size_t i = 1; i < lights.size(); ++i) EXPECT_GE(lights[i - 1].score, lights[i].score);
+    // The far end of the corridor is what gives way.
+    for (const auto& l : lights) EXPECT_GT(l.position.z, -2.0f - 3 * 7);
+}
+
+TEST(AmbientVolume, WallsBlockBounceLightAndCornersAreLessOpen) {
+    // A floor, and a wall down the middle of it; a lamp on one side.
+    std::vector<engine::StaticSolid> solids = {
+        {glm::scale(glm::translate(engine::Matrix4(1), {0, -0.1f, 0}), {10, 0.2f, 10}), Vector3(0.5f)},
+        {glm::scale(glm::translate(engine::Matrix4(1), {0, 1.5f, 0}), {0.2f, 3, 10}), Vector3(0.5f)},
+    };
+    engine::RenderLight lamp;
+    lamp.position = {-2, 2.5f, 0};
+    lamp.color = Vector3(5);
+    lamp.range = 6;
+    engine::AmbientVolume v = engine::BakeAmbientVolume(solids, {lamp});
+    ASSERT_FALSE(v.empty());
+
+    float litSide = v.CellAt({-2, 0.3f, 0}).x;
+    float farSide = v.CellAt({2, 0.3f, 0}).x;
+    EXPECT_GT(litSide, 0.05f);
+    EXPECT_LT(farSide, litSide * 0.1f) << "light leaked through the wall";
+
+    float open = v.CellAt({-3, 1.5f, 0}).w;       // mid-air
+    float onFloor = v.CellAt({-3, 0.2f, 0}).w;    // just above the floor
+    float corner = v.CellAt({-0.35f, 0.2f, 0}).w; // where the wall meets the floor
+    EXPECT_GT(open, 0.95f);
+    EXPECT_LT(onFloor, open);
+    EXPECT_LT(corner, onFloor);
+
+    // Without the lamp there is nothing to bounce.
+    engine::AmbientVolume dark = engine::BakeAmbientVolume(solids, {});
+    EXPECT_EQ(dark.CellAt({-2, 0.3f, 0}).x, 0);
+    EXPECT_TRUE(engine::BakeAmbientVolume({}, {lamp}).empty());
+}
+
+TEST(AmbientVolume, OnlyStaticRenderersAndEnabledLightsTakePart) {
+    engine::testing::HeadlessWorld world;
+    auto solid = [&](const char* name, bool isStatic) {
+        return &world.Spawn<engine::MeshRenderer>(name, [&](engine::MeshRenderer& r) { r.isStatic = isStatic; });
+    };
+    solid("Wall", true);
+    solid("Crate", false);
+    solid("Floor", true)->mesh = MeshShape::Plane;
+    world.Spawn<engine::Light>("Lamp");
+    world.Spawn<engine::Light>("Broken Lamp").SetEnabled(false);
+    world.Spawn<engine::Light>("Dark Lamp", [](engine::Light& l) { l.intensity = 0; });
+    world.StartScene();
+    std::vector<engine::StaticSolid> solids;
+    std::vector<engine::RenderLight> lights;
+    engine::GatherBakeInputs(world, solids, lights);
+    EXPECT_EQ(solids.size(), 2u);
+    EXPECT_EQ(lights.size(), 1u);
+}
+
+TEST(LightFalloff, FadesToNothingAtTheRange) {
+    EXPECT_FLOAT_EQ(engine::LightFalloff(0, 6), 1);
+    EXPECT_GT(engine::LightFalloff(1, 6), engine::LightFalloff(2, 6));
+    EXPECT_EQ(engine::LightFalloff(6, 6), 0);
+    EXPECT_EQ(engine::LightFalloff(7, 6), 0);
+    engine::RenderLight spot;
+    spot.spot = true;
+    spot.direction = {0, -1, 0};
+    spot.cosOuter = std::cos(glm::radians(30.0f));
+    spot.cosInner = std::cos(glm::radians(24.0f));
+    spot.position = {0, 3, 0};
+    EXPECT_GT(engine::LightArriving(spot, {0, 0, 0}).x, 0);
+    EXPECT_EQ(engine::LightArriving(spot, {3, 2.9f, 0}).x, 0) << "outside the cone";
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// Pictures of a scene through the GL renderer, checked pixel by pixel: something is drawn, the
+// outline glows round the outlined item, the prompt's text is in its label, the touch controls
+// show while the cursor is locked, the held item draws over walls, the fade blacks out the view
+// but not the UI, and a building of a few hundred boxes stays within the draw-call budget.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+#include "platform/cutscene/cutscene_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/lightmapper.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/outline.h"
+#include "platform/render/primitive_mesh.h"
+#include "platform/render/render_scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "platform/ui/touch_controls.h"
+#include "render/gl_test_display.h"
+
+namespace {
+
+// The scene under test. The game scene takes its place once it holds an outlined item, a
+// prompt and the player rig: the checks find those by component, not by name.
+constexpr const char* kScene = "assets/scenes/test/render_room.json";
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    // Pixels in [x0, x1) x [y0, y1), clipped to the picture, for which `test` holds.
+    int Count(engine::Rect r, const std::function<bool(int, int)>& test) const {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(height, int(r.y + r.height)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(width, int(r.x + r.width)); ++x)
+                if (test(x, y)) ++n;
+        return n;
+    }
+    int Count(engine::Rect r, const std::function<bool(const uint8_t*)>& test) const {
+        return Count(r, [&](int x, int y) { return test(At(x, y)); });
+    }
+    engine::Rect whole() const { return {0, 0, float(width), float(height)}; }
+};
+
+int Difference(const uint8_t* a, const uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+bool White(const uint8_t* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; }
+
+engine::Rect Grow(engine::Rect r, float by) {
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+engine::Rect Around(const engine::TouchControls::Circle& c) {
+    return {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius};
+}
+
+class RenderRoom : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new test::GlTestDisplay;
+        window_ = display_->Open(kWidth, kHeight, why_);
+        if (!window_) return;
+        renderer_ = new engine::GlRenderer;
+        std::string error;
+        if (!renderer_->Init(std::string(ABISMO_SOURCE_DIR) + "/assets", error)) {
+            why_ = "renderer: " + error;
+            delete renderer_;
+            renderer_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        renderer_ = nullptr;
+        delete display_;
+        display_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context (offscreen driver, X display, Xvfb): " << why_;
+        ASSERT_NE(renderer_, nullptr) << why_;
+        world_ = std::make_unique<engine::World>();
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+            *world_, std::string(ABISMO_SOURCE_DIR) + "/" + kScene, -1, error))
+            << error;
+        world_->GetFacility<engine::TouchControls>();
+        world_->StepFrames(2, 1.0f / 60);
+    }
+
+    Picture Draw() {
+        renderer_->Render(*world_, kWidth, kHeight);
+        Picture p;
+        renderer_->ReadPixels(p.rgba, p.width, p.height);
+        return p;
+    }
+
+    engine::Outline& FirstOutline() {
+        auto all = world_->FindObjectsByType<engine::Outline>();
+        auto it = std::find_if(all.begin(), all.end(), [](auto* o) { return o->enabled(); });
+        if (it == all.end()) throw std::runtime_error("the scene has no enabled outline");
+        return **it;
+    }
+
+    engine::Label& FirstPrompt() {
+        for (auto* l : world_->FindObjectsByType<engine::Label>())
+            if (l->visible() && !l->text.empty()) return *l;
+        throw std::runtime_error("the scene shows no label");
+    }
+
+    // The screen rectangle of an object's meshes (its own and its descendants').
+    engine::Rect ScreenBounds(engine::GameObject& object) {
+        engine::RenderScene scene;
+        scene.Gather(*world_, float(kWidth) / kHeight);
+        engine::Matrix4 vp = scene.view().projection * scene.view().view;
+        std::vector<engine::MeshRenderer*> meshes;
+        object.GetComponentsInChildren(meshes);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (auto* m : meshes) {
+            engine::Vector3 e = engine::PrimitiveHalfExtents(m->mesh);
+            const engine::Matrix4& model = m->transform().localToWorldMatrix();
+            for (int i = 0; i < 8; ++i) {
+                engine::Vector4 c = vp * model *
+                    engine::Vector4((i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z, 1);
+                float sx = (c.x / c.w * 0.5f + 0.5f) * kWidth, sy = (0.5f - c.y / c.w * 0.5f) * kHeight;
+                x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+            }
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    static test::GlTestDisplay* display_;
+    static engine::GameWindow* window_;
+    static engine::GlRenderer* renderer_;
+    static std::string why_;
+    std::unique_ptr<engine::World> world_;
+};
+
+test::GlTestDisplay* RenderRoom::display_ = nullptr;
+engine::GameWindow* RenderRoom::window_ = nullptr;
+engine::GlRenderer* RenderRoom::renderer_ = nullptr;
+std::string RenderRoom::why_;
+
+TEST_F(RenderRoom, DrawsALitRoomNotABlankScreen) {
+    Picture p = Draw();
+    ASSERT_EQ(p.width, kWidth);
+    ASSERT_EQ(p.height, kHeight);
+    int minLuma = 255 * 3, maxLuma = 0;
+    std::vector<bool> seen(1 << 15);
+    int distinct = 0;
+    for (int y = 0; y < p.height; y += 2)
+        for (int x = 0; x < p.width; x += 2) {
+            const uint8_t* c = p.At(x, y);
+            int l = c[0] + c[1] + c[2];
+            minLuma = std::min(minLuma, l), maxLuma = std::max(maxLuma, l);
+            int key = (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3);
+            if (!seen[key]) seen[key] = true, ++distinct;
+        }
+    EXPECT_GT(maxLuma - minLuma, 300) << "no contrast: the lamp and the dark corners look alike";
+    EXPECT_GT(distinct, 80) << "too few colours for a lit room";
+    // Dark on the whole: most of the picture is well below mid-grey.
+    int dark = p.Count(p.whole(), [](const uint8_t* c) { return c[0] + c[1] + c[2] < 3 * 90; });
+    EXPECT_GT(dark, p.width * p.height * 6 / 10);
+    EXPECT_LE(renderer_->stats().drawCalls, 300);
+    EXPECT_GT(renderer_->stats().lights, 0);
+}
+
+TEST_F(RenderRoom, OutlineGlowsAroundTheItemOnlyWhileEnabled) {
+    engine::Outline& outline = FirstOutline();
+    const engine::Color c = outline.color;
+    auto outlineLike = [c](const uint8_t* p) {
+        return std::abs(p[0] - c.r * 255) < 60 && std::abs(p[1] - c.g * 255) < 60 &&
+               std::abs(p[2] - c.b * 255) < 70;
+    };
+    engine::Rect item = ScreenBounds(outline.gameObject());
+    ASSERT_GT(item.width, 4) << "the outlined item is not in view";
+    engine::Rect ring = Grow(item, 10);
+
+    Picture on = Draw();
+    outline.SetOn(false);
+    Picture off = Draw();
+
+    int glowOn = on.Count(ring, outlineLike);
+    int glowOff = off.Count(ring, outlineLike);
+    EXPECT_GT(glowOn, 40);
+    EXPECT_LT(glowOff, glowOn / 10);
+    // Nothing changes away from the item.
+    int elsewhere = on.Count(on.whole(), [&](int x, int y) {
+        return !ring.Contains({float(x), float(y)}) && Difference(on.At(x, y), off.At(x, y)) > 12;
+    });
+    EXPECT_LT(elsewhere, 20);
+}
+
+TEST_F(RenderRoom, PromptTextIsDrawnInsideItsLabel) {
+    engine::Label& prompt = FirstPrompt();
+    engine::Rect r = prompt.ScreenRect({float(kWidth), float(kHeight)});
+    Picture with = Draw();
+    std::string text = prompt.text;
+    prompt.SetText("");
+    Picture without = Draw();
+
+    int area = int(r.width * r.height);
+    int inked = with.Count(r, White);
+    EXPECT_GT(inked, 25) << "no bright text in the label's rectangle";
+    EXPECT_LT(inked, area / 3) << "a filled block rather than letters";
+    EXPECT_LE(without.Count(r, White), 2) << "the brightness there is not the text";
+    // Small and clean: the letters stay within the label's height.
+    engine::Rect above{r.x, r.y - r.height, r.width, r.height};
+    EXPECT_LE(with.Count(above, White) - without.Count(above, White), 2);
+}
+
+TEST_F(RenderRoom, TouchControlsShowWhileTheCursorIsLocked) {
+    ASSERT_EQ(world_->input().cursorLockState, engine::CursorLockMode::Locked)
+        << "the scene should lock the cursor as the game does while walking";
+    auto& touch = engine::TouchControls::Of(*world_);
+    Picture shown = Draw();
+    world_->input().cursorLockState = engine::CursorLockMode::None;
+    Picture hidden = Draw();
+
+    engine::TouchControls::Layout l = touch.layout();
+    struct Case {
+        const char* name;
+        engine::Rect where;
+        int minChanged;
+    } cases[] = {{"move stick", Around(l.stick), 2000},
+                 {"use", Around(l.use), 600},
+                 {"drop", Around(l.drop), 300},
+                 {"pause", Around(l.pause), 200}};
+    for (const Case& c : cases) {
+        int changed = shown.Count(c.where, [&](int x, int y) {
+            return Difference(shown.At(x, y), hidden.At(x, y)) > 24;
+        });
+        EXPECT_GE(changed, c.minChanged) << c.name;
+    }
+}
+
+TEST_F(RenderRoom, HeldItemDrawsOverTheWallsAndTheFadeBlacksOutOnlyTheView) {
+    // A glowing box well behind the far wall: hidden on the world's layer, seen on the held one.
+    engine::GameObject& box = world_->CreateObject("Probe");
+    box.transform().SetPosition({0, 1.4f, -16});
+    auto& mesh = box.AddComponent<engine::MeshRenderer>();
+    mesh.material.color = {0, 0, 0, 1};
+    mesh.material.emissionColor = {0, 1, 0, 1};
+    mesh.material.emissionIntensity = 4;
+    mesh.material.EnableKeyword("_EMISSION");
+    auto green = [](const uint8_t* p) { return p[1] > 150 && p[0] < 120 && p[2] < 120; };
+
+    EXPECT_LT(Draw().Count({0, 0, kWidth, kHeight}, green), 5);
+    box.SetLayer(engine::kHeldItemLayer);
+    EXPECT_GT(Draw().Count({0, 0, kWidth, kHeight}, green), 200);
+
+    // A cutscene frees the cursor (no touch controls) and fades to black; the UI stays on top.
+    world_->input().cursorLockState = engine::CursorLockMode::None;
+    world_->GetFacility<engine::CutsceneSystem>().SetScreenFade(1);
+    Picture black = Draw();
+    std::vector<engine::Rect> widgets;
+    for (auto* w : world_->FindObjectsByType<engine::Widget>())
+        if (w->visible() && !dynamic_cast<engine::Canvas*>(w))
+            widgets.push_back(Grow(w->ScreenRect({float(kWidth), float(kHeight)}), 2));
+    int lit = black.Count(black.whole(), [&](int x, int y) {
+        const uint8_t* p = black.At(x, y);
+        if (p[0] + p[1] + p[2] <= 30) return false;
+        return std::none_of(widgets.begin(), widgets.end(),
+                            [&](const engine::Rect& r) { return r.Contains({float(x), float(y)}); });
+    });
+    EXPECT_EQ(lit, 0) << "the 3D view shows through the fade";
+    engine::Rect prompt = FirstPrompt().ScreenRect({float(kWidth), float(kHeight)});
+    EXPECT_GT(black.Count(prompt, White), 25) << "the UI draws over the fade";
+}
+
+TEST_F(RenderRoom, LightmapRebakesOnEachRefreshRequest) {
+    Draw();
+    uint64_t baked = renderer_->stats().ambientBakes;
+    Draw();
+    EXPECT_EQ(renderer_->stats().ambientBakes, baked);
+    world_->GetFacility<engine::Lightmapper>().RequestFullRefresh();
+    Draw();
+    EXPECT_EQ(renderer_->stats().ambientBakes, baked + 1);
+}
+
+TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
+    // Rooms of walls, floors and furniture in six materials, lamps everywhere.
+    const engine::Color colours[] = {{0.4f, 0.45f, 0.4f, 1}, {0.3f, 0.3f, 0.28f, 1},
+                                     {0.25f, 0.2f, 0.15f, 1}, {0.2f, 0.22f, 0.25f, 1},
+                                     {0.5f, 0.1f, 0.1f, 1},   {0.1f, 0.1f, 0.1f, 0.5f}};
+    const engine::MeshShape shapes[] = {engine::MeshShape::Box, engine::MeshShape::Box,
+                                        engine::MeshShape::Cylinder, engine::MeshShape::Sphere};
+    for (int i = 0; i < 480; ++i) {
+        engine::GameObject& go = world_->CreateObject("Block " + std::to_string(i));
+        go.transform().SetPosition({float(i % 24) * 1.6f - 19, float(i / 24 % 3), -float(i / 72) * 3 - 2});
+        auto& r = go.AddComponent<engine::MeshRenderer>();
+        r.mesh = shapes[i % 4];
+        r.material.color = colours[i % 6];
+        r.isStatic = true;
+    }
+    for (int i = 0; i < 30; ++i) {
+        engine::GameObject& go = world_->CreateObject("Lamp " + std::to_string(i));
+        go.transform().SetPosition({float(i % 6) * 6 - 15, 2.6f, -float(i / 6) * 5});
+        go.AddComponent<engine::Light>();
+    }
+    world_->GetFacility<engine::Lightmapper>().RequestFullRefresh();
+    Draw();
+    const engine::RenderStats& s = renderer_->stats();
+    EXPECT_GE(s.instances, 480);
+    EXPECT_LE(s.drawCalls, 300);
+    EXPECT_LE(s.batches, 12) << "batches split by more than mesh, texture and blending";
+    EXPECT_EQ(s.lights, engine::kMaxViewLights);
+    EXPECT_GE(s.lightCandidates, 30);
+}
+
+}  // namespace

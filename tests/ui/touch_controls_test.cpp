@@ -1,0 +1,98 @@
+// The on-screen touch controls feed the same input as the keys: the stick the move axis, the
+// look pad look degrees, the buttons Mouse0 (use), C (drop) and Escape (pause). They only take
+// fingers while the cursor is locked.
+#include <gtest/gtest.h>
+
+#include "platform/testing/headless_world.h"
+#include "platform/ui/touch_controls.h"
+
+namespace {
+
+using engine::KeyCode;
+using engine::Vector2;
+using Control = engine::TouchControls::Control;
+
+class TouchControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.StartScene();
+        world.input().cursorLockState = engine::CursorLockMode::Locked;
+    }
+    engine::testing::HeadlessWorld world;
+    engine::TouchControls& touch = engine::TouchControls::Of(world);
+};
+
+TEST_F(TouchControlsTest, ButtonsPressTheirKeysForOneFrame) {
+    engine::TouchControls::Layout l = touch.layout();
+    struct Case {
+        const char* name;
+        Vector2 at;
+        KeyCode key;
+    } cases[] = {{"use", l.use.centre, KeyCode::Mouse0},
+                 {"drop", l.drop.centre, KeyCode::C},
+                 {"pause", l.pause.centre, KeyCode::Escape}};
+    int finger = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(touch.PointerDown(++finger, c.at));
+        world.StepFrame();
+        EXPECT_TRUE(world.input().GetKeyDown(c.key));
+        touch.PointerUp(finger);
+        world.StepFrame();
+        EXPECT_FALSE(world.input().GetKey(c.key));
+    }
+}
+
+TEST_F(TouchControlsTest, StickSetsTheMoveAxisAndRecentresOnRelease) {
+    engine::TouchControls::Circle ring = touch.layout().stick;
+    struct Case {
+        Vector2 offset;  // from the ring's centre, in radii (screen y down)
+        Vector2 axis;
+    } cases[] = {{{0, 0}, {0, 0}},     {{1, 0}, {1, 0}},   {{0, -1}, {0, 1}},
+                 {{-0.5f, 0}, {-0.5f, 0}}, {{0, 3}, {0, -1}}};  // beyond the ring: full speed
+    ASSERT_TRUE(touch.PointerDown(7, ring.centre));
+    for (const Case& c : cases) {
+        touch.PointerMove(7, ring.centre + c.offset * ring.radius);
+        EXPECT_NEAR(touch.moveAxis().x, c.axis.x, 1e-4);
+        EXPECT_NEAR(touch.moveAxis().y, c.axis.y, 1e-4);
+    }
+    // A second finger in the stick's zone does not take it over.
+    touch.PointerDown(8, ring.centre + Vector2(ring.radius, 0));
+    EXPECT_NEAR(touch.moveAxis().y, -1, 1e-4);
+    touch.PointerUp(7);
+    EXPECT_EQ(touch.moveAxis(), Vector2(0, 0));
+    EXPECT_FALSE(touch.held(Control::Stick));
+}
+
+TEST_F(TouchControlsTest, LookPadTurnsByDegreesPerPixelScaledToTheScreen) {
+    struct Case {
+        Vector2 screen;
+        Vector2 drag;  // pixels; screen y down
+        Vector2 look;  // degrees: yaw right, pitch up
+    } cases[] = {{{1280, 720}, {10, -4}, {2.5f, 1.0f}}, {{2560, 1440}, {20, 8}, {2.5f, -1.0f}}};
+    for (const Case& c : cases) {
+        touch.SetScreenSize(c.screen);
+        Vector2 start{c.screen.x * 0.7f, c.screen.y * 0.4f};
+        ASSERT_EQ(touch.ControlAt(start), Control::LookPad);
+        ASSERT_TRUE(touch.PointerDown(3, start));
+        touch.PointerMove(3, start + c.drag * 0.5f);
+        touch.PointerMove(3, start + c.drag);
+        world.StepFrame();
+        EXPECT_NEAR(world.input().lookDelta().x, c.look.x, 1e-4);
+        EXPECT_NEAR(world.input().lookDelta().y, c.look.y, 1e-4);
+        touch.PointerUp(3);
+    }
+}
+
+TEST_F(TouchControlsTest, TakeNoFingersWhileTheCursorIsFree) {
+    engine::TouchControls::Layout l = touch.layout();
+    world.input().cursorLockState = engine::CursorLockMode::None;
+    EXPECT_FALSE(touch.shown());
+    EXPECT_FALSE(touch.PointerDown(1, l.use.centre));
+    EXPECT_FALSE(touch.PointerDown(2, l.stick.centre));
+    world.StepFrame();
+    EXPECT_FALSE(world.input().anyKeyDown());
+    EXPECT_EQ(touch.moveAxis(), Vector2(0, 0));
+}
+
+}  // namespace
