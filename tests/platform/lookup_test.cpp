@@ -124,6 +124,9 @@ TEST_F(Lookups, FindFirstObjectByTypeSkipsInactiveObjects) {
     EXPECT_EQ(world.FindObjectsByType<Lever>().size(), 1u);
     sibling->SetActive(true);
     EXPECT_EQ(world.FindObjectsByType<Lever>().size(), 2u);
+    first.SetActive(false);  // an inactive root is skipped by both
+    EXPECT_EQ(world.FindObjectsByType<Lever>().size(), 1u);
+    EXPECT_EQ(world.FindFirstObjectByType<Lever>(), sibling->GetComponent<Lever>());
 }
 
 TEST_F(Lookups, FindTakesAPathFromARoot) {

@@ -207,7 +207,8 @@ T* World::FindFirstObjectByType() const {
 template <class T>
 std::vector<T*> World::FindObjectsByType() const {
     std::vector<T*> out;
-    for (GameObject* root : roots_) root->GetComponentsInChildren(out, false);
+    for (GameObject* root : roots_)  // inactive roots are skipped, as by FindFirstObjectByType
+        if (root->activeInHierarchy()) root->GetComponentsInChildren(out, false);
     return out;
 }
 
