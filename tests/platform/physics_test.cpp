@@ -238,6 +238,72 @@ TEST(PhysicsBodies, KinematicBodyFollowsCodeAndPushesWithoutBeingPushed) {
         << "and not run through";
 }
 
+TEST(PhysicsBodies, SleepingBodyWakesWhenWhatItRestsOnIsMovedAway) {
+    HeadlessWorld world;
+    auto& shelf = SpawnBox(world, "Shelf", {0, 1.5f, 0}, {2, 0.2f, 2});
+    auto& bottle = SpawnBox(world, "Bottle", {0, 1.85f, 0}, {0.2f, 0.5f, 0.2f});
+    auto& body = AddBody(world, bottle.gameObject());
+    world.StartScene();
+    world.StepSeconds(4);
+    ASSERT_FALSE(body.isAwake()) << "settled bodies sleep";
+    ASSERT_NEAR(bottle.transform().position().y, 1.85f, 0.02f);
+
+    shelf.transform().SetPosition({10, 1.5f, 0});
+    world.StepSeconds(0.5f);
+
+    EXPECT_LT(bottle.transform().position().y, 1.0f) << "the bottle falls once the shelf is gone";
+}
+
+struct BodyChangeCase {
+    const char* name;
+    bool startsWithBody;
+    void (*change)(HeadlessWorld& world, GameObject& box);
+    bool fallsAfter;
+    friend void PrintTo(const BodyChangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PhysicsBodyChanges : public ::testing::TestWithParam<BodyChangeCase> {};
+
+TEST_P(PhysicsBodyChanges, CollidersFollowTheirRigidbodyComingAndGoing) {
+    const BodyChangeCase& c = GetParam();
+    HeadlessWorld world;
+    auto& box = SpawnBox(world, "Box", {0, 10, 0});
+    if (c.startsWithBody) AddBody(world, box.gameObject(), /*kinematic=*/true);
+    world.StartScene();
+    world.StepFrame();
+
+    c.change(world, box.gameObject());
+    world.StepSeconds(0.5f);
+
+    EXPECT_EQ(box.transform().position().y < 9, c.fallsAfter);
+    Vector3 p = box.transform().position();
+    EXPECT_TRUE(RayDownHits(world, p + Vector3(0, 5, 0), "Box")) << "still a collider where it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsBodyChanges,
+    ::testing::Values(
+        BodyChangeCase{"RigidbodyAdded", false,
+                       [](HeadlessWorld& w, GameObject& go) { w.AddTo<Rigidbody>(go); }, true},
+        BodyChangeCase{"RigidbodyDestroyed", true,
+                       [](HeadlessWorld& w, GameObject& go) {
+                           go.GetComponent<Rigidbody>()->SetKinematic(false);
+                           w.Destroy(*go.GetComponent<Rigidbody>());
+                       },
+                       false},
+        BodyChangeCase{"RigidbodyDisabled", true,
+                       [](HeadlessWorld&, GameObject& go) {
+                           go.GetComponent<Rigidbody>()->SetKinematic(false);
+                           go.GetComponent<Rigidbody>()->SetEnabled(false);
+                       },
+                       false},
+        BodyChangeCase{"KinematicFieldCleared", true,
+                       [](HeadlessWorld&, GameObject& go) {
+                           go.GetComponent<Rigidbody>()->isKinematic = false;
+                       },
+                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- enabling ----------------------------------------------------------------------------------
 
 struct DisableCase {

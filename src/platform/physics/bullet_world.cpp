@@ -401,6 +401,7 @@ void BulletWorld::Teleport(Body& b, bool carry) {
     } else {
         carry = false;
     }
+    if (b.inWorld && b.placed) WakeAround(b);
     o.setWorldTransform(pose);
     if (!carry) o.setInterpolationWorldTransform(pose);
     if (b.rigidbody) b.seenChange = b.rigidbody->transform().changeCount();
@@ -411,6 +412,23 @@ void BulletWorld::Teleport(Body& b, bool carry) {
         if (b.rigidbody || b.placed) o.activate(true);
         b.placed = true;
     }
+}
+
+// Wakes the dynamic bodies near where a body is now: a body moved out from under a sleeping one
+// may leave its contacts behind in a single step, before the simulation notices them end.
+void BulletWorld::WakeAround(const Body& b) {
+    struct Waker : btBroadphaseAabbCallback {
+        const btCollisionObject* self;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o != self && !o->isStaticOrKinematicObject()) o->activate(true);
+            return true;
+        }
+    } waker;
+    waker.self = b.object.get();
+    btVector3 lo, hi, slack(kTouchDistance, kTouchDistance, kTouchDistance);
+    b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), lo, hi);
+    broadphase_->aabbTest(lo - slack, hi + slack, waker);
 }
 
 // Dynamic bodies get mass and gravity; everything else is a kinematic object that never moves

@@ -127,6 +127,7 @@ private:
     btTransform FrameOf(const Body& body) const;
     btTransform ChildLocal(const Body& body, const Slot& slot) const;
     void Teleport(Body& body, bool carry = false);
+    void WakeAround(const Body& body);
     void ConfigureMotion(Body& body);
     void ConfigureFilter(Body& body);
     void SwitchKinematic(Body& body);

@@ -2,8 +2,10 @@
 //
 // Every fixed step (0.02 s of scaled time, frame step 5) it
 //   1 catches up with code: colliders whose Transform changed since the last sync (SetPosition,
-//     tweens, parenting; Transform::changeCount) are teleported to their new world pose, dynamic
-//     bodies keeping their velocity; enabled/disabled colliders and rigidbodies join or leave;
+//     tweens, parenting; Transform::changeCount) are teleported to their new world pose. Dynamic
+//     bodies keep their velocity; static and kinematic ones meet what is in their way at the speed
+//     of the move (a jump of more than 0.5 m or 0.8 rad in a step carries no speed), and bodies
+//     sleeping on them wake. Enabled/disabled colliders and rigidbodies join or leave;
 //   2 steps the simulation once (no substeps), gravity -9.81 on Y;
 //   3 writes the pose of every moving dynamic body back into its Transform;
 //   4 raises contact-begin and trigger-enter on the objects involved.

@@ -5,7 +5,7 @@
 //   dynamic    gravity, forces and contacts move it; its pose is written back into its Transform
 //              after every step
 //   kinematic  (isKinematic) moved only by code (SetPosition, tweens, parenting); it pushes
-//              dynamic bodies and is never pushed
+//              dynamic bodies at the speed of the move and is never pushed
 //
 // Code that moves a body (any change of its Transform's world pose) teleports it before the next
 // step; a dynamic body keeps its velocity. SetKinematic switches at run time without a jump:
