@@ -165,6 +165,36 @@ TEST(PhysicsContacts, TriggerReportsEntryBothWaysAndDoesNotPush) {
     EXPECT_EQ(boxLog.contacts[0].other, "Floor");
 }
 
+// Breaks on its first contact, as a dropped bottle would.
+class BreakOnContact : public engine::Component {
+public:
+    void OnCollisionEnter(const engine::Collision&) override {
+        gameObject().world().Destroy(gameObject());
+    }
+};
+
+TEST(PhysicsContacts, ObjectDestroyedByItsContactIsGoneForEveryoneElse) {
+    HeadlessWorld world;
+    auto& floor = SpawnFloor(world);
+    auto& floorLog = world.AddTo<ContactRecorder>(floor.gameObject());
+    for (float x : {-1.0f, 1.0f}) {
+        auto& bottle = SpawnBox(world, x < 0 ? "Bottle" : "Jar", {x, 1, 0}, {0.3f, 0.3f, 0.3f});
+        AddBody(world, bottle.gameObject());
+        world.AddTo<BreakOnContact>(bottle.gameObject());
+    }
+    world.StartScene();
+
+    world.StepSeconds(1);
+
+    EXPECT_EQ(world.Find("Bottle"), nullptr);
+    EXPECT_EQ(world.Find("Jar"), nullptr);
+    // The floor may hear of a bottle before the bottle breaks, never after, and only once.
+    EXPECT_LE(floorLog.contacts.size(), 2u);
+    for (const auto& c : floorLog.contacts) EXPECT_TRUE(c.other == "Bottle" || c.other == "Jar");
+    EXPECT_TRUE(RayDownHits(world, {-1, 5, 0}, "Floor"));
+    EXPECT_TRUE(RayDownHits(world, {1, 5, 0}, "Floor"));
+}
+
 // --- rigidbodies -------------------------------------------------------------------------------
 
 TEST(PhysicsBodies, KinematicBodyHoldsThenTurnsDynamicInPlaceAtRest) {
