@@ -2,8 +2,10 @@
 
 #include "game/game_manager.h"
 #include "game/player_manager.h"
+#include "interaction/item.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/world.h"
 #include "platform/sensors/ray_sensor.h"
 #include "platform/ui/label.h"
 
@@ -33,9 +35,24 @@ void InteractionsManager::Update() {
         }
     }
 
-    // The held-item step (drop input) goes here, between the usable objects and the pause.
+    if (engine::Input::GetKeyDown(engine::KeyCode::C)) DropItem(false);
 
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && game) game->PauseResumeGame();
+}
+
+Item* InteractionsManager::EquippedItem() const {
+    PlayerManager* pm = PlayerManager::Instance();
+    engine::Transform* head = pm ? pm->PlayerHead() : nullptr;
+    return head ? head->gameObject().GetComponentInChildren<Item>() : nullptr;
+}
+
+void InteractionsManager::DropItem(bool destroy) {
+    Item* item = EquippedItem();
+    if (!item) return;
+    if (destroy)
+        engine::Destroy(item->gameObject());
+    else
+        item->Drop();
 }
 
 void InteractionsManager::LoseDetection() {
@@ -46,6 +63,7 @@ void InteractionsManager::LoseDetection() {
 void InteractionsManager::Reflect(engine::TypeBuilder<InteractionsManager>& type) {
     type.Field("interactText", &InteractionsManager::interactText);
     type.Method("LoseDetection", &InteractionsManager::LoseDetection);
+    type.Method("DropItem", &InteractionsManager::DropItem);
 }
 
 ENGINE_REGISTER_TYPE(InteractionsManager)

@@ -10,6 +10,7 @@
 namespace engine {
 class Label;
 }
+class Item;
 
 class InteractionsManager : public engine::Component {
 public:
@@ -19,6 +20,12 @@ public:
     // Bound to the view ray's lost-detection event in the scene.
     void LoseDetection();
     Interfaces::IInteractable* CurrentInteractable() const { return currentInteractable.Get(); }
+
+    // The item held now: the first Item under the player's head (head first, then its active
+    // descendants), or null.
+    Item* EquippedItem() const;
+    // Consumes (destroy) or releases the held item; nothing with empty hands.
+    void DropItem(bool destroy);
 
     static void Reflect(engine::TypeBuilder<InteractionsManager>& type);
 

@@ -53,7 +53,7 @@ void AudioSource::Play() {
     AudioSystem& sys = System();
     sys.StopVoice(main_);
     main_ = sys.StartVoice(*this, clip, false, 1);
-    Log::Info("sound '" + clip->name() + "' plays on '" + gameObject().path() + "'");
+    if (Log::Tracing()) Log::Info("sound '" + clip->name() + "' plays on '" + gameObject().path() + "'");
 }
 
 void AudioSource::Stop() {
@@ -83,7 +83,8 @@ float AudioSource::playbackTime() const {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!CanPlay("PlayOneShot", oneShot.get())) return;
     System().StartVoice(*this, oneShot, true, std::max(volumeScale, 0.0f));
-    Log::Info("sound '" + oneShot->name() + "' plays once on '" + gameObject().path() + "'");
+    if (Log::Tracing())
+        Log::Info("sound '" + oneShot->name() + "' plays once on '" + gameObject().path() + "'");
 }
 
 void AudioSource::SetVolume(float value) {

@@ -47,7 +47,8 @@ void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
             if (hasArgs || !m.params.empty()) continue;
             coerced.clear();
         }
-        Log::Info("call " + component + "." + method + " on '" + go->path() + "'" +
+        if (Log::Tracing())
+            Log::Info("call " + component + "." + method + " on '" + go->path() + "'" +
                   Describe(coerced));
         m.call(type->self(c), coerced);
         return;

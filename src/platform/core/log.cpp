@@ -34,6 +34,11 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (LogSink* sink : s.sinks) sink->Write(level, message);
 }
 
+bool Log::Tracing() {
+    const LogState& s = State();
+    return !s.sinks.empty() || s.stderrLevel <= LogLevel::Info;
+}
+
 void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
 void Log::RemoveSink(LogSink* sink) {
     auto& v = State().sinks;

@@ -25,6 +25,10 @@ public:
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     static void Write(LogLevel level, std::string_view message);
 
+    // True when an info line would reach anyone (a trace, a test capture, a verbose stderr):
+    // callers that build trace text check it first, so untraced runs allocate nothing.
+    static bool Tracing();
+
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
     // The default stderr sink prints warnings and errors; info lines only when verbose.

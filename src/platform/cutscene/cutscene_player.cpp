@@ -27,7 +27,7 @@ void CutscenePlayer::Play() {
     time_ = 0;
     nextSignal_ = 0;
     ++playCount_;
-    Log::Info("cutscene '" + gameObject().path() + "' plays");
+    if (Log::Tracing()) Log::Info("cutscene '" + gameObject().path() + "' plays");
     if (!playing_) gameObject().world().GetFacility<CutsceneSystem>().Register(this);
     playing_ = true;
     Evaluate();
@@ -36,7 +36,8 @@ void CutscenePlayer::Play() {
 void CutscenePlayer::Stop() {
     if (!playing_) return;
     playing_ = false;
-    Log::Info("cutscene '" + gameObject().path() + "' " +
+    if (Log::Tracing())
+        Log::Info("cutscene '" + gameObject().path() + "' " +
               (time_ >= timeline.duration ? "ended" : "stopped"));
     gameObject().world().GetFacility<CutsceneSystem>().Unregister(this);
 }

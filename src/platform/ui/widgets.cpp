@@ -37,14 +37,14 @@ bool Widget::visible() const {
 
 void Button::Press() {
     if (!interactable || !visible()) return;
-    Log::Info("button '" + gameObject().path() + "' pressed");
+    if (Log::Tracing()) Log::Info("button '" + gameObject().path() + "' pressed");
     onClick.Invoke();
 }
 
 void Label::SetText(std::string value) {
     if (value == text) return;
     text = std::move(value);
-    Log::Info("label '" + gameObject().path() + "': \"" + text + "\"");
+    if (Log::Tracing()) Log::Info("label '" + gameObject().path() + "': \"" + text + "\"");
 }
 
 Button* UISystem::ButtonAt(Vector2 point) const {
