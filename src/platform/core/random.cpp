@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 
 namespace engine {
@@ -47,7 +49,9 @@ int RandomGenerator::Range(int a, int b) {
 float RandomGenerator::Range(float a, float b) {
     // 24 random bits over 2^24 - 1 steps reach both ends exactly.
     float u = static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF);
-    return a + (b - a) * u;
+    float v = a + (b - a) * u;
+    // Rounding can step one ulp past the far bound at u = 1.
+    return a <= b ? std::clamp(v, a, b) : std::clamp(v, b, a);
 }
 
 void Random::Seed(uint64_t seed) { World::Current().random().Seed(seed); }
