@@ -284,6 +284,22 @@ TEST(PhysicsBodies, SleepingBodyWakesWhenWhatItRestsOnIsMovedAway) {
     EXPECT_LT(bottle.transform().position().y, 1.0f) << "the bottle falls once the shelf is gone";
 }
 
+TEST(PhysicsBodies, ItemWithATriggerPartSettlesAndSleeps) {
+    HeadlessWorld world;
+    SpawnFloor(world);
+    auto& lamp = SpawnBox(world, "Lamp", {0, 1, 0}, {0.4f, 0.4f, 0.4f});
+    auto& body = AddBody(world, lamp.gameObject());
+    auto& glow = SpawnBox(world, "Glow", {0, 1, 0}, {2, 2, 2}, 0, &lamp.transform());
+    glow.isTrigger = true;
+    world.StartScene();
+
+    world.StepSeconds(4);
+
+    EXPECT_EQ(glow.attachedRigidbody(), &body);
+    EXPECT_NEAR(lamp.transform().position().y, 0.2f, 0.02f) << "its trigger does not hold it up";
+    EXPECT_FALSE(body.isAwake());
+}
+
 struct BodyChangeCase {
     const char* name;
     bool startsWithBody;

@@ -401,7 +401,7 @@ void BulletWorld::Teleport(Body& b, bool carry) {
     } else {
         carry = false;
     }
-    if (b.inWorld && b.placed) WakeAround(b);
+    if (b.inWorld && b.placed && !b.trigger) WakeAround(b);  // triggers hold nothing up
     o.setWorldTransform(pose);
     if (!carry) o.setInterpolationWorldTransform(pose);
     if (b.rigidbody) b.seenChange = b.rigidbody->transform().changeCount();
