@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/game_manager.h"
+#include "enemy/noise_listener.h"
 #include "interaction/door.h"
+#include "interaction/interactions_manager.h"
+#include "interaction/item.h"
+#include "platform/core/log.h"
+#include "platform/script/input_script.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
@@ -72,6 +77,48 @@ TEST(GameScene, WakesUpThenWalksLooksUsesAndPauses) {
     test::Get<engine::Button>(s.world, "Pause Screen/Resume Button").Press();
     EXPECT_FALSE(s.game().IsPaused());
     EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The committed script, run frame by frame as the headless runner runs it.
+void RunScript(engine::World& world, const std::string& file, uint64_t frames) {
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(world.assetsDir() + "/scripts/" + file, error)) << error;
+    for (uint64_t frame = world.time().frameCount + 1; frame <= frames && !world.quitRequested();
+         ++frame) {
+        script.Feed(world, frame);
+        world.StepFrame(1.0f / 60);
+    }
+}
+
+TEST(GameScene, PickUpDropItSoundsAndItsNoiseCarriesThenOpenTheDoor) {
+    GameScene s;
+    engine::LogCapture log;
+    auto& listener = test::Get<NoiseListener>(s.world, "Listening Post");
+    auto& can = test::Get<Item>(s.world, "Items/Cell Can");
+    engine::Transform& hinge = test::Find(s.world, "Level/Cell 1 Door/Hinge").transform();
+    engine::Quaternion closed = hinge.localRotation();
+
+    RunScript(s.world, "pick_drop_open.txt", 285);
+    auto* hands = InteractionsManager::Instance();
+    EXPECT_EQ(hands->EquippedItem(), &can);
+    EXPECT_EQ(can.gameObject().layer(), 11);
+    int heardBefore = listener.heardCount();
+
+    RunScript(s.world, "pick_drop_open.txt", 340);
+    EXPECT_EQ(hands->EquippedItem(), nullptr);
+    EXPECT_GE(log.Count("sound 'land_can' plays once on 'Cell Can'"), 1);
+    EXPECT_GT(listener.heardCount(), heardBefore);
+    EXPECT_NEAR(glm::distance(listener.lastHeardPosition(), can.transform().position()), 0, 0.5f);
+
+    RunScript(s.world, "pick_drop_open.txt", 500);
+    EXPECT_EQ(log.Count("sound 'door_open' plays once on 'Level/Cell 1 Door'"), 1);
+    float turned = glm::degrees(glm::angle(glm::inverse(closed) * hinge.localRotation()));
+    EXPECT_NEAR(turned, 100, 0.5f);
 }
 
 }  // namespace

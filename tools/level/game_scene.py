@@ -121,12 +121,67 @@ def building():
     objs += wall_z("Cell Corridor West Wall", -10.5, -8, -8, [(-9.25, 1.6, 2.4)])
     objs += wall_x("Cell Corridor South Wall", -8, 2, -8, [(-5, 2.0, 2.4)])
     objs += wall_z("Cell Corridor East Wall", -15, -8, 2)
+    # --- main corridor, the spine of the floor ---------------------------------------------------
+    objs += room_floor("Main Corridor", -20, 20, -8, -4)
+    objs += wall_z("Main Corridor West Wall", -8, -4, -20)
+    objs += wall_z("Main Corridor East Wall", -8, -4, 20)
+    # north side: the cell corridor opening is in its south wall; the meeting room has a door
+    objs += wall_x("Meeting Room South Wall", 2, 20, -8, [(10, 1.0, 2.1)])
+    # south side: cafe (open), office A (door), office B (locked door), lobby (wide opening)
+    objs += wall_x("Main Corridor South Wall", -20, 20, -4,
+                   [(-15, 2.4, 2.4), (-6, 1.0, 2.1), (2, 1.0, 2.1), (13, 3.0, 2.6)])
+    # --- meeting room ------------------------------------------------------------------------------
+    objs += room_floor("Meeting Room", 2, 20, -15, -8)
+    objs += wall_x("Meeting Room North Wall", 2, 20, -15)
+    objs += wall_z("Meeting Room East Wall", -15, -8, 20)
+    objs.append(box("Meeting Table", [11, 0.75, -11.5], [6, 0.08, 1.6], MAT["table_wood"]))
+    for i, x in enumerate([8.5, 13.5]):
+        for j, z in enumerate([-12.1, -10.9]):
+            objs.append(box("Meeting Table Leg %d%d" % (i, j), [x, 0.36, z], [0.08, 0.72, 0.08],
+                            MAT["door_frame"]))
+    # --- cafe --------------------------------------------------------------------------------------
+    objs += room_floor("Cafe", -20, -10, -4, 8, MAT["cafe_tile"])
+    objs += wall_z("Cafe West Wall", -4, 8, -20)
+    objs += wall_x("Cafe South Wall", -20, -10, 8)
+    objs += wall_z("Cafe East Wall", -4, 8, -10)
+    objs.append(box("Cafe Counter", [-17.5, 0.55, 4.5], [4, 1.1, 0.7], MAT["table_wood"]))
+    objs.append(box("Vending Machine", [-10.5, 0.95, 6.8], [0.8, 1.9, 0.8], MAT["plastic_red"]))
+    for i, (x, z) in enumerate([(-17, -1.5), (-13, -1.5), (-13, 2.0)]):
+        objs.append(box("Cafe Table %d" % (i + 1), [x, 0.74, z], [1.2, 0.06, 1.2], MAT["table_wood"]))
+        objs.append(box("Cafe Table %d Stem" % (i + 1), [x, 0.36, z], [0.12, 0.72, 0.12],
+                        MAT["door_frame"]))
+    # --- office A, and the server room behind it ---------------------------------------------------
+    objs += room_floor("Office A", -10, -2, -4, 3)
+    objs += wall_z("Office A East Wall", -4, 3, -2)
+    objs += wall_x("Server Room North Wall", -10, -2, 3, [(-6, 1.2, 2.2)])
+    objs += room_floor("Server Room", -10, -2, 3, 8)
+    objs += wall_x("Server Room South Wall", -10, -2, 8)
+    objs += wall_z("Server Room East Wall", 3, 8, -2)
+    objs.append(box("Server Rack", [-8.8, 1.0, 6.9], [0.7, 2.0, 1.2], MAT["metal_door"]))
+    objs.append(box("Rack Shelf", [-6.5, 1.0, 7.5], [1.6, 0.05, 0.5], MAT["metal_door"]))
+    # Held shut by the sentence machine; until it is built the doorway is closed.
+    objs.append(box("Server Room Door", [-6, 1.1, 3], [1.2, 2.2, 0.1], MAT["metal_door"]))
+    # --- office B (locked) and the lobby -------------------------------------------------------------
+    objs += room_floor("Office B", -2, 6, -4, 8)
+    objs += wall_x("Office B South Wall", -2, 6, 8)
+    objs += wall_z("Office B East Wall", -4, 8, 6)
+    objs += room_floor("Lobby", 6, 20, -4, 8)
+    objs += wall_x("Lobby South Wall", 6, 20, 8, [(13, 3.0, 2.6)])
+    objs += wall_z("Lobby East Wall", -4, 8, 20)
+    objs.append(box("Exit Door Left", [12.25, 1.3, 8], [1.5, 2.6, 0.06],
+                    {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}))
+    objs.append(box("Exit Door Right", [13.75, 1.3, 8], [1.5, 2.6, 0.06],
+                    {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}))
+    objs.append(box("Reception Desk", [16, 0.55, 2], [3, 1.1, 0.8], MAT["table_wood"]))
     # --- doors -----------------------------------------------------------------------------------
     objs.append(hinged_door("Cell 1 Door", -18, -10.5, angle=100, material=MAT["metal_door"]))
     objs.append(hinged_door("Cell 2 Door", -14, -10.5, angle=100, locked=True,
                             material=MAT["metal_door"]))
     # Cell 3's door is held shut by the word dialers beside it; until they are built it is a wall.
     objs.append(box("Cell 3 Door", [-10, 1.05, -10.5], [0.98, 2.1, 0.08], MAT["metal_door"]))
+    objs.append(hinged_door("Meeting Room Door", 10, -8, angle=-95))
+    objs.append(hinged_door("Office A Door", -6, -4, angle=95))
+    objs.append(hinged_door("Office B Door", 2, -4, angle=95, locked=True))
     return objs
 
 
@@ -257,6 +312,33 @@ def ui():
     return [hud, pause]
 
 
+def place(template, name, pos, rotation=(0, 0, 0), **fields):
+    obj = {"template": "templates/items/%s.json" % template, "name": name, "position": pos,
+           "rotation": list(rotation)}
+    if fields:
+        obj["set"] = [dict({"type": "Item"}, **fields)]
+    return obj
+
+
+def items():
+    return {"name": "Items", "children": [
+        place("can", "Cell Can", [-18.4, 0.06, -12.4], itemName="Can"),
+        place("can", "Can", [-13.2, 0.84, -1.3], itemName="Can"),
+        place("bottle", "Bottle", [-16.8, 0.9, -1.7], itemName="Bottle"),
+        place("bottle", "Bottle 2", [-12.8, 0.9, 2.2], itemName="Bottle"),
+        place("can", "Can 2", [-16, 0.06, 0.5], itemName="Can"),
+        place("dialer", "Dialer", [-17.8, 0.03, 5.3], itemName="Dialer"),
+        place("toy", "Toy", [-6, 0.08, -12.5], itemName="Toy"),
+        place("keycard", "Keycard", [-6.5, 1.04, 7.5], (0, 30, 0), itemName="Keycard"),
+    ]}
+
+
+def listeners():
+    """Where the noise of the cafe carries to, until Morvane walks the halls."""
+    return {"name": "Listening Post", "layer": 9, "position": [-15, 1, -6], "components": [
+        {"type": "NoiseListener"}, {"type": "SphereCollider", "radius": 0.4, "isTrigger": True}]}
+
+
 def managers():
     return {"name": "Game", "components": [
         {"type": "GameManager", "pauseCanvas": "Pause Screen", "wakeUpCutscene": "Cutscenes/Wake Up",
@@ -272,11 +354,22 @@ def scene():
         ceiling_lamp("Cell 1 Lamp", -18, -12.8, 1.2, (0.75, 0.8, 1.0), 6),
         ceiling_lamp("Cell Walkway Lamp", -14, -9.2, 1.4),
         ceiling_lamp("Cell Corridor Lamp", -3, -11.5, 2.0),
+        ceiling_lamp("Corridor Lamp West", -15, -6, 1.8),
+        ceiling_lamp("Corridor Lamp Middle", -4, -6, 1.6),
+        ceiling_lamp("Corridor Lamp East", 8, -6, 1.8),
+        ceiling_lamp("Corridor Lamp Far East", 17, -6, 1.4),
+        ceiling_lamp("Meeting Room Lamp", 11, -11.5, 2.0),
+        ceiling_lamp("Cafe Lamp", -15, 1, 2.2, (1.0, 0.78, 0.5), 8),
+        ceiling_lamp("Cafe Counter Lamp", -17.5, 5.5, 1.4, (1.0, 0.78, 0.5)),
+        ceiling_lamp("Office A Lamp", -6, -0.5, 1.6, (0.8, 0.85, 1.0)),
+        ceiling_lamp("Server Room Lamp", -6, 5.5, 1.2, (0.5, 0.7, 1.0)),
+        ceiling_lamp("Office B Lamp", 2, 2, 1.2),
+        ceiling_lamp("Lobby Lamp", 13, 2, 2.2, (0.9, 0.95, 1.0), 9),
     ]}
     spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
-        apparitions()] + ui()}
+        apparitions(), items(), listeners()] + ui()}
 
 
 def main():
