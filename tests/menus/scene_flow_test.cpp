@@ -1,0 +1,29 @@
+// The whole way round on the real scene files: menu, intro, game, pause, back to the menu.
+#include <gtest/gtest.h>
+
+#include "platform/script/input_script.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+TEST(SceneFlow, MenuIntroGameAndBackLoadEachSceneOnceInOrder) {
+    engine::testing::HeadlessWorld world;
+    test::LoadBuildScene(world, 0);
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(world.assetsDir() + "/scripts/menu_to_game_and_back.txt", error))
+        << error;
+    for (uint64_t frame = 1; frame <= 400 && !world.quitRequested(); ++frame) {
+        script.Feed(world, frame);
+        world.StepFrame(1.0f / 60);
+    }
+    EXPECT_TRUE(world.quitRequested());
+    EXPECT_EQ(test::LoadedIndices(world), (std::vector<int>{0, 1, 2, 0}));
+    // Back in a fresh menu, as first laid out, with time running and the cursor free.
+    EXPECT_TRUE(test::Find(world, "Menu Canvas/Main Panel").activeSelf());
+    EXPECT_FALSE(test::Find(world, "Menu Canvas/Loading Panel").activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(engine::Cursor::visible());
+}
+
+}  // namespace
