@@ -38,6 +38,16 @@ TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
     return *raw;
 }
 
+void TypeRegistry::Rename(TypeInfo& info, std::string name) {
+    auto it = byName_.find(info.name);
+    if (it == byName_.end() || byName_.count(name)) return;
+    std::unique_ptr<TypeInfo> owned = std::move(it->second);
+    byName_.erase(it);
+    owned->name = name;
+    owned->autoNamed = false;
+    byName_.emplace(std::move(name), std::move(owned));
+}
+
 std::vector<const TypeInfo*> TypeRegistry::All() const {
     std::vector<const TypeInfo*> out;
     for (const auto& [name, info] : byName_) out.push_back(info.get());

@@ -68,6 +68,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<std::function<const TypeInfo&()>> required;  // added along with this type
+    bool autoNamed = false;  // registered on first use, under its C++ name, before its own line
 
     const FieldInfo* FindField(std::string_view n) const;
     // The first method of that name taking `arity` parameters, or any arity if -1.
@@ -87,6 +88,7 @@ public:
 
 private:
     TypeInfo& Add(std::string name, std::type_index type);
+    void Rename(TypeInfo& info, std::string name);
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
@@ -465,15 +467,22 @@ template <class T>
 const TypeInfo& TypeRegistry::Get() {
     TypeRegistry& reg = Instance();
     if (const TypeInfo* t = reg.Find(std::type_index(typeid(T)))) return *t;
-    // Types used from code without a registration (test fixtures) get one under their C++ name.
+    // Types used before their registration line ran (a base named by Inherit in another file),
+    // or never registered (test fixtures), get one under their C++ name for now.
     Register<T>(typeid(T).name());
-    return *reg.Find(std::type_index(typeid(T)));
+    TypeInfo& info = const_cast<TypeInfo&>(*reg.Find(std::type_index(typeid(T))));
+    info.autoNamed = true;
+    return info;
 }
 
 template <class T>
 bool TypeRegistry::Register(std::string name) {
     TypeRegistry& reg = Instance();
-    if (reg.Find(std::type_index(typeid(T)))) return true;
+    if (const TypeInfo* known = reg.Find(std::type_index(typeid(T)))) {
+        // Its own registration line arrives after an early use: give it its real name.
+        if (known->autoNamed) reg.Rename(const_cast<TypeInfo&>(*known), detail::UnqualifiedName(name));
+        return true;
+    }
     TypeInfo& info = reg.Add(detail::UnqualifiedName(name), typeid(T));
     detail::FillTypeInfo<T>(info);
     return true;
