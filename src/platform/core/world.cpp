@@ -358,9 +358,16 @@ void World::ReleaseDestroyed() {
     deadObjects_.clear();
 }
 
+void World::SortFacilities() {
+    std::stable_sort(facilityOrder_.begin(), facilityOrder_.end(),
+                     [](Facility* a, Facility* b) { return a->Order() < b->Order(); });
+    facilityOrderDirty_ = false;
+}
+
 void World::StepFrame(float unscaledDeltaTime) {
     World* saved = gCurrent;
     gCurrent = this;
+    if (facilityOrderDirty_) SortFacilities();
     inFrame_ = true;
     ++time_.frameCount;
 

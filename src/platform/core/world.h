@@ -167,6 +167,8 @@ private:
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
+    bool facilityOrderDirty_ = false;
+    void SortFacilities();
     friend class SceneManager;
     friend class Component;
 };
@@ -220,8 +222,11 @@ F& World::GetFacility() {
     F& ref = *created;
     facilities_.emplace(typeid(F), std::move(created));
     facilityOrder_.push_back(&ref);
-    std::stable_sort(facilityOrder_.begin(), facilityOrder_.end(),
-                     [](Facility* a, Facility* b) { return a->Order() < b->Order(); });
+    // Not while a frame walks the list: a facility made inside a hook joins the order next frame.
+    if (inFrame_)
+        facilityOrderDirty_ = true;
+    else
+        SortFacilities();
     return ref;
 }
 
