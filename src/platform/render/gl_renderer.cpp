@@ -43,6 +43,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iExtra;
 uniform mat4 uViewProj;
+invariant gl_Position;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -64,6 +65,28 @@ void main() {
     vEmission = iEmission;
     gl_Position = uViewProj * world;
 }
+)";
+
+// Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
 )";
 
 const char* kWorldFragment = R"(#version 300 es
@@ -115,20 +138,28 @@ void main() {
     float specular = (1.0 - roughness) * 0.6;
 
     vec3 lit = vec3(0.0);
+    // A fixed count the compiler unrolls, so every uniform index is a constant; unused slots
+    // have range 0 and drop out at the first test.
     for (int i = 0; i < kMaxLights; ++i) {
-        if (i >= uLightCount) break;
         vec3 L = uLightPosRange[i].xyz - vWorldPos;
-        float d = length(L);
+        float d2 = dot(L, L);
+        float r = uLightPosRange[i].w;
+        if (d2 >= r * r) continue;  // out of reach: most lamps, for most pixels
+        float d = sqrt(d2);
         L /= max(d, 1e-4);
-        float f = falloff(d, uLightPosRange[i].w);
+        float ndl = dot(N, L);
+        if (ndl <= 0.0) continue;
+        float f = falloff(d, r);
         if (uLightSpot[i].w > -1.5) {
             float c = dot(-L, uLightSpot[i].xyz);
             float cone = clamp((c - uLightSpot[i].w) / max(uLightInner[i] - uLightSpot[i].w, 1e-4), 0.0, 1.0);
             f *= cone * cone;
         }
-        float ndl = max(dot(N, L), 0.0);
+        // Blinn-Phong lobe as a squared falloff from the mirror direction: no exp or pow, which
+        // software GL pays dearly for per light and pixel.
         vec3 H = normalize(L + V);
-        float spec = pow(max(dot(N, H), 0.0), shininess) * specular * ndl;
+        float lobe = max(1.0 - shininess * 0.25 * (1.0 - dot(N, H)), 0.0);
+        float spec = lobe * lobe * specular * ndl;
         lit += uLightColor[i] * f * (albedo * ndl + vec3(spec));
     }
 
@@ -143,7 +174,8 @@ void main() {
     color = vec3(1.0) - exp(-color * uExposure);
     color = sqrt(color);  // close to gamma 2.2 in the dark range that matters here
 
-    float fog = 1.0 - exp(-pow(uFogDensity * eyeDistance, 2.0));
+    float fogDepth = uFogDensity * eyeDistance;
+    float fog = 1.0 - exp(-fogDepth * fogDepth);
     color = mix(color, uFogColor, fog);
     // A little noise keeps the dark gradients from banding.
     float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
@@ -221,7 +253,8 @@ struct GlRenderer::Impl {
     gl::UiRenderer ui;
     gl::DrawCounter draws;
     std::array<Mesh, 5> meshes;
-    GLuint worldProgram = 0, outlineProgram = 0;
+    GLuint worldProgram = 0, outlineProgram = 0, depthProgram = 0;
+    GLint duViewProj = -1;
     WorldUniforms wu{};
     GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1;
     GLuint instanceBuffer = 0;
@@ -233,6 +266,10 @@ struct GlRenderer::Impl {
     RenderScene scene;
     std::vector<GpuInstance> gpu;
     RenderStats stats;
+    // The 3D view's own framebuffer while it renders below the window's size.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    bool softwareRenderer = false;
     const World* bakedWorld = nullptr;
     size_t bakedSceneLoads = 0;
     int width = 0, height = 0;
@@ -247,7 +284,32 @@ struct GlRenderer::Impl {
     void DrawPass(const RenderPass& pass, const PassRanges& ranges, const Matrix4& viewProj);
     void DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj);
     void Render(World& world, int w, int h, const RenderSettings& settings);
+    bool BindSceneTarget(int w, int h);
 };
+
+bool GlRenderer::Impl::BindSceneTarget(int w, int h) {
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (w != sceneWidth || h != sceneHeight) {
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneWidth = w;
+        sceneHeight = h;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    return true;
+}
 
 GlRenderer::Impl::~Impl() {
     for (Mesh& m : meshes) {
@@ -259,6 +321,10 @@ GlRenderer::Impl::~Impl() {
     if (volumeTexture) glDeleteTextures(1, &volumeTexture);
     if (worldProgram) glDeleteProgram(worldProgram);
     if (outlineProgram) glDeleteProgram(outlineProgram);
+    if (depthProgram) glDeleteProgram(depthProgram);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
 }
 
 bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPath,
@@ -269,6 +335,9 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     if (!worldProgram) return false;
     outlineProgram = gl::BuildProgram(kOutlineVertex, kOutlineFragment, error);
     if (!outlineProgram) return false;
+    depthProgram = gl::BuildProgram(kDepthVertex, kDepthFragment, error);
+    if (!depthProgram) return false;
+    duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
     if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
 
     auto u = [&](const char* name) { return glGetUniformLocation(worldProgram, name); };
@@ -285,6 +354,11 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     for (int s = 0; s < 5; ++s) BuildMesh(static_cast<MeshShape>(s));
     glGenTextures(1, &volumeTexture);
     UploadVolume();  // neutral until the first bake
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string rendererName = name ? name : "";
+    softwareRenderer = rendererName.find("llvmpipe") != std::string::npos ||
+                       rendererName.find("softpipe") != std::string::npos ||
+                       rendererName.find("SwiftShader") != std::string::npos;
     return true;
 }
 
@@ -383,17 +457,33 @@ void GlRenderer::Impl::BindInstances(const Mesh& mesh, uint32_t first) {
 
 void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges,
                                 const Matrix4& viewProj) {
-    glUseProgram(worldProgram);
-    glUniformMatrix4fv(wu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // Depth of the opaque batches first: the lit shader then runs once per visible pixel
+    // (software GL spends nearly all its time in fragment shading).
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(duViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const RenderBatch& b : pass.batches) {
+        if (b.transparent) continue;
+        if (b.mesh == MeshShape::Plane) glDisable(GL_CULL_FACE);
+        const Mesh& mesh = meshes[static_cast<size_t>(b.mesh)];
+        BindInstances(mesh, ranges.meshes + b.first);
+        draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(b.count));
+        if (b.mesh == MeshShape::Plane) glEnable(GL_CULL_FACE);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    glUseProgram(worldProgram);
+    glUniformMatrix4fv(wu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glDepthFunc(GL_LEQUAL);
+    for (const RenderBatch& b : pass.batches) {
+        glDepthMask(GL_FALSE);  // the depth is there already; glass does not write it
         if (b.transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
         }
         // A plane is seen from both sides (a sheet of paper, a poster).
         if (b.mesh == MeshShape::Plane) glDisable(GL_CULL_FACE);
@@ -404,11 +494,9 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
         BindInstances(mesh, ranges.meshes + b.first);
         draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(b.count));
         if (b.mesh == MeshShape::Plane) glEnable(GL_CULL_FACE);
-        if (b.transparent) {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
+        if (b.transparent) glDisable(GL_BLEND);
     }
+    glDepthMask(GL_TRUE);
     stats.batches += int(pass.batches.size());
     stats.instances += int(pass.instances.size());
     if (!pass.outlines.empty()) DrawOutlines(pass, ranges.outlines, viewProj);
@@ -463,8 +551,18 @@ void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, cons
 }
 
 void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& settings) {
-    width = std::max(w, 1);
-    height = std::max(h, 1);
+    const int windowWidth = std::max(w, 1), windowHeight = std::max(h, 1);
+    float scale = settings.renderScale > 0 ? std::min(settings.renderScale, 1.0f)
+                                           : (softwareRenderer ? 0.5f : 1.0f);
+    width = std::max(int(std::lround(windowWidth * scale)), 1);
+    height = std::max(int(std::lround(windowHeight * scale)), 1);
+    bool offscreen = (width != windowWidth || height != windowHeight) && BindSceneTarget(width, height);
+    if (!offscreen) {
+        width = windowWidth;
+        height = windowHeight;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    stats.renderScale = float(width) / float(windowWidth);
     draws.calls = 0;
     stats.instances = stats.batches = 0;
     scene.Gather(world, float(width) / float(height));
@@ -542,6 +640,17 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (offscreen) {
+        // Up to the window's size, smoothly; the UI then draws sharp over it.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    width = windowWidth;
+    height = windowHeight;
+    glViewport(0, 0, width, height);
 
     ui.Begin(width, height, draws);
     Vector2 screen{float(width), float(height)};

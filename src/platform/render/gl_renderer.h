@@ -23,6 +23,7 @@ struct RenderStats {
     int batches = 0;       // instanced draws of the world and the held item
     int lights = 0;        // lights used for this view
     int lightCandidates = 0;
+    float renderScale = 1;      // the 3D view's share of the window's size this frame
     uint64_t ambientBakes = 0;  // lightmap rebuilds since the renderer started
 };
 
@@ -33,6 +34,10 @@ struct RenderSettings {
     float occlusionStrength = 0.85f;          // how dark the baked openness makes corners
     float fogDensity = 0.075f;                // per metre, squared-exponential fog
     float exposure = 1.0f;
+    // Share of the window's width and height the 3D view renders at before it is scaled up
+    // (the UI always draws at full size). 0 chooses: 1 on a GPU, 0.5 on a software renderer
+    // such as Mesa's llvmpipe, which spends nearly all its time shading pixels.
+    float renderScale = 0;
 };
 
 class GlRenderer {
