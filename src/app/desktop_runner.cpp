@@ -32,6 +32,7 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     std::string assetsDir = options.assetsDir.empty() ? std::string(ABISMO_SOURCE_DIR) + "/assets"
                                                       : options.assetsDir;
     if (!renderer.Init(assetsDir, error)) return {true, "GL: " + error, 0};
+    renderer.settings.renderScale = options.renderScale;
 
     int exitCode = 0;
     auto session = GameSession::Start(options, /*headless=*/false, exitCode);

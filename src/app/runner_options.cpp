@@ -1,5 +1,6 @@
 #include "app/runner_options.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace app {
@@ -7,7 +8,8 @@ namespace app {
 const char* RunnerUsage() {
     return "usage: abismo [--headless] [--scene N | --scene-file PATH] [--frames K] [--seed S]\n"
            "              [--trace [FILE]] [--script FILE] [--screenshot FILE.png]\n"
-           "              [--record FILE.wav] [--assets DIR] [--touch]\n";
+           "              [--record FILE.wav] [--assets DIR] [--touch]\n"
+           "              [--render-scale S]\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error) {
@@ -60,6 +62,16 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
             if (!value(out.record)) return false;
         } else if (a == "--assets") {
             if (!value(out.assetsDir)) return false;
+        } else if (a == "--render-scale") {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            float f = std::strtof(v.c_str(), &end);
+            if (end == v.c_str() || *end || !(f > 0 && f <= 1)) {
+                error = "--render-scale: '" + v + "' is not a number in (0, 1]";
+                return false;
+            }
+            out.renderScale = f;
         } else if (a == "--touch") {
             out.touch = true;
         } else if (a == "--help" || a == "-h") {

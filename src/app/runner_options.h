@@ -19,6 +19,7 @@ struct RunnerOptions {
     std::string screenshot;
     std::string record;                // headless sound to a WAV file
     std::string assetsDir;
+    float renderScale = 0;             // desktop: the 3D view's share of the window; 0 chooses
     bool touch = false;                // desktop: the mouse plays as a finger on the touch controls
     bool help = false;
 };

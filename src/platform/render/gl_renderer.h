@@ -32,7 +32,7 @@ struct RenderSettings {
     Vector3 ambient{0.045f, 0.055f, 0.080f};  // linear; cold, very low
     float bounceStrength = 0.6f;              // scales the baked bounce light
     float occlusionStrength = 0.85f;          // how dark the baked openness makes corners
-    float fogDensity = 0.075f;                // per metre, squared-exponential fog
+    float fogDensity = 0.06f;                 // per metre, squared-exponential fog
     float exposure = 1.0f;
     // Share of the window's width and height the 3D view renders at before it is scaled up
     // (the UI always draws at full size). 0 chooses: 1 on a GPU, 0.5 on a software renderer
