@@ -76,6 +76,13 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
             fail("no video");
             continue;
         }
+        // Left to itself SDL falls back to drivers that show nothing; a player needs a screen.
+        std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver.empty() && (chosen == "offscreen" || chosen == "dummy" || chosen == "evdev")) {
+            SDL_SetError("only the '%s' video driver, which shows nothing", chosen.c_str());
+            fail("no screen");
+            continue;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
