@@ -119,6 +119,22 @@ TEST(PhysicsContacts, NonBouncyBoxTouchesDownOnce) {
     EXPECT_EQ(log.contacts.size(), 1u);
 }
 
+TEST(PhysicsContacts, ABodyRestingOnTheFloorTouchesItOnceEvenAsItFallsAsleep) {
+    // Flat and thin, placed exactly at rest: the case where contact points come and go for a
+    // step when the body falls asleep.
+    HeadlessWorld world;
+    SpawnFloor(world);
+    auto& disc = SpawnBox(world, "Disc", {0, 0.03f, 0}, {0.22f, 0.06f, 0.22f});
+    AddBody(world, disc.gameObject());
+    auto& log = world.AddTo<ContactRecorder>(disc.gameObject());
+    world.StartScene();
+
+    world.StepSeconds(5);
+
+    EXPECT_EQ(log.contacts.size(), 1u);
+    EXPECT_FALSE(disc.gameObject().GetComponent<Rigidbody>()->isAwake());
+}
+
 TEST(PhysicsContacts, ChildPartReportsToItselfAndToTheRigidbodyObject) {
     HeadlessWorld world;
     SpawnFloor(world);

@@ -17,6 +17,10 @@ constexpr int kMovingGroup = 2;
 // Two colliders touch while their closest points are nearer than this (metres); the small slack
 // keeps a resting pair from flickering between touching and not.
 constexpr float kTouchDistance = 0.01f;
+// A pair counts as apart only after this many steps without contact points: a resting body
+// loses its points for a step now and then (when it falls asleep, for one), which is no new
+// landing; a real bounce is in the air far longer.
+constexpr uint8_t kSeparationSteps = 3;
 // Code moves of non-dynamic bodies up to this much per step carry their speed into contacts.
 constexpr float kMaxCarriedMove = 0.5f;   // metres (25 m/s)
 constexpr float kMaxCarriedTurn = 0.8f;   // radians (40 rad/s)
@@ -575,16 +579,29 @@ void BulletWorld::CollectContacts() {
         touches_[w++] = touches_[r];
     }
     touches_.resize(w);
-    // New pairs are those not touching in the previous step.
+    // New pairs are those that were not touching, or had been apart long enough.
     begun_.clear();
     nextTouching_.clear();
+    nextMissed_.clear();
     size_t prev = 0;
+    auto keepMissing = [&](size_t j) {
+        if (missed_[j] + 1 < kSeparationSteps) {
+            nextTouching_.push_back(touching_[j]);
+            nextMissed_.push_back(static_cast<uint8_t>(missed_[j] + 1));
+        }
+    };
     for (const Touch& t : touches_) {
-        while (prev < touching_.size() && touching_[prev] < t.key) ++prev;
-        if (prev == touching_.size() || touching_[prev] != t.key) begun_.push_back(t.contact);
+        while (prev < touching_.size() && touching_[prev] < t.key) keepMissing(prev++);
+        if (prev < touching_.size() && touching_[prev] == t.key)
+            ++prev;
+        else
+            begun_.push_back(t.contact);
         nextTouching_.push_back(t.key);
+        nextMissed_.push_back(0);
     }
+    while (prev < touching_.size()) keepMissing(prev++);
     touching_.swap(nextTouching_);
+    missed_.swap(nextMissed_);
 }
 
 // --- queries -----------------------------------------------------------------------------------

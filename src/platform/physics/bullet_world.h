@@ -159,6 +159,8 @@ private:
         Contact contact;
     };
     std::vector<uint64_t> touching_, nextTouching_;
+    // Steps each pair of touching_ has gone without contact points (see kSeparationSteps).
+    std::vector<uint8_t> missed_, nextMissed_;
     std::vector<Touch> touches_;
     std::vector<Contact> begun_;
 };
