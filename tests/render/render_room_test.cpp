@@ -4,6 +4,8 @@
 // but not the UI, and a building of a few hundred boxes stays within the draw-call budget.
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -153,7 +155,10 @@ engine::GlRenderer* RenderRoom::renderer_ = nullptr;
 std::string RenderRoom::why_;
 
 TEST_F(RenderRoom, DrawsALitRoomNotABlankScreen) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Picture p = Draw();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ASSERT_EQ(p.width, kWidth);
     ASSERT_EQ(p.height, kHeight);
     int minLuma = 255 * 3, maxLuma = 0;

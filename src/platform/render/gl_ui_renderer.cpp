@@ -332,7 +332,8 @@ void UiRenderer::End() {
 // ---------------------------------------------------------------------------------------------
 void UiRenderer::DrawCanvases(World& world, Vector2 screen) {
     canvases_.clear();
-    std::vector<GameObject*> stack(world.roots().rbegin(), world.roots().rend());
+    std::vector<GameObject*>& stack = walk_;  // kept: a steady frame allocates nothing
+    stack.assign(world.roots().rbegin(), world.roots().rend());
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();

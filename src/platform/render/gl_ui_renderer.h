@@ -85,6 +85,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<const class Canvas*> canvases_;
     std::vector<uint32_t> codepoints_;
+    std::vector<GameObject*> walk_;
 };
 
 }  // namespace engine::gl
