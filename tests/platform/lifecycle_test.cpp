@@ -2,6 +2,8 @@
 // waiting for enable, OnDisable/OnDestroy on destroy, and the same order from a scene file.
 #include <gtest/gtest.h>
 
+#include "support/temp_files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -179,26 +181,7 @@ TEST_F(Lifecycle, DestroyRunsOnDisableThenOnDestroyOnTheSubtreeAtOnce) {
 }
 
 // Scene files for one test, in a directory of their own.
-class SceneFiles {
-public:
-    SceneFiles() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lifecycle_" + std::string(::testing::UnitTest::GetInstance()
-                                                ->current_test_info()
-                                                ->name()) +
-                "_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~SceneFiles() { std::filesystem::remove_all(dir_); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
+using SceneFiles = test::TempFiles;
 
 TEST_F(Lifecycle, SceneFileLoadGivesTheSameOrderAsTheSameLayoutBuiltInCode) {
     SpawnLayout(world);

@@ -2,6 +2,8 @@
 // the scene that was running keeps running with nothing of the rejected file awake.
 #include <gtest/gtest.h>
 
+#include "support/temp_files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,8 @@
 #include "platform/testing/headless_world.h"
 
 namespace {
+
+using test::TempFiles;
 
 std::vector<std::string> gAwake;  // objects whose ErrProbe awoke
 int gUpdates = 0;
@@ -52,25 +56,6 @@ protected:
     void Update() override { ++gUpdates; }
 };
 
-class TempFiles {
-public:
-    TempFiles() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("scene_errors_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~TempFiles() { std::filesystem::remove_all(dir_); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
 
 // A scene whose object Hall/Lamp has `component` and the extra object keys `extra`; its sibling
 // Hall/Switch has no components.

@@ -2,6 +2,8 @@
 // load, the load history, and template instances (pose, overrides, references inside them).
 #include <gtest/gtest.h>
 
+#include "support/temp_files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,8 @@
 #include "platform/testing/headless_world.h"
 
 namespace {
+
+using test::TempFiles;
 
 using Log = std::vector<std::string>;
 Log gLog;
@@ -67,25 +71,6 @@ public:
     }
 };
 
-class TempFiles {
-public:
-    TempFiles() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("scene_load_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~TempFiles() { std::filesystem::remove_all(dir_); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
 
 class SceneLoads : public ::testing::Test {
 protected:
