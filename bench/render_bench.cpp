@@ -27,6 +27,8 @@ const std::string kRoot = ABISMO_SOURCE_DIR;
 // Keeps the per-frame time the benchmark measured.
 class FrameTimeReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: the figures below stay plain lines for scripts.
+    FrameTimeReporter() : ConsoleReporter(OO_Tabular) {}
     double secondsPerFrame = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
