@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -162,7 +163,7 @@ void SequenceScheduler::ResumeTimed(uint64_t frame, double time) {
         if (!e.used || e.generation != w.generation || e.stopRequested) continue;
         if (e.wait != WaitKind::Seconds && e.wait != WaitKind::NextFrame) continue;
         bool due = e.suspendedFrame < frame &&
-                   (e.wait == WaitKind::NextFrame || time >= e.resumeAt);
+                   (e.wait == WaitKind::NextFrame || time + TimeState::kDueSlack >= e.resumeAt);
         if (!due) {
             timed_.push_back(w);
             continue;

@@ -15,6 +15,9 @@ struct TimeState {
     uint64_t frameCount = 0;   // frames begun so far; the current frame's number during a frame
     static constexpr float kMaxFrameTime = 0.1f;
     static constexpr float kFixedDeltaTime = 0.02f;
+    // Waits and delayed calls fall due this much early, so one of 0.1 s ends after ten frames of
+    // 0.01 s although the float frame times sum to a hair under 0.1.
+    static constexpr double kDueSlack = 1e-6;
 };
 
 class Time {

@@ -274,7 +274,7 @@ void World::RunDelayedCalls() {
     for (size_t i = 0; i < delayed_.size(); ++i) {
         DelayedCall& d = delayed_[i];
         if (!d.owner) continue;
-        if (d.frame < time_.frameCount && time_.time >= d.at)
+        if (d.frame < time_.frameCount && time_.time + TimeState::kDueSlack >= d.at)
             dueScratch_.push_back(std::move(d));
         else if (keep != i)
             delayed_[keep++] = std::move(d);
