@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/cutscene/cutscene_system.h"
 #include "platform/render/camera.h"
+#include "platform/script/input_script.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/lightmapper.h"
@@ -29,9 +30,13 @@
 
 namespace {
 
-// The scene under test. The game scene takes its place once it holds an outlined item, a
-// prompt and the player rig: the checks find those by component, not by name.
+// The scenes under test: a small room, and the game scene right after the wake-up with the can
+// of the first cell under the view (outlined, its name in the prompt). The checks find things by
+// component, not by name.
 constexpr const char* kScene = "assets/scenes/test/render_room.json";
+constexpr const char* kGameScene = "assets/scenes/game.json";
+// The game scene's script looks down at the can by this frame.
+constexpr uint64_t kCanInViewFrame = 272;
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct Picture {
@@ -95,11 +100,13 @@ protected:
         world_ = std::make_unique<engine::World>();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-            *world_, std::string(ABISMO_SOURCE_DIR) + "/" + kScene, -1, error))
+            *world_, std::string(ABISMO_SOURCE_DIR) + "/" + ScenePath(), -1, error))
             << error;
         world_->GetFacility<engine::TouchControls>();
-        world_->StepFrames(2, 1.0f / 60);
+        Prepare();
     }
+    virtual const char* ScenePath() const { return kScene; }
+    virtual void Prepare() { world_->StepFrames(2, 1.0f / 60); }
 
     Picture Draw() {
         renderer_->Render(*world_, kWidth, kHeight);
@@ -154,7 +161,30 @@ engine::GameWindow* RenderRoom::window_ = nullptr;
 engine::GlRenderer* RenderRoom::renderer_ = nullptr;
 std::string RenderRoom::why_;
 
-TEST_F(RenderRoom, DrawsALitRoomNotABlankScreen) {
+// The first four checks run on both scenes.
+class RenderView : public RenderRoom, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* ScenePath() const override { return GetParam(); }
+    void Prepare() override {
+        if (std::string(GetParam()) != kGameScene) return RenderRoom::Prepare();
+        engine::InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.LoadFile(std::string(ABISMO_SOURCE_DIR) +
+                                        "/assets/scripts/pick_drop_open.txt", error))
+            << error;
+        for (uint64_t frame = 1; frame <= kCanInViewFrame; ++frame) {
+            script.Feed(*world_, frame);
+            world_->StepFrame(1.0f / 60);
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RenderView, ::testing::Values(kScene, kGameScene),
+                         [](const auto& info) {
+                             return std::string(info.param) == kGameScene ? "GameScene" : "TestRoom";
+                         });
+
+TEST_P(RenderView, DrawsALitRoomNotABlankScreen) {
     while (glGetError() != GL_NO_ERROR) {
     }
     Picture p = Draw();
@@ -181,7 +211,7 @@ TEST_F(RenderRoom, DrawsALitRoomNotABlankScreen) {
     EXPECT_GT(renderer_->stats().lights, 0);
 }
 
-TEST_F(RenderRoom, OutlineGlowsAroundTheItemOnlyWhileEnabled) {
+TEST_P(RenderView, OutlineGlowsAroundTheItemOnlyWhileEnabled) {
     engine::Outline& outline = FirstOutline();
     const engine::Color c = outline.color;
     auto outlineLike = [c](const uint8_t* p) {
@@ -207,7 +237,7 @@ TEST_F(RenderRoom, OutlineGlowsAroundTheItemOnlyWhileEnabled) {
     EXPECT_LT(elsewhere, 20);
 }
 
-TEST_F(RenderRoom, PromptTextIsDrawnInsideItsLabel) {
+TEST_P(RenderView, PromptTextIsDrawnInsideItsLabel) {
     engine::Label& prompt = FirstPrompt();
     engine::Rect r = prompt.ScreenRect({float(kWidth), float(kHeight)});
     Picture with = Draw();
@@ -225,7 +255,7 @@ TEST_F(RenderRoom, PromptTextIsDrawnInsideItsLabel) {
     EXPECT_LE(with.Count(above, White) - without.Count(above, White), 2);
 }
 
-TEST_F(RenderRoom, TouchControlsShowWhileTheCursorIsLocked) {
+TEST_P(RenderView, TouchControlsShowWhileTheCursorIsLocked) {
     ASSERT_EQ(world_->input().cursorLockState, engine::CursorLockMode::Locked)
         << "the scene should lock the cursor as the game does while walking";
     auto& touch = engine::TouchControls::Of(*world_);
