@@ -74,6 +74,7 @@ void TraceSink::Write(LogLevel level, std::string_view message) {
     std::fprintf(file_, "[frame %llu] %s: %.*s\n",
                  static_cast<unsigned long long>(Time::frameCount()), LogLevelName(level),
                  static_cast<int>(message.size()), message.data());
+    std::fflush(file_);  // a trace is read while the game runs, or after it crashed
 }
 
 }  // namespace engine
