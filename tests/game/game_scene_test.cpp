@@ -10,7 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/script/input_script.h"
 #include "platform/ui/button.h"
+#include "platform/cutscene/cutscene_player.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "support/scene_fixture.h"
 
@@ -24,9 +26,12 @@ struct GameScene {
     engine::Transform& player() { return test::Find(world, "Player").transform(); }
     engine::Label& prompt() { return test::Get<engine::Label>(world, "HUD/Prompt"); }
     GameManager& game() { return test::Get<GameManager>(world, "Game"); }
-    // Runs until the wake-up cutscene has given control back.
+    // Runs until the wake-up cutscene has given control back (the scene starts in the first frame).
     void WakeUp() {
-        for (int i = 0; i < 600 && test::Find(world, "Player").tag() != "Player"; ++i)
+        if (world.time().frameCount == 0) world.StepFrame();
+        auto& wakeUp = test::Get<engine::CutscenePlayer>(world, "Cutscenes/Wake Up");
+        for (int i = 0; i < 600 && (test::Find(world, "Player").tag() != "Player" || wakeUp.isPlaying());
+             ++i)
             world.StepFrame();
         ASSERT_EQ(test::Find(world, "Player").tag(), "Player");
         ASSERT_FALSE(game()._cantPause);
@@ -119,6 +124,53 @@ TEST(GameScene, PickUpDropItSoundsAndItsNoiseCarriesThenOpenTheDoor) {
     EXPECT_EQ(log.Count("sound 'door_open' plays once on 'Level/Cell 1 Door'"), 1);
     float turned = glm::degrees(glm::angle(glm::inverse(closed) * hinge.localRotation()));
     EXPECT_NEAR(turned, 100, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands the player at `at`, facing `target` (level), once the wake-up has given control back.
+void StandFacing(GameScene& s, engine::Vector3 at, engine::Vector3 target) {
+    s.WakeUp();
+    engine::Vector3 d = target - at;
+    float yaw = glm::degrees(std::atan2(-d.x, -d.z));
+    s.player().SetPositionAndRotation(at, engine::EulerToQuaternion({0, yaw, 0}));
+    float pitch = glm::degrees(std::atan2(target.y - (at.y + 0.7f), glm::length(glm::vec2(d.x, d.z))));
+    test::Find(s.world, "Player/Head").transform().SetLocalEulerAngles({pitch, 0, 0});
+    s.world.StepFrames(3);
+}
+
+TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
+    GameScene s;
+    s.world.scenes().buildList[0] = "scenes/main_menu.json";
+    StandFacing(s, {15.3f, 0.9f, 6.6f}, {15.3f, 1.3f, 7.86f});
+    EXPECT_EQ(s.prompt().text, "Needs Keycard");
+    test::Get<Item>(s.world, "Items/Keycard").Interact();
+    s.world.StepFrame();
+    EXPECT_EQ(s.prompt().text, "Use");
+    s.world.Press(KeyCode::Mouse0);
+    s.world.StepFrame();
+    EXPECT_EQ(InteractionsManager::Instance()->EquippedItem(), nullptr);  // the card is used up
+    EXPECT_TRUE(test::Get<engine::CutscenePlayer>(s.world, "Cutscenes/Finale").isPlaying());
+    s.world.StepSeconds(4);
+    EXPECT_TRUE(test::Find(s.world, "HUD/Escaped").activeSelf());
+    s.world.StepSeconds(4);
+    EXPECT_EQ(s.world.scenes().activeIndex, 0);
+}
+
+TEST(GameScene, ANoteOnTheCellWallOpensAndClosesWithItsButton) {
+    GameScene s;
+    StandFacing(s, {-17.6f, 0.9f, -13.6f}, {-17.6f, 1.45f, -14.88f});
+    EXPECT_EQ(s.prompt().text, "Open");
+    s.world.Press(KeyCode::Mouse0);
+    s.world.StepFrame();
+    EXPECT_TRUE(test::Get<engine::Canvas>(s.world, "Notes Screen").enabled());
+    EXPECT_TRUE(test::Get<engine::Image>(s.world, "Notes Screen/Picture Day One").enabled());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    test::Get<engine::Button>(s.world, "Notes Screen/Close Button").Press();
+    EXPECT_FALSE(test::Get<engine::Canvas>(s.world, "Notes Screen").enabled());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ TEST(PlayerManager, ChangeToPositionTakesATargetRotatedAboutSeveralAxes) {
                 1, 1e-5);
     EXPECT_EQ(s.head.transform().localPosition(), headLocal);
     EXPECT_EQ(s.player.transform().localScale(), scale);
+    // The body goes along: physics does not pull the player back.
+    s.world.StepFrames(5);
+    EXPECT_NEAR(glm::distance(glm::vec2(s.player.transform().position().x, s.player.transform().position().z),
+                              glm::vec2(target.transform().position().x, target.transform().position().z)),
+                0, 0.05f);
 }
 
 }  // namespace

@@ -260,7 +260,24 @@ def cutscenes():
                 {"time": 4.0, "position": [0, 0.7, 0], "rotation": [0, 0, 0]}]}],
             "signals": [{"time": 4.2, "bindings": [
                 bind("Game", "PlayerManager", "ChangeState", True),
-                bind("Game", "GameManager", "SetPausableState", False)]}]}
+                bind("Game", "GameManager", "SetPausableState", False),
+                bind("Music", "MusicFader", "Play")]}]}
+    finale = {"duration": 7.0,
+              "transforms": [
+                  {"target": "Level/Exit Door Left", "keys": [
+                      {"time": 0.5, "position": [12.25, 1.3, 8]},
+                      {"time": 2.5, "position": [10.8, 1.3, 8]}]},
+                  {"target": "Level/Exit Door Right", "keys": [
+                      {"time": 0.5, "position": [13.75, 1.3, 8]},
+                      {"time": 2.5, "position": [15.2, 1.3, 8]}]}],
+              "activations": [{"target": "Daylight", "start": 1.0, "end": 7.0},
+                              {"target": "HUD/Escaped", "start": 3.0, "end": 7.0}],
+              "fade": [{"time": 0, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
+              "signals": [
+                  {"time": 0.1, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
+                                             bind("Game", "GameManager", "SetPausableState", True),
+                                             bind("Music", "MusicFader", "Stop")]},
+                  {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
     kill = {"duration": 3.0,
             "fade": [{"time": 0, "alpha": 0}, {"time": 2.2, "alpha": 0}, {"time": 2.5, "alpha": 1}],
             "signals": [
@@ -275,6 +292,7 @@ def cutscenes():
     return {"name": "Cutscenes", "children": [
         {"name": "Wake Up", "components": [{"type": "CutscenePlayer", "timeline": wake}]},
         {"name": "Kill", "components": [{"type": "CutscenePlayer", "timeline": kill}]},
+        {"name": "Finale", "components": [{"type": "CutscenePlayer", "timeline": finale}]},
         {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
@@ -298,6 +316,8 @@ def ui():
         label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
               [420, 56], "Left"),
         label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72]),
+        label("Escaped", "You escaped.", 64, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-400, -60],
+              [400, 40], active=False),
         {"name": "Crosshair", "components": [{"type": "Image", "color": [1, 1, 1, 0.5],
             "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-2, -2],
             "offsetMax": [2, 2]}]}]}
@@ -309,7 +329,7 @@ def ui():
               [300, -130]),
         ui_button("Resume Button", "Resume", -20, "PauseResumeGame"),
         ui_button("Quit Button", "Quit to menu", 80, "QuitToMainMenu")]}
-    return [hud, pause]
+    return [hud, pause, notes_screen()]
 
 
 def place(template, name, pos, rotation=(0, 0, 0), **fields):
@@ -339,13 +359,92 @@ def listeners():
         {"type": "NoiseListener"}, {"type": "SphereCollider", "radius": 0.4, "isTrigger": True}]}
 
 
+NOTES = [  # (name, picture, where, rotation)
+    ("Day One", "day_one", [-17.6, 1.45, -14.88], [0, 0, 0]),
+    ("Motto", "motto", [10.2, 0.795, -11.6], [-90, 12, 0]),
+    ("Spare Parts", "spare_parts", [12.1, 0.795, -11.3], [-90, -20, 0]),
+    ("Server Room", "server_room", [-10.8, 0.01, -13.5], [-90, 40, 0]),
+    ("Keycards", "keycards", [2.3, 0.01, -4.35], [-90, 5, 0]),
+]
+
+
+def notes():
+    """The readable notes lying in the building."""
+    return {"name": "Notes", "children": [
+        box("Note " + name, pos, [0.21, 0.28, 0.004], MAT["paper"], layer=USABLE_LAYER,
+            static=False, rotation=rot,
+            extra=[{"type": "Outline", "enabled": False}, {"type": "Note", "noteName": name}])
+        for name, _, pos, rot in NOTES]}
+
+
+def notes_screen():
+    full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]}
+    pictures = [{"name": "Picture " + name, "components": [
+        {"type": "Image", "enabled": False, "texture": "textures/notes/%s.png" % file,
+         "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-240, -310],
+         "offsetMax": [240, 290]},
+        {"type": "UiNote", "noteName": name}]} for name, file, _, _ in NOTES]
+    close_rect = {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-120, -86],
+                  "offsetMax": [120, -30]}
+    close = {"name": "Close Button", "components": [
+        dict({"type": "Image", "color": [0.1, 0.1, 0.11, 0.92]}, **close_rect),
+        dict({"type": "Button", "onClick": [bind("Game", "NotesManager", "Close")]}, **close_rect)],
+        "children": [label("Text", "Close", 28, [0.88, 0.88, 0.88, 1], [0, 0], [1, 1], [0, 0],
+                           [0, 0])]}
+    return {"name": "Notes Screen", "components": [{"type": "Canvas", "sortOrder": 20,
+                                                     "enabled": False}],
+            "children": [{"name": "Dim", "components": [dict({"type": "Image",
+                                                               "color": [0, 0, 0, 0.85]}, **full)]}]
+            + pictures + [close]}
+
+
+def exit_panel():
+    return box("Keycard Panel", [15.3, 1.3, 7.86], [0.22, 0.3, 0.06], MAT["metal_door"],
+               layer=USABLE_LAYER, static=False,
+               extra=[{"type": "Outline", "enabled": False},
+                      {"type": "KeycardPanel", "finaleDirector": "Cutscenes/Finale"}],
+               children=[box("Reader Light", [0, 0.3, 0.6], [0.3, 0.12, 0.2],
+                             {"color": [0.1, 0.3, 0.1, 1], "emissionColor": [0.2, 1, 0.3, 1],
+                              "emissionIntensity": 1.5, "keywords": ["_EMISSION"]},
+                             collider=False, static=False)])
+
+
+def scenery_in_motion():
+    fan_blades = [box("Blade %d" % i, [0, 0, 0], [1.3, 0.02, 0.16], MAT["door_frame"],
+                      collider=False, static=False, rotation=[0, 45 * i, 0]) for i in range(4)]
+    fan = {"name": "Ceiling Fan", "position": [11, 2.75, -11.5], "components": [
+        {"type": "RotateObject", "rotationSpeed": 140, "vectorAxis": [0, 1, 0]}],
+        "children": fan_blades}
+    lamp_light = {"name": "Light", "position": [0, -1.1, 0], "components": [
+        {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.6,
+         "range": 6}]}
+    swinging = {"name": "Swinging Lamp", "position": [2, 3.0, -6], "components": [
+        {"type": "ObjectRotate", "endAngles": [0, 0, 22], "speed": 0.35}], "children": [
+        box("Cord", [0, -0.45, 0], [0.02, 0.9, 0.02], MAT["door_frame"], collider=False,
+            static=False),
+        box("Shade", [0, -0.95, 0], [0.35, 0.12, 0.35], MAT["lamp_glow"], collider=False,
+            static=False),
+        lamp_light]}
+    return {"name": "Moving Scenery", "children": [fan, swinging]}
+
+
+def music():
+    return {"name": "Music", "components": [
+        {"type": "AudioSource", "clip": "sounds/music_ambient.ogg", "loop": True, "volume": 0,
+         "spatialBlend": 0, "playOnAwake": True, "ignorePause": False},
+        {"type": "MusicFader", "maxVolume": 0.35, "minVolume": 0, "increaseVolumeRate": 0.02,
+         "decreaseVolumeRate": 0.05}]}
+
+
 def managers():
     return {"name": "Game", "components": [
         {"type": "GameManager", "pauseCanvas": "Pause Screen", "wakeUpCutscene": "Cutscenes/Wake Up",
          "morvaneCutscenes": ["Cutscenes/Morvane 1", "Cutscenes/Morvane 2"],
          "daysRemainingText": "HUD/Days", "days": 3},
         {"type": "PlayerManager", "player": "Player", "playerSpawnPoint": "Spawn Point"},
-        {"type": "InteractionsManager", "interactText": "HUD/Prompt"}]}
+        {"type": "InteractionsManager", "interactText": "HUD/Prompt"},
+        {"type": "NotesManager", "canvas": "Notes Screen",
+         "uiNotes": ["Notes Screen/Picture " + name for name, _, _, _ in NOTES]}]}
 
 
 def scene():
@@ -369,7 +468,10 @@ def scene():
     spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
-        apparitions(), items(), listeners()] + ui()}
+        apparitions(), items(), listeners(), notes(), exit_panel(), scenery_in_motion(), music(),
+        {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
+            {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
+             "range": 16}]}] + ui()}
 
 
 def main():
