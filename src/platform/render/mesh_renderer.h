@@ -1,6 +1,8 @@
 // mesh_renderer.h — draws a primitive mesh (unit box, plane, cylinder, sphere, capsule) scaled by
 // the object's transform, with a material. Props are built from several renderers in a subtree.
 // `isStatic` geometry takes part in the baked ambient term of the lightmap refresh.
+// Material slots: `material` is slot 0, the surface; `materials` holds slots 1 and on, whose glow
+// adds to it (a lamp's body keeps its glowing part in slot 1).
 #pragma once
 
 #include "platform/core/component.h"
@@ -19,8 +21,15 @@ class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Box;
     Material material;
+    std::vector<Material> materials;  // slots 1, 2, ...
     bool isStatic = false;
     bool castShadows = true;
+
+    int materialCount() const { return 1 + static_cast<int>(materials.size()); }
+    // The renderer's own material in a slot (0 is `material`), or null past the last slot.
+    Material* MaterialAt(int slot);
+    // The glow of every slot together.
+    Vector3 Emission() const;
 
     static void Reflect(TypeBuilder<MeshRenderer>& type);
 };

@@ -56,9 +56,22 @@ void Material::Reflect(TypeBuilder<Material>& type) {
     type.Field("keywords", &Material::keywords);
 }
 
+Material* MeshRenderer::MaterialAt(int slot) {
+    if (slot == 0) return &material;
+    if (slot < 0 || slot > static_cast<int>(materials.size())) return nullptr;
+    return &materials[static_cast<size_t>(slot - 1)];
+}
+
+Vector3 MeshRenderer::Emission() const {
+    Vector3 glow = material.Emission();
+    for (const Material& m : materials) glow += m.Emission();
+    return glow;
+}
+
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     type.Field("mesh", &MeshRenderer::mesh).Range(0, 4);
     type.Field("material", &MeshRenderer::material);
+    type.Field("materials", &MeshRenderer::materials);
     type.Field("isStatic", &MeshRenderer::isStatic);
     type.Field("castShadows", &MeshRenderer::castShadows);
 }

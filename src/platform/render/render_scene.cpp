@@ -76,7 +76,7 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             Pending p;
             p.instance.model = object.transform().localToWorldMatrix();
             p.instance.color = m.color;
-            p.instance.emission = m.Emission();
+            p.instance.emission = r->Emission();
             p.instance.roughness = m.roughness;
             p.instance.textureScale = m.textureScale;
             p.mesh = r->mesh;
