@@ -60,6 +60,14 @@ void AudioSource::Stop() {
     if (system_) system_->StopVoice(main_);
 }
 
+bool AudioSource::isSounding() const { return system_ && system_->AnyVoiceOf(*this); }
+
+void AudioSource::StopAll() {
+    if (!system_) return;
+    system_->StopVoice(main_);
+    system_->StopVoicesOf(*this);
+}
+
 void AudioSource::Pause() {
     if (system_) system_->SetVoicePaused(main_, true);
 }

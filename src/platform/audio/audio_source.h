@@ -44,6 +44,11 @@ public:
     // or paused with Pause().
     bool isPlaying() const;
     bool isPaused() const;
+    // True while anything of this source sounds: the main clip or any one-shot (a voice that must
+    // not talk over itself asks this).
+    bool isSounding() const;
+    // Stops the main clip and every one-shot of this source at once.
+    void StopAll();
     // Seconds into the main clip (0 when it is not playing).
     float playbackTime() const;
 

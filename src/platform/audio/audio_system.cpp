@@ -167,6 +167,14 @@ void AudioSystem::StopVoicesOf(const AudioSource& owner) {
         if (voices_[i].active && voices_[i].owner == &owner) Release(static_cast<int>(i));
 }
 
+bool AudioSystem::AnyVoiceOf(const AudioSource& owner) const {
+    for (size_t i = 0; i < voices_.size(); ++i)
+        if (voices_[i].active && voices_[i].owner == &owner &&
+            !device_->IsFinished(static_cast<int>(i)))
+            return true;
+    return false;
+}
+
 void AudioSystem::RefreshVoicesOf(const AudioSource& owner) {
     for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];

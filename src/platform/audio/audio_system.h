@@ -91,6 +91,7 @@ private:
                            bool oneShot, float scale);
     void StopVoice(VoiceHandle& handle);
     void StopVoicesOf(const AudioSource& owner);
+    bool AnyVoiceOf(const AudioSource& owner) const;  // main clip or one-shot still sounding
     void RefreshVoicesOf(const AudioSource& owner);
     void SetVoicePaused(VoiceHandle handle, bool paused);
     bool VoicePlaying(VoiceHandle handle) const;  // started and not played out; may be held
