@@ -218,3 +218,32 @@ TEST(LightFalloff, FadesToNothingAtTheRange) {
 }
 
 }  // namespace
+
+TEST(AssignLights, AMeshListsOnlyTheLightsWhoseReachMeetsItsBounds) {
+    auto light = [](Vector3 at, float range) {
+        engine::RenderLight l;
+        l.position = at;
+        l.range = range;
+        return l;
+    };
+    // A 10 m wall along X at the origin, 0.2 m thick.
+    engine::RenderInstance wall;
+    wall.model = glm::scale(engine::Matrix4(1), {10, 3, 0.2f});
+    std::vector<engine::RenderLight> lights = {
+        light({4.5f, 1, 2}, 3),    // 1.9 m in front of the wall's end: reaches it
+        light({0, 1, 8}, 4),       // 7.9 m away: does not
+        light({-7, 1, 0}, 2.5f),   // 2 m past the far end: reaches it
+        light({-7, 1, 0}, 1.9f),   // the same place, shorter reach: does not
+    };
+    engine::RenderScene::AssignLights(wall, MeshShape::Box, lights);
+    ASSERT_EQ(wall.lightCount, 2);
+    EXPECT_EQ(wall.lightBits & 7u, 0u);
+    EXPECT_EQ((wall.lightBits >> 3) & 7u, 2u);
+
+    // Rotated a quarter turn about Y the wall runs along Z, out of the first lamp's reach and
+    // into the second's.
+    wall.model = glm::rotate(engine::Matrix4(1), glm::radians(90.0f), Vector3(0, 1, 0)) * wall.model;
+    engine::RenderScene::AssignLights(wall, MeshShape::Box, lights);
+    ASSERT_EQ(wall.lightCount, 1);
+    EXPECT_EQ(wall.lightBits, 1u);
+}

@@ -28,7 +28,9 @@ struct GpuInstance {
     float model[16];
     float color[4];
     float emission[4];  // rgb glow, a roughness
-    float extra[4];     // xy texture repeats per metre (mesh pass); x outline width (outline pass)
+    // Mesh pass: xy texture repeats per metre, z how many lights touch it, w their indices
+    // (3 bits each; at most 2^24, exact in a float). Outline pass: x the width.
+    float extra[4];
 };
 static_assert(sizeof(GpuInstance) == 28 * sizeof(float));
 
@@ -49,8 +51,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
+flat out ivec2 vLights;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vLights = ivec2(iExtra.zw + 0.5);
     vec3 s = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec4 world = model * vec4(aPos, 1.0);
     vWorldPos = world.xyz;
@@ -94,7 +98,6 @@ precision highp float;
 precision highp sampler3D;
 const int kMaxLights = 8;
 uniform vec3 uCameraPos;
-uniform int uLightCount;
 uniform vec4 uLightPosRange[kMaxLights];  // xyz position, w range
 uniform vec3 uLightColor[kMaxLights];     // linear colour times intensity
 uniform vec4 uLightSpot[kMaxLights];      // xyz direction, w cos of the outer cone (-2: point)
@@ -110,11 +113,13 @@ uniform sampler2D uAlbedo;
 uniform vec3 uFogColor;   // display space: the camera's background
 uniform float uFogDensity;
 uniform float uExposure;
+uniform float uKeep;      // 1 minus the cutscene fade
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vEmission;
+flat in ivec2 vLights;  // x how many lights touch this mesh, y their indices, 3 bits each
 out vec4 fragColor;
 
 vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7) ; }
@@ -138,9 +143,12 @@ void main() {
     float specular = (1.0 - roughness) * 0.6;
 
     vec3 lit = vec3(0.0);
-    // A fixed count the compiler unrolls, so every uniform index is a constant; unused slots
-    // have range 0 and drop out at the first test.
-    for (int i = 0; i < kMaxLights; ++i) {
+    // Only the lights that reach this mesh. The count is the same for the whole draw of a
+    // mesh, so a software rasterizer leaves the loop for all its pixels at once instead of
+    // paying for every lamp of the view on every pixel.
+    for (int k = 0; k < kMaxLights; ++k) {
+        if (k >= vLights.x) break;
+        int i = (vLights.y >> (3 * k)) & 7;
         vec3 L = uLightPosRange[i].xyz - vWorldPos;
         float d2 = dot(L, L);
         float r = uLightPosRange[i].w;
@@ -180,7 +188,7 @@ void main() {
     // A little noise keeps the dark gradients from banding.
     float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     color += (n - 0.5) / 255.0;
-    fragColor = vec4(color, vColor.a * tex.a);
+    fragColor = vec4(color * uKeep, vColor.a * tex.a);
 }
 )";
 
@@ -218,17 +226,19 @@ void main() {
 const char* kOutlineFragment = R"(#version 300 es
 precision mediump float;
 uniform float uAlpha;
+uniform float uKeep;  // 1 minus the cutscene fade
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * uAlpha); }
+void main() { fragColor = vec4(vColor.rgb * uKeep, vColor.a * uAlpha); }
 )";
 
 void FillInstance(GpuInstance& g, const Matrix4& model, const Color& c, Vector3 e, float rough,
-                  Vector2 extra) {
+                  Vector2 extra, int lightCount = 0, uint32_t lightBits = 0) {
     std::memcpy(g.model, &model[0][0], sizeof g.model);
     g.color[0] = c.r, g.color[1] = c.g, g.color[2] = c.b, g.color[3] = c.a;
     g.emission[0] = e.x, g.emission[1] = e.y, g.emission[2] = e.z, g.emission[3] = rough;
-    g.extra[0] = extra.x, g.extra[1] = extra.y, g.extra[2] = 0, g.extra[3] = 0;
+    g.extra[0] = extra.x, g.extra[1] = extra.y;
+    g.extra[2] = float(lightCount), g.extra[3] = float(lightBits);
 }
 
 }  // namespace
@@ -239,9 +249,9 @@ struct GlRenderer::Impl {
         GLsizei indexCount = 0;
     };
     struct WorldUniforms {
-        GLint viewProj, cameraPos, lightCount, lightPosRange, lightColor, lightSpot, lightInner,
+        GLint viewProj, cameraPos, lightPosRange, lightColor, lightSpot, lightInner,
             ambient, bounce, occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo,
-            fogColor, fogDensity, exposure;
+            fogColor, fogDensity, exposure, keep;
     };
     // Where each pass's instances start in the frame's instance buffer.
     struct PassRanges {
@@ -256,7 +266,7 @@ struct GlRenderer::Impl {
     GLuint worldProgram = 0, outlineProgram = 0, depthProgram = 0;
     GLint duViewProj = -1;
     WorldUniforms wu{};
-    GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1;
+    GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1, ouKeep = -1;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
     GLuint volumeTexture = 0;
@@ -341,14 +351,16 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
 
     auto u = [&](const char* name) { return glGetUniformLocation(worldProgram, name); };
-    wu = {u("uViewProj"), u("uCameraPos"), u("uLightCount"), u("uLightPosRange"),
+    wu = {u("uViewProj"), u("uCameraPos"), u("uLightPosRange"),
           u("uLightColor"), u("uLightSpot"), u("uLightInner"), u("uAmbient"), u("uBounce"),
           u("uOcclusion"), u("uVolume"), u("uVolumeOrigin"), u("uVolumeInvExtent"),
-          u("uVolumeCell"), u("uAlbedo"), u("uFogColor"), u("uFogDensity"), u("uExposure")};
+          u("uVolumeCell"), u("uAlbedo"), u("uFogColor"), u("uFogDensity"), u("uExposure"),
+          u("uKeep")};
     ouViewProj = glGetUniformLocation(outlineProgram, "uViewProj");
     ouViewport = glGetUniformLocation(outlineProgram, "uViewport");
     ouWidthScale = glGetUniformLocation(outlineProgram, "uWidthScale");
     ouAlpha = glGetUniformLocation(outlineProgram, "uAlpha");
+    ouKeep = glGetUniformLocation(outlineProgram, "uKeep");
 
     glGenBuffers(1, &instanceBuffer);
     for (int s = 0; s < 5; ++s) BuildMesh(static_cast<MeshShape>(s));
@@ -424,7 +436,8 @@ void GlRenderer::Impl::UploadInstances() {
     auto add = [&](const RenderPass& pass) {
         for (const RenderInstance& i : pass.instances) {
             gpu.emplace_back();
-            FillInstance(gpu.back(), i.model, i.color, i.emission, i.roughness, i.textureScale);
+            FillInstance(gpu.back(), i.model, i.color, i.emission, i.roughness, i.textureScale,
+                         i.lightCount, i.lightBits);
         }
         for (const OutlineInstance& o : pass.outlines) {
             gpu.emplace_back();
@@ -552,17 +565,25 @@ void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, cons
 
 void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& settings) {
     const int windowWidth = std::max(w, 1), windowHeight = std::max(h, 1);
+    // The cutscene fade darkens the 3D view in its own shaders (and its clear colour), so it
+    // costs no full-screen pass; under a full fade the view is not drawn at all.
+    float fade = 0;
+    if (auto* cutscenes = world.FindFacility<CutsceneSystem>())
+        fade = std::clamp(cutscenes->screenFade(), 0.0f, 1.0f);
+    const float keep = 1 - fade;
     float scale = settings.renderScale > 0 ? std::min(settings.renderScale, 1.0f)
                                            : (softwareRenderer ? 0.5f : 1.0f);
     width = std::max(int(std::lround(windowWidth * scale)), 1);
     height = std::max(int(std::lround(windowHeight * scale)), 1);
-    bool offscreen = (width != windowWidth || height != windowHeight) && BindSceneTarget(width, height);
+    const float chosenScale = float(width) / float(windowWidth);
+    bool offscreen = keep > 0 && (width != windowWidth || height != windowHeight) &&
+                     BindSceneTarget(width, height);
     if (!offscreen) {
         width = windowWidth;
         height = windowHeight;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    stats.renderScale = float(width) / float(windowWidth);
+    stats.renderScale = keep > 0 ? float(width) / float(windowWidth) : chosenScale;
     draws.calls = 0;
     stats.instances = stats.batches = 0;
     scene.Gather(world, float(width) / float(height));
@@ -580,11 +601,11 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    glClearColor(view.background.r, view.background.g, view.background.b, 1);
+    glClearColor(view.background.r * keep, view.background.g * keep, view.background.b * keep, 1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    if (view.hasCamera) {
+    if (view.hasCamera && keep > 0) {
         UploadInstances();
         Matrix4 viewProj = view.projection * view.view;
         glUseProgram(worldProgram);
@@ -601,7 +622,6 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
             inner[i] = l.cosInner;
         }
         glUniform3fv(wu.cameraPos, 1, &view.position[0]);
-        glUniform1i(wu.lightCount, count);
         glUniform4fv(wu.lightPosRange, kMaxViewLights, &posRange[0][0]);
         glUniform3fv(wu.lightColor, kMaxViewLights, &color[0][0]);
         glUniform4fv(wu.lightSpot, kMaxViewLights, &spot[0][0]);
@@ -620,6 +640,10 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         glUniform3f(wu.fogColor, view.background.r, view.background.g, view.background.b);
         glUniform1f(wu.fogDensity, settings.fogDensity);
         glUniform1f(wu.exposure, settings.exposure);
+        glUniform1f(wu.keep, keep);
+        glUseProgram(outlineProgram);
+        glUniform1f(ouKeep, keep);
+        glUseProgram(worldProgram);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_3D, volumeTexture);
 
@@ -654,8 +678,6 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
 
     ui.Begin(width, height, draws);
     Vector2 screen{float(width), float(height)};
-    if (auto* cutscenes = world.FindFacility<CutsceneSystem>(); cutscenes && cutscenes->screenFade() > 0)
-        ui.Fill({0, 0, screen.x, screen.y}, {0, 0, 0, std::min(cutscenes->screenFade(), 1.0f)});
     ui.DrawCanvases(world, screen);
     if (auto* touch = world.FindFacility<TouchControls>(); touch && touch->shown()) {
         touch->SetScreenSize(screen);

@@ -24,11 +24,11 @@ const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aMode;
+layout(location = 3) in vec3 aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-flat out vec2 vMode;
+flat out vec3 vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -43,23 +43,20 @@ precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
-flat in vec2 vMode;
+flat in vec3 vMode;  // x the mode, y a ring's inner radius, z one pixel in uv units
 out vec4 fragColor;
+// Branch-free: a software rasterizer runs every branch for every pixel anyway, so there is one
+// texture fetch and one shape term, each switched on by the mode.
 void main() {
-    int mode = int(vMode.x + 0.5);
-    vec4 c = vColor;
-    if (mode == 1) {
-        c *= texture(uTexture, vUv);
-    } else if (mode == 2) {
-        c.a *= texture(uTexture, vUv).r;
-    } else if (mode >= 3) {
-        // uv runs -1..1 across the quad; the edge is antialiased over one pixel.
-        float d = length(vUv);
-        float aa = fwidth(d);
-        float outer = 1.0 - smoothstep(1.0 - aa, 1.0, d);
-        float inner = mode == 4 ? smoothstep(vMode.y - aa, vMode.y, d) : 1.0;
-        c.a *= outer * inner;
-    }
+    float mode = vMode.x;
+    vec4 t = texture(uTexture, vUv);
+    // 0 solid: white; 1 image: the texel; 2 glyph: white with the atlas's coverage as alpha.
+    vec4 texel = mode < 1.5 ? mix(vec4(1.0), t, mode) : vec4(1.0, 1.0, 1.0, t.r);
+    // 3 disc, 4 ring: uv runs -1..1 across the quad; edges antialiased over one pixel.
+    float d = length(vUv);
+    float aa = vMode.z;
+    float shape = clamp((1.0 - d) / aa, 0.0, 1.0) * clamp((d - vMode.y) / aa + 1.0, 0.0, 1.0);
+    vec4 c = vColor * (mode < 2.5 ? texel : vec4(1.0, 1.0, 1.0, shape));
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
@@ -185,7 +182,7 @@ bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, r));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, mode));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, mode));
     glBindVertexArray(0);
     vertices_.reserve(4096);
     std::string fontError;
@@ -217,15 +214,15 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
 }
 
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                      float v1, Color c, float mode, float param, GLuint texture) {
+                      float v1, Color c, float mode, float param, GLuint texture, float pixel) {
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
     }
-    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode, param};
-    Vertex b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode, param};
-    Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode, param};
-    Vertex e{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode, param};
+    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode, param, pixel};
+    Vertex b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode, param, pixel};
+    Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode, param, pixel};
+    Vertex e{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode, param, pixel};
     vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
 }
 
@@ -238,13 +235,14 @@ void UiRenderer::Image(const Rect& r, Color c, GLuint texture) {
 }
 
 void UiRenderer::Disc(Vector2 p, float radius, Color c) {
-    Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kDisc, 0,
-         batchTexture_);
+    // The disc's inner edge sits past the centre, so only the outer one shows.
+    Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kDisc, -1,
+         batchTexture_, 1 / std::max(radius, 1.0f));
 }
 
 void UiRenderer::Ring(Vector2 p, float radius, float thickness, Color c) {
     Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kRing,
-         1 - thickness / std::max(radius, 1.0f), batchTexture_);
+         1 - thickness / std::max(radius, 1.0f), batchTexture_, 1 / std::max(radius, 1.0f));
 }
 
 void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight, Color c,

@@ -68,10 +68,10 @@ private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float mode, param;
+        float mode, param, pixel;  // pixel: one pixel in the quad's uv units (discs, rings)
     };
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              Color c, float mode, float param, GLuint texture);
+              Color c, float mode, float param, GLuint texture, float pixel = 1);
     void Flush();
     void DrawWidgetTree(GameObject& object, const class Canvas& canvas, Vector2 screen);
 

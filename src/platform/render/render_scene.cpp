@@ -9,6 +9,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/outline.h"
+#include "platform/render/primitive_mesh.h"
 
 namespace engine {
 namespace {
@@ -57,8 +58,30 @@ void RenderScene::Gather(World& world, float aspect) {
     if (view_.hasCamera) ChooseLights(lights_, view_, kMaxViewLights);
     else lights_.clear();
 
+    for (Pending& p : pendingWorld_) AssignLights(p.instance, p.mesh, lights_);
+    for (Pending& p : pendingHeld_) AssignLights(p.instance, p.mesh, lights_);
     Batch(pendingWorld_, world_);
     Batch(pendingHeld_, held_);
+}
+
+void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
+                               const std::vector<RenderLight>& lights) {
+    // World bounds of the mesh: the centre, and the half extents through |rotation * scale|.
+    const Matrix4& m = instance.model;
+    const Vector3 half = PrimitiveHalfExtents(mesh);
+    const Vector3 centre(m[3]);
+    Vector3 extent(0);
+    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(m[axis])) * half[axis];
+    instance.lightBits = 0;
+    instance.lightCount = 0;
+    const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
+    for (size_t i = 0; i < n; ++i) {
+        const RenderLight& l = lights[i];
+        Vector3 outside = glm::max(glm::abs(l.position - centre) - extent, Vector3(0));
+        if (glm::dot(outside, outside) >= l.range * l.range) continue;
+        instance.lightBits |= uint32_t(i) << (3 * instance.lightCount);
+        ++instance.lightCount;
+    }
 }
 
 void RenderScene::Visit(GameObject& object, const Color* outlineColor, float outlineWidth,

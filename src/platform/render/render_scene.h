@@ -40,6 +40,11 @@ struct RenderInstance {
     Vector3 emission{0, 0, 0};
     float roughness = 0.8f;
     Vector2 textureScale{1, 1};
+    // The view's lights whose reach touches this mesh's bounds: indices into
+    // RenderScene::lights(), 3 bits each, the first in the low bits. The lit shader loops over
+    // these only, so a wall far from every lamp pays for none.
+    uint32_t lightBits = 0;
+    int lightCount = 0;
 };
 
 struct RenderBatch {
@@ -96,6 +101,10 @@ public:
     // by how strongly they can light what is near the camera.
     static void ChooseLights(std::vector<RenderLight>& candidates, const RenderView& view,
                              size_t maxLights);
+    // Fills `instance`'s light list from `lights` (at most kMaxViewLights): those whose sphere
+    // of reach meets the world bounds of `mesh` under the instance's model matrix.
+    static void AssignLights(RenderInstance& instance, MeshShape mesh,
+                             const std::vector<RenderLight>& lights);
 
 private:
     struct Pending {
