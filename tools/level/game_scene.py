@@ -78,13 +78,25 @@ def room_floor(name, x0, x1, z0, z1, material=MAT["concrete_floor"]):
                 [x1 - x0, 0.2, z1 - z0], MAT["ceiling"])]
 
 
-def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=7.0):
-    """A ceiling fixture: a glowing panel with a point light under it."""
-    return {"name": name, "position": [x, WALL_H - 0.05, z], "children": [
-        box("Panel", [0, 0, 0], [0.9, 0.06, 0.3], MAT["lamp_glow"], collider=False),
+def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=7.0,
+                 flicker=False):
+    """A ceiling fixture: a panel whose tube (material slot 1) glows, a point light under it.
+    A flickering one buzzes and dims at random."""
+    panel = box("Panel", [0, 0, 0], [0.9, 0.06, 0.3], MAT["door_frame"], collider=False,
+                static=not flicker)
+    panel["components"][0]["materials"] = [MAT["lamp_glow"]]
+    lamp = {"name": name, "position": [x, WALL_H - 0.05, z], "children": [
+        panel,
         {"name": "Light", "position": [0, -0.3, 0], "components": [
             {"type": "Light", "lightType": "Point", "color": list(color) + [1],
              "intensity": intensity, "range": light_range}]}]}
+    if flicker:
+        lamp["components"] = [
+            {"type": "AudioSource", "clip": "sounds/lamp_buzz.ogg", "loop": True, "volume": 0.5,
+             "playOnAwake": False, "minDistance": 1, "maxDistance": 9},
+            {"type": "LightFlicker", "minIntensity": intensity * 0.25, "maxIntensity": intensity,
+             "flickerRate": 0.09, "lightMesh": "./Panel"}]
+    return lamp
 
 
 def hinged_door(name, x, z, width=1.0, height=2.1, angle=90, locked=False, facing=0,
@@ -246,7 +258,9 @@ def player_rig(spawn):
                 {"type": "Rigidbody", "mass": 70, "freezeRotation": True},
                 {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "friction": 0},
                 {"type": "FirstPersonController", "walkSpeed": 2.2},
-                {"type": "CameraLook", "sensitivity": 1}],
+                {"type": "CameraLook", "sensitivity": 1},
+                {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 0},
+                {"type": "PlayerVoiceSpeaker", "voiceLines": ["sounds/player_where.ogg"]}],
             "children": [head, sound_registry()]}
 
 
@@ -261,7 +275,8 @@ def cutscenes():
             "signals": [{"time": 4.2, "bindings": [
                 bind("Game", "PlayerManager", "ChangeState", True),
                 bind("Game", "GameManager", "SetPausableState", False),
-                bind("Music", "MusicFader", "Play")]}]}
+                bind("Music", "MusicFader", "Play"),
+                bind("Player", "PlayerVoiceSpeaker", "Speak")]}]}
     finale = {"duration": 7.0,
               "transforms": [
                   {"target": "Level/Exit Door Left", "keys": [
@@ -436,6 +451,33 @@ def music():
          "decreaseVolumeRate": 0.05}]}
 
 
+def meeting_room_trigger():
+    """The meeting room is dark until the player steps through its door."""
+    return {"name": "Meeting Room Lights Trigger", "position": [10, 1.2, -9], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2.4, 1.4]},
+        {"type": "TriggerLights", "switchOn": True,
+         "_lights": ["Lamps/Meeting Room Lamp/Light", "Lamps/Meeting Room Lamp 2/Light"]}]}
+
+
+def toys():
+    """Where the toy spawner may leave toys, room by room."""
+    def points(name, spots):
+        return {"name": name, "children": [
+            {"name": "Point %d" % (i + 1), "position": p, "components": [{"type": "SpawnPoint"}]}
+            for i, p in enumerate(spots)]}
+    return {"name": "Toy Spawn Points", "components": [
+        {"type": "ToySpawner", "corridorParent": "./Corridor", "meetingRoomParent": "./Meeting Room",
+         "cafeParent": "./Cafe", "officeParent": "./Office",
+         "toyTemplates": ["templates/items/toy.json", "templates/items/toy_duck.json"],
+         "toysSpawnedCorridor": 3, "toysSpawnedMeetingRoom": 1, "toysSpawneCafe": 1,
+         "toysSpawnedOffice": 1}],
+        "children": [
+            points("Corridor", [[-12, 0.085, -5.2], [-2, 0.085, -7.1], [6, 0.085, -5.0], [15, 0.085, -6.6]]),
+            points("Meeting Room", [[5, 0.085, -13.5], [17, 0.085, -9.5]]),
+            points("Cafe", [[-11.2, 0.085, 0.5], [-18.5, 0.085, 2.0]]),
+            points("Office", [[-8.5, 0.085, -2.5], [-3, 0.085, 1.5]])]}
+
+
 def managers():
     return {"name": "Game", "components": [
         {"type": "GameManager", "pauseCanvas": "Pause Screen", "wakeUpCutscene": "Cutscenes/Wake Up",
@@ -454,10 +496,11 @@ def scene():
         ceiling_lamp("Cell Walkway Lamp", -14, -9.2, 1.4),
         ceiling_lamp("Cell Corridor Lamp", -3, -11.5, 2.0),
         ceiling_lamp("Corridor Lamp West", -15, -6, 1.8),
-        ceiling_lamp("Corridor Lamp Middle", -4, -6, 1.6),
+        ceiling_lamp("Corridor Lamp Middle", -4, -6, 1.6, flicker=True),
         ceiling_lamp("Corridor Lamp East", 8, -6, 1.8),
-        ceiling_lamp("Corridor Lamp Far East", 17, -6, 1.4),
-        ceiling_lamp("Meeting Room Lamp", 11, -11.5, 2.0),
+        ceiling_lamp("Corridor Lamp Far East", 17, -6, 1.4, flicker=True),
+        ceiling_lamp("Meeting Room Lamp", 8, -11.5, 1.8),
+        ceiling_lamp("Meeting Room Lamp 2", 14, -11.5, 1.8),
         ceiling_lamp("Cafe Lamp", -15, 1, 2.2, (1.0, 0.78, 0.5), 8),
         ceiling_lamp("Cafe Counter Lamp", -17.5, 5.5, 1.4, (1.0, 0.78, 0.5)),
         ceiling_lamp("Office A Lamp", -6, -0.5, 1.6, (0.8, 0.85, 1.0)),
@@ -469,6 +512,7 @@ def scene():
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
         apparitions(), items(), listeners(), notes(), exit_panel(), scenery_in_motion(), music(),
+        meeting_room_trigger(), toys(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
              "range": 16}]}] + ui()}
