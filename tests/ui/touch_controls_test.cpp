@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/headless_world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/touch_controls.h"
 
 namespace {
@@ -93,6 +95,40 @@ TEST_F(TouchControlsTest, TakeNoFingersWhileTheCursorIsFree) {
     world.StepFrame();
     EXPECT_FALSE(world.input().anyKeyDown());
     EXPECT_EQ(touch.moveAxis(), Vector2(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A UI button under a finger beats the stick's zone and the look pad, not the control buttons.
+TEST(TouchControlsRouting, AUIButtonUnderAZoneGetsTheTap) {
+    engine::testing::HeadlessWorld world;
+    int taps = 0;
+    auto& button = world.Spawn<engine::Button>("Continue");
+    world.AddTo<engine::Canvas>(button.gameObject());
+    world.StartScene();
+    world.input().cursorLockState = engine::CursorLockMode::Locked;
+    engine::TouchControls& touch = engine::TouchControls::Of(world);
+    button.onClick.AddListener([&](std::span<const engine::ArgValue>) { ++taps; });
+    engine::TouchControls::Layout l = touch.layout();
+
+    struct Case {
+        const char* where;
+        engine::Vector2 at;
+        int taps;
+    };
+    for (Case c : {Case{"stick zone", l.stick.centre, 1}, Case{"use button", l.use.centre, 0}}) {
+        SCOPED_TRACE(c.where);
+        taps = 0;
+        // The button covers the whole screen, so it lies under every control.
+        button.anchorMin = {0, 0};
+        button.anchorMax = {1, 1};
+        button.offsetMin = button.offsetMax = {0, 0};
+        touch.FingerDown(7, c.at);
+        touch.PointerUp(7);
+        EXPECT_EQ(taps, c.taps);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -34,6 +35,17 @@ TouchControls::Control TouchControls::ControlAt(Vector2 p) const {
     if (l.stickZone.Contains(p) || l.stick.Contains(p)) return Control::Stick;
     if (l.lookPad.Contains(p)) return Control::LookPad;
     return Control::None;
+}
+
+void TouchControls::FingerDown(int64_t pointer, Vector2 p) {
+    UISystem& ui = world_.GetFacility<UISystem>();
+    Control c = ControlAt(p);
+    bool zone = c == Control::Stick || c == Control::LookPad;
+    if (c != Control::None && !(zone && ui.ButtonAt(p))) {
+        PointerDown(pointer, p);
+        return;
+    }
+    ui.Tap(p);
 }
 
 bool TouchControls::PointerDown(int64_t pointer, Vector2 p) {

@@ -45,6 +45,10 @@ public:
 
     // A pointer going down: true when a control took it (the UI should not see it then).
     bool PointerDown(int64_t pointer, Vector2 position);
+    // A finger going down on the screen while the controls show: the use, drop and pause buttons
+    // take it first; a UI button under it (a "Tap to continue", a note's Close) comes before the
+    // stick's zone and the look pad; otherwise the zones take it.
+    void FingerDown(int64_t pointer, Vector2 position);
     void PointerMove(int64_t pointer, Vector2 position);
     void PointerUp(int64_t pointer);
     // Lets go of every pointer (the controls were hidden, the window lost focus).

@@ -133,16 +133,7 @@ void GameWindow::Swap() {
 }
 
 void GameWindow::PointerDown(World& world, int64_t id, Vector2 p) {
-    TouchControls& touch = TouchControls::Of(world);
-    UISystem& ui = world.GetFacility<UISystem>();
-    // The buttons of the controls come first, then a UI button under the finger, then the pad.
-    TouchControls::Control c = touch.ControlAt(p);
-    if (c != TouchControls::Control::None &&
-        (c != TouchControls::Control::LookPad || !ui.ButtonAt(p))) {
-        touch.PointerDown(id, p);
-        return;
-    }
-    ui.Tap(p);
+    TouchControls::Of(world).FingerDown(id, p);
 }
 
 void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
