@@ -21,7 +21,8 @@ void InteractionsManager::Update() {
     engine::RaySensor* ray = pm ? pm->RaySensor() : nullptr;
     if (ray) {
         bool use = engine::Input::GetKeyDown(engine::KeyCode::Mouse0);
-        // Walk by index over a copy-free view: using an object may change what it reports.
+        // The view ray's list is refreshed after physics, so it holds still while objects are
+        // used; an entry whose object was destroyed since reads null.
         const auto& detected = ray->detections();
         for (size_t i = 0; i < detected.size(); ++i) {
             engine::GameObject* object = detected[i];
@@ -35,6 +36,7 @@ void InteractionsManager::Update() {
         }
     }
 
+    // The hands: the drop input lets go of the held item.
     if (engine::Input::GetKeyDown(engine::KeyCode::C)) DropItem(false);
 
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && game) game->PauseResumeGame();
