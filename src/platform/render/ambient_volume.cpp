@@ -147,18 +147,7 @@ void GatherBakeInputs(World& world, std::vector<StaticSolid>& solids,
                 solids.push_back({m, glm::pow(Vector3(col.r, col.g, col.b), Vector3(2.2f))});
             } else if (auto* l = dynamic_cast<Light*>(c.get())) {
                 if (l->intensity <= 0 || l->range <= 0) continue;
-                RenderLight rl;
-                rl.position = go->transform().position();
-                rl.direction = go->transform().forward();
-                rl.color = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
-                rl.range = l->range;
-                rl.spot = l->lightType == LightType::Spot;
-                if (rl.spot) {
-                    float half = glm::radians(l->spotAngle * 0.5f);
-                    rl.cosOuter = std::cos(half);
-                    rl.cosInner = std::cos(half * 0.8f);
-                }
-                lights.push_back(rl);
+                lights.push_back(RenderLight::From(*l));
             }
         }
         const auto& kids = go->transform().children();

@@ -12,6 +12,23 @@
 #include "platform/render/primitive_mesh.h"
 
 namespace engine {
+
+RenderLight RenderLight::From(const Light& l) {
+    const Transform& t = l.transform();
+    RenderLight rl;
+    rl.position = t.position();
+    rl.direction = t.forward();
+    rl.color = Vector3(l.color.r, l.color.g, l.color.b) * l.intensity;
+    rl.range = l.range;
+    rl.spot = l.lightType == LightType::Spot;
+    if (rl.spot) {
+        float half = glm::radians(l.spotAngle * 0.5f);
+        rl.cosOuter = std::cos(half);
+        // The edge softens over the outer fifth of the cone.
+        rl.cosInner = std::cos(half * 0.8f);
+    }
+    return rl;
+}
 namespace {
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -112,20 +129,7 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
                     .outlines.push_back({p.instance.model, r->mesh, *outlineColor, outlineWidth});
         } else if (auto* l = dynamic_cast<Light*>(c.get())) {
             if (l->intensity <= 0 || l->range <= 0) continue;
-            const Transform& t = object.transform();
-            RenderLight rl;
-            rl.position = t.position();
-            rl.direction = t.forward();
-            rl.color = Rgb(l->color) * l->intensity;
-            rl.range = l->range;
-            rl.spot = l->lightType == LightType::Spot;
-            if (rl.spot) {
-                float half = glm::radians(l->spotAngle * 0.5f);
-                rl.cosOuter = std::cos(half);
-                // The edge softens over the outer fifth of the cone.
-                rl.cosInner = std::cos(half * 0.8f);
-            }
-            candidates_.push_back(rl);
+            candidates_.push_back(RenderLight::From(*l));
         } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
             if (!camera_) camera_ = cam;
         }

@@ -70,6 +70,9 @@ struct RenderLight {
     bool spot = false;
     float cosOuter = -1, cosInner = -1;
     float score = 0;
+
+    // A light as the renderer and the ambient bake see it, at its object's pose.
+    static RenderLight From(const Light& light);
 };
 
 // One pass of the frame: the world, or the held item drawn over it.
