@@ -25,9 +25,32 @@ std::string Describe(const std::vector<ArgValue>& args) {
 }
 }  // namespace
 
-void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
+void Binding::Invoke(std::span<const ArgValue> eventArgs) const { Call(eventArgs, nullptr); }
+
+bool Binding::Test(std::span<const ArgValue> eventArgs) const {
+    bool answer = false;
+    Call(eventArgs, &answer);
+    return answer;
+}
+
+namespace {
+// Runs `m`, keeping its answer when one is wanted and the method gives one.
+void Run(const MethodInfo& m, void* self, std::span<const ArgValue> args, bool* answer,
+         const std::string& origin, const std::string& what) {
+    if (!answer) {
+        m.call(self, args);
+    } else if (m.test) {
+        *answer = m.test(self, args);
+    } else {
+        Log::Error(origin + ": " + what + " answers nothing, so it cannot be a condition");
+        m.call(self, args);
+    }
+}
+}  // namespace
+
+bool Binding::Call(std::span<const ArgValue> eventArgs, bool* answer) const {
     GameObject* go = target.Get();
-    if (!go || !type) return;  // the target is gone: nothing to call
+    if (!go || !type) return false;  // the target is gone: nothing to call
     Component* c = nullptr;
     for (const auto& comp : go->components())
         if (type->isInstance(comp.get())) {
@@ -36,7 +59,7 @@ void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
         }
     if (!c) {
         Log::Warning(origin + ": no " + component + " on '" + go->path() + "'");
-        return;
+        return false;
     }
     std::span<const ArgValue> given = hasArgs ? std::span<const ArgValue>(args) : eventArgs;
     std::vector<ArgValue> coerced;
@@ -50,16 +73,17 @@ void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
         if (Log::Tracing())
             Log::Info("call " + component + "." + method + " on '" + go->path() + "'" +
                   Describe(coerced));
-        m.call(type->self(c), coerced);
-        return;
+        Run(m, type->self(c), coerced, answer, origin, component + "." + method);
+        return true;
     }
     if (!hasArgs)
         for (const MethodInfo& m : type->methods)
             if (m.name == method && m.params.empty()) {
-                m.call(type->self(c), {});
-                return;
+                Run(m, type->self(c), {}, answer, origin, component + "." + method);
+                return true;
             }
     Log::Error(origin + ": the arguments do not fit " + component + "." + method);
+    return false;
 }
 
 void Event::Invoke(std::span<const ArgValue> args) const {

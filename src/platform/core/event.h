@@ -25,6 +25,12 @@ struct Binding {
     std::string origin;  // where it was set, for messages
 
     void Invoke(std::span<const ArgValue> eventArgs = {}) const;
+    // Calls a method returning bool and gives its answer; false when the target is gone or the
+    // method answers nothing.
+    bool Test(std::span<const ArgValue> eventArgs = {}) const;
+
+private:
+    bool Call(std::span<const ArgValue> eventArgs, bool* answer) const;
 };
 
 class Event {

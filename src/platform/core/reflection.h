@@ -55,6 +55,8 @@ struct MethodInfo {
     // Parameters that must name a component type (for ArgKind::Component), else null.
     std::vector<const std::type_info*> paramTypes;
     std::function<void(void* self, std::span<const ArgValue> args)> call;
+    // Methods returning bool also answer: behaviour-tree conditions call them through this.
+    std::function<bool(void* self, std::span<const ArgValue> args)> test;
 };
 
 struct TypeInfo {
@@ -398,6 +400,10 @@ public:
         m.call = [fn](void* self, std::span<const ArgValue> args) {
             Call(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
         };
+        if constexpr (std::is_same_v<R, bool>)
+            m.test = [fn](void* self, std::span<const ArgValue> args) {
+                return Call(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
+            };
         info_.methods.push_back(std::move(m));
         return *this;
     }
@@ -434,10 +440,10 @@ public:
 
 private:
     template <class R, class C, class... A, size_t... I>
-    static void Call(T* self, R (C::*fn)(A...), std::span<const ArgValue> args,
-                     std::index_sequence<I...>) {
+    static R Call(T* self, R (C::*fn)(A...), std::span<const ArgValue> args,
+                  std::index_sequence<I...>) {
         (void)args;  // unused by methods without parameters
-        (self->*fn)(detail::Convert<A>(args[I])...);
+        return (self->*fn)(detail::Convert<A>(args[I])...);
     }
     TypeInfo& info_;
 };

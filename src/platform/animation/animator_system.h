@@ -1,0 +1,27 @@
+// animator_system.h — advances the event cycles of every enabled animator at frame step 10.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/facility.h"
+
+namespace engine {
+
+class Animator;
+class World;
+
+class AnimatorSystem : public Facility {
+public:
+    explicit AnimatorSystem(World&) {}
+    int Order() const override { return 90; }  // before the cutscenes
+    void Advance(float dt, float unscaledDt) override;
+
+    void Add(Animator& animator);
+    void Remove(Animator& animator);
+
+private:
+    std::vector<Animator*> animators_;  // null where one left during an advance
+    bool advancing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include "platform/navigation/navigation.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+const float kExtents[3] = {2, 4, 2};
+
+struct Soup {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+};
+
+// The 12 triangles of a box collider in world space; the up-facing ones walkable on floors.
+void AddBox(const BoxCollider& box, bool floor, Soup& soup) {
+    const Matrix4& m = box.transform().localToWorldMatrix();
+    Vector3 half = box.size * 0.5f;
+    int base = static_cast<int>(soup.verts.size() / 3);
+    for (int i = 0; i < 8; ++i) {
+        Vector3 local = box.center + Vector3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                             (i & 4) ? half.z : -half.z);
+        Vector4 w = m * Vector4(local, 1);
+        soup.verts.insert(soup.verts.end(), {w.x, w.y, w.z});
+    }
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                     {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& f : kFaces)
+        for (int t = 0; t < 2; ++t) {
+            int a = base + f[0], b = base + f[1 + t], c = base + f[2 + t];
+            const float* va = &soup.verts[a * 3];
+            const float* vb = &soup.verts[b * 3];
+            const float* vc = &soup.verts[c * 3];
+            Vector3 n = glm::cross(Vector3(vb[0] - va[0], vb[1] - va[1], vb[2] - va[2]),
+                                   Vector3(vc[0] - va[0], vc[1] - va[1], vc[2] - va[2]));
+            float len = glm::length(n);
+            bool flat = len > 0 && std::abs(n.y) / len > 0.7f;
+            soup.tris.insert(soup.tris.end(), {a, b, c});
+            soup.areas.push_back(floor && flat ? RC_WALKABLE_AREA : RC_NULL_AREA);
+        }
+}
+
+}  // namespace
+
+Navigation::Navigation(World& world) : world_(world) {}
+
+Navigation::~Navigation() { Clear(); }
+
+void Navigation::Clear() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    mesh_ = nullptr;
+    polygons_ = 0;
+}
+
+void Navigation::BeforeSceneUnload() {
+    Clear();
+    tried_ = false;
+}
+
+bool Navigation::EnsureBuilt() {
+    if (!tried_) Rebuild();
+    return built();
+}
+
+bool Navigation::Rebuild() {
+    Clear();
+    tried_ = true;
+    const NavigationSettings& s = settings;
+    Soup soup;
+    bool anyFloor = false;
+    for (BoxCollider* box : world_.FindObjectsByType<BoxCollider>()) {
+        if (!box->isActiveAndEnabled() || box->isTrigger || box->attachedRigidbody()) continue;
+        int layer = box->gameObject().layer();
+        bool floor = layer == s.floorLayer;
+        if (!floor && !(s.obstacleLayers & (1u << layer))) continue;
+        anyFloor |= floor;
+        AddBox(*box, floor, soup);
+    }
+    if (!anyFloor) return false;
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 6 * cfg.cs;
+    cfg.detailSampleMaxError = cfg.ch;
+    int nverts = static_cast<int>(soup.verts.size() / 3);
+    int ntris = static_cast<int>(soup.tris.size() / 3);
+    rcCalcBounds(soup.verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    rcContext ctx(false);
+    bool ok = false;
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    unsigned char* navData = nullptr;
+    int navDataSize = 0;
+    do {
+        if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                                 cfg.ch))
+            break;
+        if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(),
+                                  soup.areas.data(), ntris, *solid, cfg.walkableClimb))
+            break;
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+        chf = rcAllocCompactHeightfield();
+        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+            break;
+        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) break;
+        if (!rcBuildDistanceField(&ctx, *chf)) break;
+        if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) break;
+        cset = rcAllocContourSet();
+        if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) break;
+        pmesh = rcAllocPolyMesh();
+        if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) break;
+        dmesh = rcAllocPolyMeshDetail();
+        if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                   cfg.detailSampleMaxError, *dmesh))
+            break;
+        if (pmesh->npolys == 0) break;
+        for (int i = 0; i < pmesh->npolys; ++i)
+            pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+        dtNavMeshCreateParams params{};
+        params.verts = pmesh->verts;
+        params.vertCount = pmesh->nverts;
+        params.polys = pmesh->polys;
+        params.polyAreas = pmesh->areas;
+        params.polyFlags = pmesh->flags;
+        params.polyCount = pmesh->npolys;
+        params.nvp = pmesh->nvp;
+        params.detailMeshes = dmesh->meshes;
+        params.detailVerts = dmesh->verts;
+        params.detailVertsCount = dmesh->nverts;
+        params.detailTris = dmesh->tris;
+        params.detailTriCount = dmesh->ntris;
+        params.walkableHeight = s.agentHeight;
+        params.walkableRadius = s.agentRadius;
+        params.walkableClimb = s.agentMaxClimb;
+        rcVcopy(params.bmin, pmesh->bmin);
+        rcVcopy(params.bmax, pmesh->bmax);
+        params.cs = cfg.cs;
+        params.ch = cfg.ch;
+        params.buildBvTree = true;
+        if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) break;
+        mesh_ = dtAllocNavMesh();
+        if (dtStatusFailed(mesh_->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
+            dtFree(navData);
+            break;
+        }
+        query_ = dtAllocNavMeshQuery();
+        if (dtStatusFailed(query_->init(mesh_, 2048))) break;
+        polygons_ = pmesh->npolys;
+        ok = true;
+    } while (false);
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+    if (!ok) {
+        Log::Warning("navigation: no navmesh could be built from the floors of this scene");
+        Clear();
+    }
+    return ok;
+}
+
+bool Navigation::SamplePosition(const Vector3& point, float reach, Vector3& onMesh) {
+    if (!EnsureBuilt()) return false;
+    dtQueryFilter filter;
+    filter.setIncludeFlags(kWalkFlag);
+    const float extents[3] = {reach, reach * 2, reach};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(&point.x, extents, &filter, &ref, nearest)) || !ref)
+        return false;
+    onMesh = {nearest[0], nearest[1], nearest[2]};
+    return true;
+}
+
+bool Navigation::FindPath(const Vector3& from, const Vector3& to,
+                          std::vector<Vector3>& corners) {
+    corners.clear();
+    if (!EnsureBuilt()) return false;
+    dtQueryFilter filter;
+    filter.setIncludeFlags(kWalkFlag);
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    query_->findNearestPoly(&from.x, kExtents, &filter, &startRef, start);
+    query_->findNearestPoly(&to.x, kExtents, &filter, &endRef, end);
+    if (!startRef || !endRef) return false;
+    constexpr int kMaxPolys = 256;
+    dtPolyRef path[kMaxPolys];
+    int count = 0;
+    if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, &filter, path, &count,
+                                        kMaxPolys)) ||
+        count == 0)
+        return false;
+    // A partial path ends at the nearest point of the last polygon it reached.
+    if (path[count - 1] != endRef) query_->closestPointOnPoly(path[count - 1], end, end, nullptr);
+    float straight[kMaxPolys * 3];
+    int n = 0;
+    if (dtStatusFailed(query_->findStraightPath(start, end, path, count, straight, nullptr, nullptr,
+                                                &n, kMaxPolys)))
+        return false;
+    for (int i = 0; i < n; ++i)
+        corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+    return !corners.empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// navigation.h — the navmesh of the loaded scene, built with Recast from its static colliders
+// (boxes without a rigidbody, triggers left out): the tops of those on `floorLayer` are walkable,
+// those on `obstacleLayers` block; paths are searched with Detour. Built once, on first use after
+// a scene starts (the first NavAgent to start asks for it), dropped when the scene unloads;
+// Rebuild() builds it again from what is there now.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/facility.h"
+#include "platform/core/math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace engine {
+
+class World;
+
+struct NavigationSettings {
+    int floorLayer = 20;
+    // Everything but the floors, the usable objects (doors swing, items are carried) and the held
+    // item's renderers.
+    uint32_t obstacleLayers = ~((1u << 20) | (1u << 10) | (1u << 11));
+    float cellSize = 0.1f;
+    float cellHeight = 0.05f;
+    float agentRadius = 0.3f;
+    float agentHeight = 1.8f;
+    float agentMaxClimb = 0.3f;
+    float agentMaxSlope = 45;
+};
+
+class Navigation : public Facility {
+public:
+    explicit Navigation(World& world);
+    ~Navigation() override;
+
+    NavigationSettings settings;
+
+    // Builds the navmesh unless it is built; false when the scene has no floor to walk on.
+    bool EnsureBuilt();
+    bool Rebuild();
+    bool built() const { return query_ != nullptr; }
+    int polygonCount() const { return polygons_; }
+
+    // Both build the navmesh first if need be.
+    // The nearest point of the navmesh within `reach` (horizontally; twice that vertically).
+    bool SamplePosition(const Vector3& point, float reach, Vector3& onMesh);
+    // The corners of the straight path from `from` to `to` (both snapped to the navmesh), the
+    // snapped start first; false when either end is off the mesh. A `to` that cannot be reached
+    // gives the path to the nearest reachable point.
+    bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners);
+
+    void BeforeSceneUnload() override;
+
+private:
+    void Clear();
+
+    World& world_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    int polygons_ = 0;
+    bool tried_ = false;  // built (or found nothing to build) for this scene
+};
+
+}  // namespace engine
