@@ -171,8 +171,7 @@ def building():
     objs += wall_z("Server Room East Wall", 3, 8, -2)
     objs.append(box("Server Rack", [-8.8, 1.0, 6.9], [0.7, 2.0, 1.2], MAT["metal_door"]))
     objs.append(box("Rack Shelf", [-6.5, 1.0, 7.5], [1.6, 0.05, 0.5], MAT["metal_door"]))
-    # Held shut by the sentence machine; until it is built the doorway is closed.
-    objs.append(box("Server Room Door", [-6, 1.1, 3], [1.2, 2.2, 0.1], MAT["metal_door"]))
+    objs.append(server_room_door())  # held shut by the sentence machine
     # --- office B (locked) and the lobby -------------------------------------------------------------
     objs += room_floor("Office B", -2, 6, -4, 8)
     objs += wall_x("Office B South Wall", -2, 6, 8)
@@ -189,8 +188,7 @@ def building():
     objs.append(hinged_door("Cell 1 Door", -18, -10.5, angle=100, material=MAT["metal_door"]))
     objs.append(hinged_door("Cell 2 Door", -14, -10.5, angle=100, locked=True,
                             material=MAT["metal_door"]))
-    # Cell 3's door is held shut by the word dialers beside it; until they are built it is a wall.
-    objs.append(box("Cell 3 Door", [-10, 1.05, -10.5], [0.98, 2.1, 0.08], MAT["metal_door"]))
+    objs.append(cell_3_door())  # held shut by the word dialers beside it
     objs.append(hinged_door("Meeting Room Door", 10, -8, angle=-95))
     objs.append(hinged_door("Office A Door", -6, -4, angle=95))
     objs.append(hinged_door("Office B Door", 2, -4, angle=95, locked=True))
@@ -489,6 +487,155 @@ def managers():
          "uiNotes": ["Notes Screen/Picture " + name for name, _, _, _ in NOTES]}]}
 
 
+# --- the word-dialer machine beside Cell 3 ---------------------------------------------------------
+DIALER_WORDS = ["Encuentra", "en", "abismo", "tu", "lecci\u00f3n", "el"]  # the drum's faces, in turn order
+DIALER_TARGETS = ["Encuentra", "tu", "lecci\u00f3n", "en", "el", "abismo"]  # left to right
+DIALER_STARTS = [4, 0, 1, 5, 2, 3]  # none shows its target when the game starts
+MISSING_DIALER = 3  # the fourth, found behind the cafe counter
+DIALER_MACHINE_AT = [-11.3, 0, -10.3]  # on the walkway face of Cell 3's front wall, west of its door
+
+
+def dialer_x(i):
+    return -0.5 + 0.2 * i
+
+
+def sliding_door(name, frame_at, closed_at, size, material=MAT["metal_door"]):
+    """A door leaf that a puzzle slides along its frame's local X or Y; the leaf carries the
+    source its slide sounds on."""
+    leaf = box("Door", closed_at, size, material, static=False,
+               extra=[{"type": "AudioSource", "playOnAwake": False, "minDistance": 1.5,
+                       "maxDistance": 25}])
+    return {"name": name, "position": frame_at, "children": [leaf]}
+
+
+def cell_3_door():
+    # Closed at local X 2.36 (world -10, the doorway); the machine slides it to 3.36, into the wall.
+    return sliding_door("Cell 3 Door", [-12.36, 0, -10.5], [2.36, 1.05, 0], [0.98, 2.1, 0.08])
+
+
+def dialer(i):
+    """One drum: its axis along X, turned so that the face of its starting word is in front; the
+    light mark sits on the face of word 0, so the drum's turn shows which word is up."""
+    drum = box("Drum", [0, 0, 0], [0.15, 0.16, 0.15], {"color": [0.55, 0.5, 0.38, 1],
+               "roughness": 0.4}, collider=False, static=False, rotation=[0, 0, 90])
+    drum["components"][0]["mesh"] = "Cylinder"
+    mark = box("Mark", [0, 0, 0.077], [0.15, 0.03, 0.006], {"color": [0.9, 0.88, 0.8, 1]},
+               collider=False, static=False)
+    start = DIALER_STARTS[i]
+    return {"name": "Dialer %d" % (i + 1), "layer": USABLE_LAYER,
+            "active": i != MISSING_DIALER,
+            "position": [dialer_x(i), 1.3, 0.08], "rotation": [-60 * start, 0, 0],
+            "components": [
+                {"type": "BoxCollider", "size": [0.16, 0.18, 0.18]},
+                {"type": "AudioSource", "playOnAwake": False, "minDistance": 1, "maxDistance": 15},
+                {"type": "Outline", "enabled": False},
+                {"type": "Dialer", "targetWord": DIALER_TARGETS[i], "index": start}],
+            "children": [drum, mark]}
+
+
+def dialer_machine():
+    slot_x = dialer_x(MISSING_DIALER)
+    slot = {"name": "Insertion Point", "layer": USABLE_LAYER, "position": [slot_x, 1.3, 0.05],
+            "components": [
+                {"type": "BoxCollider", "size": [0.16, 0.18, 0.12]},
+                {"type": "AudioSource", "playOnAwake": False, "minDistance": 1, "maxDistance": 15},
+                {"type": "Outline", "enabled": True},  # marks the empty slot until it is filled
+                {"type": "DialerInsertionPoint"}],
+            "children": [box("Socket", [0, 0, -0.02], [0.17, 0.19, 0.04],
+                             {"color": [0.05, 0.05, 0.05, 1]}, collider=False, static=False)]}
+    bulb = box("Bulb", [0, 1.78, 0.07], [0.12, 0.12, 0.12],
+               {"color": [0.35, 0.3, 0.2, 1], "emissionColor": [1, 0.75, 0.35, 1],
+                "emissionIntensity": 2.5, "keywords": ["_EMISSION"]},
+               collider=False, static=False)
+    bulb["components"][0]["mesh"] = "Sphere"
+    housing = box("Housing", [0, 1.45, 0], [1.3, 0.7, 0.1], MAT["metal_door"])
+    return {"name": "Word Dialer", "position": DIALER_MACHINE_AT, "components": [
+        {"type": "WordDialer",
+         "dialers": ["./Dialer %d" % (i + 1) for i in range(len(DIALER_TARGETS))],
+         "insertionPointHighlight": "./Insertion Point",
+         "disabledDialer": "./Dialer %d" % (MISSING_DIALER + 1),
+         "insertionPointObject": "./Insertion Point",
+         "lightBulbRenderer": "./Bulb",
+         "door": "Level/Cell 3 Door/Door"}],
+        "children": [housing, bulb, slot] + [dialer(i) for i in range(len(DIALER_TARGETS))]}
+
+
+# --- the sentence machine in Office A, before the server-room door -------------------------------
+SENTENCE_WORDS = ["THE", "ABYSS", "NEVER", "FORGETS", "YOU", "LOOKS", "BACK", "ME"]
+CORRECT_SENTENCE = ["THE", "ABYSS", "NEVER", "FORGETS", "YOU"]
+SENTENCE_MACHINE_AT = [-7.7, 0, 2.88]  # against the wall west of the server-room door, facing north
+
+
+def server_room_door():
+    # Closed at local Y -1.128 (world 1.1); the machine lifts it to 1.072, up into the wall.
+    return sliding_door("Server Room Door", [-6, 2.228, 3], [0, -1.128, 0], [1.2, 2.2, 0.1])
+
+
+def machine_key(name, at, kind, rest, **fields):
+    """A key on the machine's face: its local +Y points out of the panel and its cap (first child)
+    rests at `rest` along it."""
+    cap = box("Cap", [0, rest, 0], [0.13, 0.03, 0.09],
+              {"color": [0.75, 0.72, 0.66, 1]} if kind == "WordButton"
+              else {"color": [0.55, 0.12, 0.1, 1]}, collider=False, static=False)
+    return {"name": name, "layer": USABLE_LAYER, "position": at, "rotation": [-90, 0, 0],
+            "components": [
+                {"type": "BoxCollider", "center": [0, rest, 0], "size": [0.13, 0.05, 0.09]},
+                {"type": "AudioSource", "playOnAwake": False, "minDistance": 1, "maxDistance": 12},
+                {"type": "Outline", "enabled": False},
+                dict({"type": kind}, **fields)],
+            "children": [cap]}
+
+
+def sentence_machine():
+    keys = []
+    for i, word in enumerate(SENTENCE_WORDS):  # two rows of four; the origin sits behind the face
+        x, y = -0.36 + 0.24 * (i % 4), 1.5 - 0.2 * (i // 4)
+        keys.append(machine_key(word + " Button", [x, y, 0.1], "WordButton", 0.157, word=word))
+    keys.append(machine_key("ENTER Button", [0.18, 1.1, 0.03], "ActionButton", 0.084,
+                            isForward=True))
+    keys.append(machine_key("DEL Button", [-0.18, 1.1, 0.03], "ActionButton", 0.084,
+                            isForward=False))
+    noise = {"name": "Noise", "position": [0, 1.2, -0.3], "components": [
+        {"type": "RangeSensor", "radius": 0, "detectedLayers": [9]},
+        {"type": "NoiseMaker", "speedRate": 0.6, "maxRange": 16, "duration": 3,
+         "audioClipName": "Noise"}]}
+    return {"name": "Sentence Machine", "position": SENTENCE_MACHINE_AT, "components": [
+        {"type": "AudioSource", "playOnAwake": False, "minDistance": 1.5, "maxDistance": 20},
+        {"type": "SentenceMachine", "correctSentence": CORRECT_SENTENCE,
+         "door": "Level/Server Room Door/Door", "displayText": "Sentence Display/Text"}],
+        "children": [box("Console", [0, 0.8, 0.02], [1.1, 1.6, 0.16], MAT["metal_door"]),
+                     noise] + keys}
+
+
+def sentence_display():
+    """There is no text in the world, so the machine's display is a panel of its own on screen,
+    shown while the player is at the machine: stepping up to it shows it for a minute, leaving
+    Office A hides it."""
+    panel = {"name": "Sentence Display", "active": False, "components": [
+        {"type": "Canvas", "sortOrder": 5}], "children": [
+        {"name": "Backing", "components": [{"type": "Image", "color": [0.02, 0.04, 0.03, 0.85],
+            "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-330, 24],
+            "offsetMax": [330, 84]}]},
+        label("Text", "Correct sentence required!", 30, [0.35, 1, 0.55, 1], [0.5, 1], [0.5, 1],
+              [-320, 28], [320, 80])]}
+    show = {"duration": 60, "activations": [{"target": "Sentence Display", "start": 0, "end": 60}]}
+    hide = {"duration": 0.05, "activations": [{"target": "Sentence Display", "start": 0, "end": 0}]}
+    zone = {"name": "Sentence Machine Zone", "position": [-7.7, 1.0, 2.0], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.2, 2.0, 1.4]},
+        {"type": "TriggerVolume", "tagFilter": ["Player"],
+         "onTriggerEnter": [bind("Sentence Display Show", "CutscenePlayer", "Play")]}]}
+    leave = {"name": "Office A Doorway Zone", "position": [-6, 1.0, -4], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 2.0, 0.6]},
+        {"type": "TriggerVolume", "tagFilter": ["Player"],
+         "onTriggerEnter": [bind("Sentence Display Show", "CutscenePlayer", "Stop"),
+                            bind("Sentence Display Hide", "CutscenePlayer", "Play")]}]}
+    return [panel, zone, leave,
+            {"name": "Sentence Display Show", "components": [{"type": "CutscenePlayer",
+                                                               "timeline": show}]},
+            {"name": "Sentence Display Hide", "components": [{"type": "CutscenePlayer",
+                                                               "timeline": hide}]}]
+
+
 def scene():
     level = {"name": "Level", "children": building()}
     lights = {"name": "Lamps", "children": [
@@ -512,10 +659,10 @@ def scene():
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
         apparitions(), items(), listeners(), notes(), exit_panel(), scenery_in_motion(), music(),
-        meeting_room_trigger(), toys(),
+        meeting_room_trigger(), toys(), dialer_machine(), sentence_machine(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
-             "range": 16}]}] + ui()}
+             "range": 16}]}] + ui() + sentence_display()}
 
 
 def main():
