@@ -96,8 +96,10 @@ TEST(AdManager, TimedAdsComeAtTheDrawnIntervalsWhilePlaying) {
             EXPECT_GT(draws[i] - f.startTime, due[i - 1]);
             EXPECT_LE(draws[i] - f.startTime, due[i - 1] + 1.0 / 60 + 1e-4);
         }
-        if (c.clamp.x == c.clamp.y)
-            for (size_t i = 1; i < due.size(); ++i) EXPECT_NEAR(due[i] - due[i - 1], 10, 1.0 / 60 + 1e-4);
+        if (c.clamp.x == c.clamp.y) {
+            for (size_t i = 1; i < due.size(); ++i)
+                EXPECT_NEAR(due[i] - due[i - 1], 10, 1.0 / 60 + 1e-4);
+        }
     }
 }
 
