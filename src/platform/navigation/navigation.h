@@ -24,8 +24,8 @@ struct NavigationSettings {
     // Everything but the floors, the usable objects (doors swing, items are carried) and the held
     // item's renderers.
     uint32_t obstacleLayers = ~((1u << 20) | (1u << 10) | (1u << 11));
-    float cellSize = 0.1f;
-    float cellHeight = 0.05f;
+    float cellSize = 0.15f;
+    float cellHeight = 0.1f;
     float agentRadius = 0.3f;
     float agentHeight = 1.8f;
     float agentMaxClimb = 0.3f;
