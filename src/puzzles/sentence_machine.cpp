@@ -58,13 +58,10 @@ void SentenceMachine::Action(bool isForward) {
 void SentenceMachine::Submit() {
     if (currentSentence == correctSentence) {  // same length, same words in the same places
         engine::Log::Info("Passed");
-        if (engine::GameObject* serverDoor = door.Get()) {
-            engine::Tweens::MoveLocalY(serverDoor->transform(), kDoorOpenY, kDoorSlideSeconds);
-            PlayOn("Beep Success", audioSource.Get());
-            PlayOn("Electronic Door Slide", serverDoor->GetComponent<engine::AudioSource>());
-        } else {
-            PlayOn("Beep Success", audioSource.Get());
-        }
+        engine::GameObject* serverDoor = door.Get();
+        if (serverDoor) engine::Tweens::MoveLocalY(serverDoor->transform(), kDoorOpenY, kDoorSlideSeconds);
+        PlayOn("Beep Success", audioSource.Get());
+        if (serverDoor) PlayOn("Electronic Door Slide", serverDoor->GetComponent<engine::AudioSource>());
     } else {
         SetDisplayColor(engine::Color::Red());
         if (NoiseMaker* noise = noiseMaker.Get()) noise->TriggerNoise();

@@ -488,7 +488,6 @@ def managers():
 
 
 # --- the word-dialer machine beside Cell 3 ---------------------------------------------------------
-DIALER_WORDS = ["Encuentra", "en", "abismo", "tu", "lecci\u00f3n", "el"]  # the drum's faces, in turn order
 DIALER_TARGETS = ["Encuentra", "tu", "lecci\u00f3n", "en", "el", "abismo"]  # left to right
 DIALER_STARTS = [4, 0, 1, 5, 2, 3]  # none shows its target when the game starts
 MISSING_DIALER = 3  # the fourth, found behind the cafe counter
