@@ -26,7 +26,8 @@ void ActionButton::Start() {
 
 void ActionButton::Interact() {
     gameObject().SetLayer(kIdleLayer);
-    if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play("Button Press", audioSource.Get());
+    if (auto* sounds = Audio::AudioManager::Instance())
+        sounds->Play("Button Press", audioSource.Get());
     if (engine::GameObject* cap = buttonCap.Get())
         engine::Tweens::MoveLocalY(cap->transform(), kPressedY, kStrokeSeconds)
             .SetLink(*this)

@@ -24,7 +24,9 @@ void Dialer::Start() {
     wordDialer = GetComponentInParent<WordDialer>();
 }
 
-void Dialer::Interact() { Rotate(); }
+void Dialer::Interact() {
+    Rotate();
+}
 
 void Dialer::ShowText(engine::Label& label) {
     label.SetColor(engine::Color::White());
@@ -42,7 +44,8 @@ void Dialer::Disable() {
 
 void Dialer::Rotate() {
     gameObject().SetLayer(kIdleLayer);  // not usable again until the turn ends
-    if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play("Dialer Rotate", audioSource.Get());
+    if (auto* sounds = Audio::AudioManager::Instance())
+        sounds->Play("Dialer Rotate", audioSource.Get());
     engine::Tweens::RotateLocal(transform(), {-1, 0, 0}, kStepDegrees, kTurnSeconds)
         .SetLink(*this)
         .OnComplete([this] { OnRotationComplete(); });

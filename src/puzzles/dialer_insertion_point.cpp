@@ -27,7 +27,8 @@ void DialerInsertionPoint::Interact() {
     if (!HoldsDialer()) return;
     if (auto* machine = wordDialer.Get()) machine->ActivateDialer();
     InteractionsManager::Instance()->DropItem(true);
-    if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play("Dialer Insert", audioSource.Get());
+    if (auto* sounds = Audio::AudioManager::Instance())
+        sounds->Play("Dialer Insert", audioSource.Get());
     gameObject().SetLayer(kIdleLayer);
 }
 

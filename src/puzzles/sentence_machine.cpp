@@ -59,9 +59,11 @@ void SentenceMachine::Submit() {
     if (currentSentence == correctSentence) {  // same length, same words in the same places
         engine::Log::Info("Passed");
         engine::GameObject* serverDoor = door.Get();
-        if (serverDoor) engine::Tweens::MoveLocalY(serverDoor->transform(), kDoorOpenY, kDoorSlideSeconds);
+        if (serverDoor)
+            engine::Tweens::MoveLocalY(serverDoor->transform(), kDoorOpenY, kDoorSlideSeconds);
         PlayOn("Beep Success", audioSource.Get());
-        if (serverDoor) PlayOn("Electronic Door Slide", serverDoor->GetComponent<engine::AudioSource>());
+        if (serverDoor)
+            PlayOn("Electronic Door Slide", serverDoor->GetComponent<engine::AudioSource>());
     } else {
         SetDisplayColor(engine::Color::Red());
         if (NoiseMaker* noise = noiseMaker.Get()) noise->TriggerNoise();

@@ -19,7 +19,9 @@ void PlayOn(const char* name, engine::AudioSource* source) {
     if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play(name, source);
 }
 
-engine::Material* BulbMaterial(engine::MeshRenderer* bulb) { return bulb ? bulb->MaterialAt(0) : nullptr; }
+engine::Material* BulbMaterial(engine::MeshRenderer* bulb) {
+    return bulb ? bulb->MaterialAt(0) : nullptr;
+}
 }  // namespace
 
 void WordDialer::Start() {

@@ -13,10 +13,14 @@ namespace test {
 
 inline std::vector<Audio::Sound> PuzzleSounds(engine::World& world) {
     const std::vector<std::pair<const char*, const char*>> entries = {
-        {"Dialer Rotate", "dialer_rotate.ogg"}, {"Dialer Insert", "dialer_insert.ogg"},
-        {"Beep Success", "beep_success.ogg"},   {"Cell Door", "cell_door.ogg"},
-        {"Button Press", "button_press.wav"},   {"Electronic Door Slide", "electronic_door_slide.ogg"},
-        {"Beep Error", "beep_error.wav"},       {"Noise", "noise_alert.ogg"},
+        {"Dialer Rotate", "dialer_rotate.ogg"},
+        {"Dialer Insert", "dialer_insert.ogg"},
+        {"Beep Success", "beep_success.ogg"},
+        {"Cell Door", "cell_door.ogg"},
+        {"Button Press", "button_press.wav"},
+        {"Electronic Door Slide", "electronic_door_slide.ogg"},
+        {"Beep Error", "beep_error.wav"},
+        {"Noise", "noise_alert.ogg"},
         {"Pickup", "pickup.ogg"}};
     std::vector<Audio::Sound> sounds;
     for (const auto& [name, file] : entries) {

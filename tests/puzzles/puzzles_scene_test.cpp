@@ -36,8 +36,10 @@ struct GameScene {
     void StandFacing(engine::Vector3 at, engine::Vector3 target) {
         engine::Vector3 d = target - at;
         float yaw = glm::degrees(std::atan2(-d.x, -d.z));
-        Find("Player").transform().SetPositionAndRotation(at, engine::EulerToQuaternion({0, yaw, 0}));
-        float pitch = glm::degrees(std::atan2(target.y - (at.y + 0.7f), glm::length(glm::vec2(d.x, d.z))));
+        Find("Player").transform().SetPositionAndRotation(at,
+                                                          engine::EulerToQuaternion({0, yaw, 0}));
+        float pitch =
+            glm::degrees(std::atan2(target.y - (at.y + 0.7f), glm::length(glm::vec2(d.x, d.z))));
         Find("Player/Head").transform().SetLocalEulerAngles({pitch, 0, 0});
         world.StepFrames(3);
     }
@@ -124,7 +126,9 @@ TEST(PuzzlesScene, TheRightSentenceLiftsTheServerRoomDoorAndAWrongOneIsHeard) {
     s.world.StepSeconds(2);
     EXPECT_NEAR(door.localPosition().y, 1.072f, 1e-4);
     EXPECT_NEAR(door.position().y, 3.3f, 1e-3);  // the doorway (2.2 m high) is clear
-    EXPECT_EQ(s.log.Count("sound 'electronic_door_slide' plays once on 'Level/Server Room Door/Door'"), 1);
+    EXPECT_EQ(
+        s.log.Count("sound 'electronic_door_slide' plays once on 'Level/Server Room Door/Door'"),
+        1);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "puzzles/sentence_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "platform/sensors/range_sensor.h"
 #include "puzzle_sounds.h"
 #include "puzzles/action_button.h"
-#include "puzzles/sentence_machine.h"
 #include "puzzles/word_button.h"
 
 namespace {
@@ -35,11 +36,11 @@ struct Panel : test::Spine {
 
     explicit Panel(Words correct = {"THE", "ABYSS", "NEVER", "FORGETS", "YOU"})
         : Spine(/*instantStart=*/true) {
-        world.Spawn<Audio::AudioManager>("Sounds", [this](Audio::AudioManager& m) {
-            m.sounds = test::PuzzleSounds(world);
-        });
+        world.Spawn<Audio::AudioManager>(
+            "Sounds", [this](Audio::AudioManager& m) { m.sounds = test::PuzzleSounds(world); });
         root.transform().SetLocalPosition({20, 0, 0});
-        world.AddTo<engine::AudioSource>(root, [](engine::AudioSource& a) { a.playOnAwake = false; });
+        world.AddTo<engine::AudioSource>(root,
+                                         [](engine::AudioSource& a) { a.playOnAwake = false; });
         world.AddTo<engine::RangeSensor>(noise, [](engine::RangeSensor& r) {
             r.radius = 0;
             r.detectedLayers = 1u << 9;
@@ -51,7 +52,8 @@ struct Panel : test::Spine {
         });
         display.SetText(kEmpty);
         display.SetColor(kDisplayGreen);
-        world.AddTo<engine::AudioSource>(door, [](engine::AudioSource& a) { a.playOnAwake = false; });
+        world.AddTo<engine::AudioSource>(door,
+                                         [](engine::AudioSource& a) { a.playOnAwake = false; });
         door.transform().SetLocalPosition({0, -1.128f, 0});
         machine = &world.AddTo<SentenceMachine>(root, [&](SentenceMachine& s) {
             s.correctSentence = correct;
@@ -114,7 +116,7 @@ TEST(SentenceMachine, OnlyTheExactSentenceWordForWordOpensTheDoor) {
         EXPECT_EQ(p.played("electronic_door_slide", "Server Door/Leaf"), c.passes ? 1 : 0);
         EXPECT_EQ(p.played("beep_error", "Machine"), c.passes ? 0 : 1);
         EXPECT_EQ(p.display.color, c.passes ? kDisplayGreen : engine::Color::Red());
-        EXPECT_EQ(p.noiseRadius() > 0, !c.passes);  // the noise spreads from the machine
+        EXPECT_EQ(p.noiseRadius() > 0, !c.passes);         // the noise spreads from the machine
         EXPECT_EQ(p.machine->currentSentence, c.entered);  // never cleared by a submit
         std::string shown;
         for (const std::string& w : c.entered) shown += (shown.empty() ? "" : " ") + w;
@@ -177,13 +179,25 @@ TEST(SentenceMachine, EditsShowOnTheDisplay) {
     };
     const std::vector<Case> cases = {
         {"append and delete back to empty",
-         {{"THE", "THE"}, {"ABYSS", "THE ABYSS"}, {nullptr, "THE"}, {nullptr, "Correct sentence required!"}}},
+         {{"THE", "THE"},
+          {"ABYSS", "THE ABYSS"},
+          {nullptr, "THE"},
+          {nullptr, "Correct sentence required!"}}},
         {"a repeated word loses only its last copy",
-         {{"YOU", "YOU"}, {"NEVER", "YOU NEVER"}, {"YOU", "YOU NEVER YOU"}, {nullptr, "YOU NEVER"}}},
+         {{"YOU", "YOU"},
+          {"NEVER", "YOU NEVER"},
+          {"YOU", "YOU NEVER YOU"},
+          {nullptr, "YOU NEVER"}}},
         {"an eighth word is ignored",
-         {{"ME", "ME"}, {"ME", "ME ME"}, {"ME", "ME ME ME"}, {"ME", "ME ME ME ME"},
-          {"ME", "ME ME ME ME ME"}, {"ME", "ME ME ME ME ME ME"}, {"ME", "ME ME ME ME ME ME ME"},
-          {"BACK", "ME ME ME ME ME ME ME"}, {nullptr, "ME ME ME ME ME ME"}}},
+         {{"ME", "ME"},
+          {"ME", "ME ME"},
+          {"ME", "ME ME ME"},
+          {"ME", "ME ME ME ME"},
+          {"ME", "ME ME ME ME ME"},
+          {"ME", "ME ME ME ME ME ME"},
+          {"ME", "ME ME ME ME ME ME ME"},
+          {"BACK", "ME ME ME ME ME ME ME"},
+          {nullptr, "ME ME ME ME ME ME"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,3 +1,5 @@
+#include "puzzles/word_dialer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "puzzle_sounds.h"
 #include "puzzles/dialer.h"
 #include "puzzles/dialer_insertion_point.h"
-#include "puzzles/word_dialer.h"
 
 namespace {
 
@@ -39,17 +40,19 @@ struct Machine : test::Spine {
 
     Machine(const std::vector<DialerSpec>& specs, int missing = -1, bool slotInView = false)
         : Spine(/*instantStart=*/true) {
-        world.Spawn<Audio::AudioManager>("Sounds", [this](Audio::AudioManager& m) {
-            m.sounds = test::PuzzleSounds(world);
-        });
+        world.Spawn<Audio::AudioManager>(
+            "Sounds", [this](Audio::AudioManager& m) { m.sounds = test::PuzzleSounds(world); });
         for (size_t i = 0; i < specs.size(); ++i) {
-            engine::GameObject& go = world.SpawnObject("Dialer " + std::to_string(i + 1), &root.transform());
+            engine::GameObject& go =
+                world.SpawnObject("Dialer " + std::to_string(i + 1), &root.transform());
             go.SetLayer(10);
             bool inView = i == 0 && !slotInView;
-            go.transform().SetLocalPosition(inView ? engine::Vector3{3, 1.6f, 2} : engine::Vector3{-10, 1, float(i)});
+            go.transform().SetLocalPosition(inView ? engine::Vector3{3, 1.6f, 2}
+                                                   : engine::Vector3{-10, 1, float(i)});
             go.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
             world.AddTo<engine::BoxCollider>(go);
-            world.AddTo<engine::AudioSource>(go, [](engine::AudioSource& a) { a.playOnAwake = false; });
+            world.AddTo<engine::AudioSource>(go,
+                                             [](engine::AudioSource& a) { a.playOnAwake = false; });
             world.AddTo<engine::Outline>(go, [](engine::Outline& o) { o.SetEnabled(false); });
             dialers.push_back(&world.AddTo<Dialer>(go, [&](Dialer& d) {
                 d.targetWord = specs[i].target;
@@ -58,16 +61,19 @@ struct Machine : test::Spine {
             if (int(i) == missing) go.SetActive(false);
         }
         slot.SetLayer(10);
-        slot.transform().SetLocalPosition(slotInView ? engine::Vector3{3, 1.6f, 2} : engine::Vector3{-10, 3, 0});
+        slot.transform().SetLocalPosition(slotInView ? engine::Vector3{3, 1.6f, 2}
+                                                     : engine::Vector3{-10, 3, 0});
         slot.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
         world.AddTo<engine::BoxCollider>(slot);
-        world.AddTo<engine::AudioSource>(slot, [](engine::AudioSource& a) { a.playOnAwake = false; });
+        world.AddTo<engine::AudioSource>(slot,
+                                         [](engine::AudioSource& a) { a.playOnAwake = false; });
         world.AddTo<engine::Outline>(slot);  // on from the start: it marks the empty slot
         world.AddTo<DialerInsertionPoint>(slot);
         world.AddTo<engine::MeshRenderer>(bulb, [](engine::MeshRenderer& r) {
             r.material.EnableKeyword("_EMISSION");  // the machine must put it out itself
         });
-        world.AddTo<engine::AudioSource>(door, [](engine::AudioSource& a) { a.playOnAwake = false; });
+        world.AddTo<engine::AudioSource>(door,
+                                         [](engine::AudioSource& a) { a.playOnAwake = false; });
         door.transform().SetLocalPosition({2.36f, 1, 0});
         machine = &world.AddTo<WordDialer>(root, [&](WordDialer& w) {
             for (Dialer* d : dialers) w.dialers.push_back(d);
@@ -82,7 +88,9 @@ struct Machine : test::Spine {
         world.StartScene();
         world.StepFrame(kFrame);
     }
-    bool bulbLit() { return bulb.GetComponent<engine::MeshRenderer>()->material.IsKeywordEnabled("_EMISSION"); }
+    bool bulbLit() {
+        return bulb.GetComponent<engine::MeshRenderer>()->material.IsKeywordEnabled("_EMISSION");
+    }
     float doorX() { return door.transform().localPosition().x; }
     int played(const std::string& clip, const std::string& on) {
         return log.Count("sound '" + clip + "' plays once on '" + on + "'");
@@ -154,10 +162,14 @@ TEST(Dialer, MatchesOnlyItsExactTargetWord) {
         bool matched;
     };
     const std::vector<Case> cases = {
-        {"en", 0, true},        {"EN", 0, false},       {"En", 0, false},
-        {"lecci\xC3\xB3n", 3, true}, {"leccion", 3, false},  // the accent is part of the word
-        {"lecci\x6F\xCC\x81n", 3, false},                    // a decomposed ó is another text
-        {"abismo", 0, false},   {"", 0, false}};
+        {"en", 0, true},
+        {"EN", 0, false},
+        {"En", 0, false},
+        {"lecci\xC3\xB3n", 3, true},
+        {"leccion", 3, false},             // the accent is part of the word
+        {"lecci\x6F\xCC\x81n", 3, false},  // a decomposed ó is another text
+        {"abismo", 0, false},
+        {"", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         Machine m({{c.target, c.from}});
@@ -291,7 +303,7 @@ TEST(DialerInsertionPoint, OnlyTheExactDialerItemFillsTheSlot) {
         const char* held;  // nullptr: empty hands
         bool accepted;
     };
-    const std::vector<Case> cases = {{nullptr, false}, {"Keycard", false}, {"dialer", false},
+    const std::vector<Case> cases = {{nullptr, false},  {"Keycard", false}, {"dialer", false},
                                      {"DIALER", false}, {"Dialer ", false}, {"Dialer", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held ? c.held : "empty hands");

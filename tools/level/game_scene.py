@@ -487,11 +487,11 @@ def managers():
          "uiNotes": ["Notes Screen/Picture " + name for name, _, _, _ in NOTES]}]}
 
 
-# --- the word-dialer machine beside Cell 3 ---------------------------------------------------------
+# --- the word-dialer machine beside Cell 3 -----------------------------------------------------
 DIALER_TARGETS = ["Encuentra", "tu", "lecci\u00f3n", "en", "el", "abismo"]  # left to right
 DIALER_STARTS = [4, 0, 1, 5, 2, 3]  # none shows its target when the game starts
 MISSING_DIALER = 3  # the fourth, found behind the cafe counter
-DIALER_MACHINE_AT = [-11.3, 0, -10.3]  # on the walkway face of Cell 3's front wall, west of its door
+DIALER_MACHINE_AT = [-11.3, 0, -10.3]  # Cell 3's front wall, walkway side, west of the door
 
 
 def dialer_x(i):
