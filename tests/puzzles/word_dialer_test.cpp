@@ -20,7 +20,7 @@ namespace {
 using engine::KeyCode;
 constexpr float kFrame = 1.0f / 100;  // turn, pause and slide times fall on frames
 
-struct DialerSpec {
+struct DialerSetup {
     std::string target;
     int index = 0;
 };
@@ -38,11 +38,11 @@ struct Machine : test::Spine {
     engine::GameObject& doorFrame = world.SpawnObject("Cell Door");
     engine::GameObject& door = world.SpawnObject("Leaf", &doorFrame.transform());
 
-    Machine(const std::vector<DialerSpec>& specs, int missing = -1, bool slotInView = false)
+    Machine(const std::vector<DialerSetup>& setups, int missing = -1, bool slotInView = false)
         : Spine(/*instantStart=*/true) {
         world.Spawn<Audio::AudioManager>(
             "Sounds", [this](Audio::AudioManager& m) { m.sounds = test::PuzzleSounds(world); });
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < setups.size(); ++i) {
             engine::GameObject& go =
                 world.SpawnObject("Dialer " + std::to_string(i + 1), &root.transform());
             go.SetLayer(10);
@@ -55,8 +55,8 @@ struct Machine : test::Spine {
                                              [](engine::AudioSource& a) { a.playOnAwake = false; });
             world.AddTo<engine::Outline>(go, [](engine::Outline& o) { o.SetEnabled(false); });
             dialers.push_back(&world.AddTo<Dialer>(go, [&](Dialer& d) {
-                d.targetWord = specs[i].target;
-                d.index = specs[i].index;
+                d.targetWord = setups[i].target;
+                d.index = setups[i].index;
             }));
             if (int(i) == missing) go.SetActive(false);
         }
@@ -216,7 +216,7 @@ TEST(Dialer, DisableTakesItOutOfReachForGood) {
 }
 
 // Targets "Encuentra" "tu" "lección": words 0, 3 and 4 on the drum.
-std::vector<DialerSpec> ThreeDialers(int lastIndex) {
+std::vector<DialerSetup> ThreeDialers(int lastIndex) {
     return {{"Encuentra", 5}, {"tu", 2}, {"lecci\xC3\xB3n", lastIndex}};
 }
 
