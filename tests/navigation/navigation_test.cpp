@@ -154,7 +154,9 @@ TEST(NavAgents, DisabledItStandsStillAndSearchPathGoesOnFromWhereItIs) {
     EXPECT_EQ(room.agent->transform().position(), held);
     EXPECT_EQ(room.agent->velocity(), Vector3(0, 0, 0));
     // Moved while halted (a cutscene puts it back): the new path starts where it now stands.
-    room.agent->transform().SetPosition({5, 1, -5});
+    room.agent->Warp({5, 0.4f, -5});
+    EXPECT_NEAR(room.agent->transform().position().y, 1, 0.2f) << "on the mesh, baseOffset above";
+    EXPECT_FALSE(room.agent->hasPath());
     room.agent->SetEnabled(true);
     ASSERT_TRUE(room.agent->SearchPath());
     EXPECT_NEAR(room.agent->remainingDistance(), 10, 0.3f);

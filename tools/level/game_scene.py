@@ -297,6 +297,8 @@ def cutscenes():
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
                 {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
                 {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
+                {"time": 2.9, "bindings": [bind("Morvane", "NavAgent", "Warp", MORVANE_START),
+                                           bind("Morvane", "EnemyAi", "ReEnable")]},
                 {"time": 3.0, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
 
     def apparition(n, figure):
@@ -635,6 +637,91 @@ def sentence_display():
                                                                "timeline": hide}]}]
 
 
+ENEMY_LAYER = 9
+MORVANE_START = [15, 0, -11.5]
+# The patrol loop: meeting room, main corridor, cell corridor, cafe, and back along the corridor.
+PATROL = [("Meeting Room", [15, 0, -11.5], 2), ("Meeting Room Door", [10, 0, -9.2], 0),
+          ("Corridor East", [10, 0, -6], 0), ("Corridor Middle", [-5, 0, -6], 0),
+          ("Cell Corridor", [-4, 0, -11.5], 3), ("Corridor West", [-15, 0, -6], 0),
+          ("Cafe", [-15, 0, 1], 3), ("Corridor Return", [-15, 0, -6], 0),
+          ("Corridor Lobby", [13, 0, -6], 2)]
+
+
+def morvane():
+    """Morvane: a tall figure in a dark coat that walks the halls. Its behaviour trees decide
+    what it does in each state; EnemyAi switches between them."""
+    me = "Morvane"
+    agent = lambda method, *args: bind(me, "NavAgent", method, *args)
+    ai = lambda method, *args: bind(me, "EnemyAi", method, *args)
+    act = lambda call, seconds=0: {"kind": "action", "call": call, "seconds": seconds}
+    arrive = {"kind": "waitUntil", "call": agent("HasArrived")}
+
+    def walk_to(target, pause=0):
+        steps = [act(agent("SetDestinationObject", {"object": target})), arrive]
+        return steps + ([{"kind": "wait", "seconds": pause}] if pause else [])
+
+    patrol = {"kind": "sequence", "children": sum(
+        (walk_to("Morvane Waypoints/" + name, pause) for name, _, pause in PATROL), [])}
+    # Runs at the player; about 4 s after the last sighting it goes to look where the player went.
+    chase = {"kind": "sequence", "children": [
+        {"kind": "repeat", "count": 16, "children": [
+            act(agent("SetDestinationObject", {"object": "Player"}), 0.25)]},
+        act(ai("Investigate"))]}
+    investigate = {"kind": "sequence", "children": [
+        act(ai("SetInvestigatePosition")),
+        act(agent("SetDestinationObject", {"object": "Investigate Point"})), arrive,
+        {"kind": "wait", "seconds": 6}, act(ai("Patrol"))]}
+
+    def tree(name, root, on):
+        return {"type": "BehaviourTree", "treeName": name, "enabled": on, "root": root}
+
+    def part(name, mesh, pos, size, material=MAT["dark_cloth"]):
+        obj = box(name, pos, size, material, layer=ENEMY_LAYER, collider=False, static=False)
+        obj["components"][0]["mesh"] = mesh
+        return obj
+
+    body = {"name": "Body", "layer": ENEMY_LAYER, "components": [
+        {"type": "Animator", "events": [{"parameter": "WalkSpeed", "everyMetres": 0.8,
+                                         "onEvent": [bind(me, "FootSteps", "PlayFootStep")]}]},
+        {"type": "CapsuleCollider", "center": [0, 1.1, 0], "radius": 0.3, "height": 2.2,
+         "isTrigger": True}],
+        "children": [part("Coat", "Capsule", [0, 1.0, 0], [0.6, 2.0, 0.4]),
+                     part("Head", "Capsule", [0, 2.2, -0.02], [0.26, 0.34, 0.28],
+                          {"color": [0.72, 0.68, 0.64, 1], "roughness": 0.8}),
+                     part("Left Arm", "Capsule", [-0.36, 1.25, 0], [0.14, 0.9, 0.14]),
+                     part("Right Arm", "Capsule", [0.36, 1.25, 0], [0.14, 0.9, 0.14])]}
+    eyes = {"name": "Eyes", "position": [0, 2.2, -0.2], "components": [
+        {"type": "RaySensor", "length": 12, "detectedLayers": [PLAYER_LAYER],
+         "blockingLayers": [0, FLOOR_LAYER],
+         "onDetection": [ai("Chase"), bind(me, "VoiceSpeaker", "SpeakPlayerDetected")]}]}
+    near = {"name": "Near", "components": [
+        {"type": "RangeSensor", "radius": 7, "detectedLayers": [PLAYER_LAYER],
+         "onDetection": [ai("SetPlayerRange", True), bind(me, "VoiceSpeaker", "SpeakPlayerNearby")],
+         "onLostDetection": [ai("SetPlayerRange", False)]}]}
+    grasp = {"name": "Grasp", "components": [
+        {"type": "RangeSensor", "radius": 1.2, "detectedLayers": [PLAYER_LAYER],
+         "tagFilter": ["Player"], "onDetection": [ai("Kill")]}]}
+    reach = {"name": "Reach", "components": [
+        {"type": "RangeSensor", "radius": 1.6, "detectedLayers": [USABLE_LAYER],
+         "onDetection": [ai("OnDetectDoor")]}]}
+    voices = lambda kind, names: ["sounds/voice_%s_%s.ogg" % (kind, n) for n in names]
+    enemy = {"name": me, "layer": ENEMY_LAYER, "position": MORVANE_START, "components": [
+        {"type": "NavAgent", "speed": 1.6, "angularSpeed": 240, "stoppingDistance": 0.3},
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1},
+        {"type": "EnemyAi", "investigatePointTransform": "Investigate Point",
+         "interactionSensor": "Morvane/Reach", "killCutscene": "Cutscenes/Kill"},
+        tree("Patrol", patrol, True), tree("Chase", chase, False),
+        tree("Investigate", investigate, False),
+        {"type": "VoiceSpeaker", "playerNearbyClips": voices("nearby", ["breathing", "class"]),
+         "playerDetectedClips": voices("detected", ["there", "seat"])},
+        {"type": "FootSteps", "audioSource": ".",
+         "footStepClips": ["sounds/footstep_%d.ogg" % i for i in range(1, 5)]}],
+        "children": [body, eyes, near, grasp, reach]}
+    waypoints = {"name": "Morvane Waypoints", "children": [
+        {"name": name, "position": pos} for name, pos, _ in PATROL]}
+    return [enemy, waypoints, {"name": "Investigate Point", "position": MORVANE_START}]
+
+
 def scene():
     level = {"name": "Level", "children": building()}
     lights = {"name": "Lamps", "children": [
@@ -661,7 +748,7 @@ def scene():
         meeting_room_trigger(), toys(), dialer_machine(), sentence_machine(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
-             "range": 16}]}] + ui() + sentence_display()}
+             "range": 16}]}] + ui() + sentence_display() + morvane()}
 
 
 def main():

@@ -44,6 +44,15 @@ void NavAgent::ResetPath() {
     velocity_ = {0, 0, 0};
 }
 
+void NavAgent::Warp(Vector3 position) {
+    Vector3 onMesh = position;
+    gameObject().world().GetFacility<Navigation>().SamplePosition(position, 2, onMesh);
+    transform().SetPosition(onMesh + Vector3(0, baseOffset, 0));
+    hasPath_ = false;
+    corners_.clear();
+    velocity_ = {0, 0, 0};
+}
+
 float NavAgent::remainingDistance() const {
     if (!hasPath_) return 0;
     float d = 0;
@@ -108,6 +117,7 @@ void NavAgent::Reflect(TypeBuilder<NavAgent>& type) {
     type.Method("SetDestinationObject", &NavAgent::SetDestinationObject);
     type.Method("SearchPath", &NavAgent::SearchPath);
     type.Method("ResetPath", &NavAgent::ResetPath);
+    type.Method("Warp", &NavAgent::Warp);
     type.Method("HasArrived", &NavAgent::HasArrived);
 }
 

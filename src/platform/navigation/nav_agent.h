@@ -28,6 +28,8 @@ public:
     // Searches the path to the destination again from where the agent stands.
     bool SearchPath();
     void ResetPath();
+    // Puts the agent at `position` at once (snapped to the navmesh), dropping its path.
+    void Warp(Vector3 position);
 
     bool hasPath() const { return hasPath_; }
     // Along the path still to walk; 0 without a path (the path ends where the agent stops).
