@@ -1,35 +1,16 @@
 // action_button.h — a key of the sentence machine that submits the sentence or deletes its
 // last word.
-// Its cap (first child) dips and comes back up; the key is out of the view ray's reach only
-// while the cap goes down, so it can be pressed again while the cap still rises.
 #pragma once
 
-#include "interaction/i_interactable.h"
-#include "platform/core/component.h"
-#include "platform/core/reflection.h"
+#include "puzzles/machine_key.h"
 
-namespace engine {
-class AudioSource;
-class Outline;
-}  // namespace engine
-class SentenceMachine;
-
-class ActionButton : public engine::Component, public Interfaces::IInteractable {
+class ActionButton : public MachineKey {
 public:
     bool isForward = false;  // true submits the sentence, false deletes its last word
 
-    void Interact() override;
-    void ShowText(engine::Label& label) override;
-    void Highlight(bool state) override;
-
+    ActionButton() : MachineKey(0.053f, 0.084f) {}
     static void Reflect(engine::TypeBuilder<ActionButton>& type);
 
 private:
-    void Start() override;
-    void OnPressComplete();
-
-    engine::Ref<engine::AudioSource> audioSource;
-    engine::Ref<engine::Outline> outlineHighlight;
-    engine::Ref<engine::GameObject> buttonCap;
-    engine::Ref<SentenceMachine> sentenceMachine;
+    void Pressed(SentenceMachine& machine) override;
 };
