@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "enemy/enemy_ai.h"
+#include "enemy/noise_maker.h"
 #include "platform/ai/behaviour_tree.h"
 #include "platform/core/transform.h"
 #include "platform/cutscene/cutscene_player.h"
@@ -55,6 +56,24 @@ TEST(MorvaneScene, PatrolsFromTheStartThenACaptureSendsItBackToPatrol) {
     EXPECT_EQ(m.ai().currentState, State::Patrol) << "the cutscene's signals re-enable it";
     EXPECT_TRUE(m.agent().enabled());
     EXPECT_LT(glm::distance(m.at(), start), 0.5f) << "back at its start";
+}
+
+TEST(MorvaneScene, ACanKnockedOverNearbySendsItToInvestigateThere) {
+    Morvane m;
+    engine::GameObject& can = test::Find(m.world, "Items/Can");
+    can.transform().SetPosition({12, 0.84f, -11.5f});  // on the meeting table, 3 m from Morvane
+    can.GetComponentInChildren<NoiseMaker>()->TriggerNoise();
+    m.world.StepFrames(20);
+    EXPECT_EQ(m.ai().currentState, State::Investigate);
+    EXPECT_LT(glm::distance(m.ai().NoisePosition(), can.transform().position()), 0.5f);
+    std::string running;
+    for (auto* tree : test::Find(m.world, "Morvane").GetComponents<engine::BehaviourTree>())
+        if (tree->enabled()) running += tree->treeName;
+    EXPECT_EQ(running, "Investigate");
+    m.world.StepSeconds(3);
+    EXPECT_LT(glm::distance(test::Find(m.world, "Investigate Point").transform().position(),
+                            m.ai().NoisePosition()), 1e-4f)
+        << "the Investigate tree placed the point at the noise";
 }
 
 }  // namespace
