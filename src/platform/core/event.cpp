@@ -36,13 +36,14 @@ bool Binding::Test(std::span<const ArgValue> eventArgs) const {
 namespace {
 // Runs `m`, keeping its answer when one is wanted and the method gives one.
 void Run(const MethodInfo& m, void* self, std::span<const ArgValue> args, bool* answer,
-         const std::string& origin, const std::string& what) {
+         const Binding& b) {
     if (!answer) {
         m.call(self, args);
     } else if (m.test) {
         *answer = m.test(self, args);
     } else {
-        Log::Error(origin + ": " + what + " answers nothing, so it cannot be a condition");
+        Log::Error(b.origin + ": " + b.component + "." + b.method +
+                   " answers nothing, so it cannot be a condition");
         m.call(self, args);
     }
 }
@@ -70,16 +71,17 @@ bool Binding::Call(std::span<const ArgValue> eventArgs, bool* answer) const {
             if (hasArgs || !m.params.empty()) continue;
             coerced.clear();
         }
-        if (Log::Tracing())
+        // Conditions are asked every frame a tree runs: only calls that act are traced.
+        if (!answer && Log::Tracing())
             Log::Info("call " + component + "." + method + " on '" + go->path() + "'" +
-                  Describe(coerced));
-        Run(m, type->self(c), coerced, answer, origin, component + "." + method);
+                      Describe(coerced));
+        Run(m, type->self(c), coerced, answer, *this);
         return true;
     }
     if (!hasArgs)
         for (const MethodInfo& m : type->methods)
             if (m.name == method && m.params.empty()) {
-                Run(m, type->self(c), {}, answer, origin, component + "." + method);
+                Run(m, type->self(c), {}, answer, *this);
                 return true;
             }
     Log::Error(origin + ": the arguments do not fit " + component + "." + method);
