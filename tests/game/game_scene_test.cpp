@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/game_manager.h"
-#include "enemy/noise_listener.h"
+#include "enemy/enemy_ai.h"
+#include "platform/navigation/nav_agent.h"
 #include "interaction/door.h"
 #include "interaction/interactions_manager.h"
 #include "interaction/item.h"
@@ -100,10 +101,10 @@ void RunScript(engine::World& world, const std::string& file, uint64_t frames) {
     }
 }
 
-TEST(GameScene, PickUpDropItSoundsAndItsNoiseCarriesThenOpenTheDoor) {
+TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
     GameScene s;
     engine::LogCapture log;
-    auto& listener = test::Get<NoiseListener>(s.world, "Listening Post");
+    auto& morvane = test::Get<EnemyAi>(s.world, "Morvane");
     auto& can = test::Get<Item>(s.world, "Items/Cell Can");
     engine::Transform& hinge = test::Find(s.world, "Level/Cell 1 Door/Hinge").transform();
     engine::Quaternion closed = hinge.localRotation();
@@ -112,13 +113,15 @@ TEST(GameScene, PickUpDropItSoundsAndItsNoiseCarriesThenOpenTheDoor) {
     auto* hands = InteractionsManager::Instance();
     EXPECT_EQ(hands->EquippedItem(), &can);
     EXPECT_EQ(can.gameObject().layer(), 11);
-    int heardBefore = listener.heardCount();
+    // Morvane in the walkway before the cells: near enough to hear the can (its noise grows
+    // 0.6 m a frame), too far to sense the player.
+    test::Get<engine::NavAgent>(s.world, "Morvane").Warp({-9.5f, 0, -9.2f});
+    ASSERT_EQ(morvane.currentState, EnemyAi::BehaviorType::Patrol);
 
-    RunScript(s.world, "pick_drop_open.txt", 340);
+    RunScript(s.world, "pick_drop_open.txt", 355);
     EXPECT_EQ(hands->EquippedItem(), nullptr);
     EXPECT_GE(log.Count("sound 'land_can' plays once on 'Cell Can'"), 1);
-    EXPECT_GT(listener.heardCount(), heardBefore);
-    EXPECT_NEAR(glm::distance(listener.lastHeardPosition(), can.transform().position()), 0, 0.5f);
+    EXPECT_EQ(morvane.currentState, EnemyAi::BehaviorType::Investigate);
 
     RunScript(s.world, "pick_drop_open.txt", 500);
     EXPECT_EQ(log.Count("sound 'door_open' plays once on 'Level/Cell 1 Door'"), 1);

@@ -3,11 +3,12 @@
 // the listening post's ear, the right one lifts the server-room door.
 #include <gtest/gtest.h>
 
-#include "enemy/noise_listener.h"
+#include "enemy/enemy_ai.h"
 #include "interaction/interactions_manager.h"
 #include "interaction/item.h"
 #include "platform/core/log.h"
 #include "platform/cutscene/cutscene_player.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/label.h"
 #include "puzzles/dialer.h"
@@ -102,18 +103,20 @@ TEST(PuzzlesScene, TheRightSentenceLiftsTheServerRoomDoorAndAWrongOneIsHeard) {
     const engine::Vector3 atMachine{-7.7f, 0.9f, 1.9f};
     const std::string machine = "Sentence Machine/";
     auto& display = test::Get<engine::Label>(s.world, "Sentence Display/Text");
-    auto& listener = test::Get<NoiseListener>(s.world, "Listening Post");
+    auto& morvane = test::Get<EnemyAi>(s.world, "Morvane");
     engine::Transform& door = s.Find("Level/Server Room Door/Door").transform();
     EXPECT_FALSE(s.Find("Sentence Display").activeInHierarchy());
 
+    // Morvane in the main corridor: within the machine's noise, beyond sensing the player.
+    test::Get<engine::NavAgent>(s.world, "Morvane").Warp({-2.0f, 0, -6.0f});
+    ASSERT_EQ(morvane.currentState, EnemyAi::BehaviorType::Patrol);
     s.LookAndUse(atMachine, machine + "ME Button", "Press");
     EXPECT_TRUE(s.Find("Sentence Display").activeInHierarchy());  // shown at the machine
     EXPECT_EQ(display.text, "ME");
     s.LookAndUse(atMachine, machine + "ENTER Button", "Press");
     EXPECT_EQ(display.color, engine::Color::Red());
-    int heard = listener.heardCount();
     s.world.StepSeconds(1);
-    EXPECT_GT(listener.heardCount(), heard);  // the noise carries out of the office
+    EXPECT_EQ(morvane.currentState, EnemyAi::BehaviorType::Investigate);  // the noise reached it
     s.LookAndUse(atMachine, machine + "DEL Button", "Press");
     EXPECT_EQ(display.text, "Correct sentence required!");
 

@@ -368,12 +368,6 @@ def items():
     ]}
 
 
-def listeners():
-    """Where the noise of the cafe carries to, until Morvane walks the halls."""
-    return {"name": "Listening Post", "layer": 9, "position": [-15, 1, -6], "components": [
-        {"type": "NoiseListener"}, {"type": "SphereCollider", "radius": 0.4, "isTrigger": True}]}
-
-
 NOTES = [  # (name, picture, where, rotation)
     ("Day One", "day_one", [-17.6, 1.45, -14.88], [0, 0, 0]),
     ("Motto", "motto", [10.2, 0.795, -11.6], [-90, 12, 0]),
@@ -744,7 +738,7 @@ def scene():
     spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
-        apparitions(), items(), listeners(), notes(), exit_panel(), scenery_in_motion(), music(),
+        apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(),
         meeting_room_trigger(), toys(), dialer_machine(), sentence_machine(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
