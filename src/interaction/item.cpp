@@ -4,6 +4,7 @@
 #include "enemy/noise_maker.h"
 #include "game/player_manager.h"
 #include "interaction/interactions_manager.h"
+#include "interaction/layers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
@@ -11,12 +12,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
 #include "platform/ui/label.h"
-
-namespace {
-constexpr int kUsableLayer = 10;
-constexpr int kHeldItemLayer = 11;
-constexpr int kFloorLayer = 20;
-}  // namespace
 
 void Item::Start() {
     outlineHighlight = GetComponent<engine::Outline>();
@@ -36,7 +31,7 @@ void Item::SetRendererLayers(int layer) {
 
 void Item::Interact() {
     if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play("Pickup");
-    SetRendererLayers(kHeldItemLayer);
+    SetRendererLayers(Layers::kHeldItem);
     if (auto* rb = rigidBody.Get()) rb->SetKinematic(true);
     for (auto& c : colliders)
         if (c) c->SetEnabled(false);
@@ -55,7 +50,7 @@ void Item::Drop() {
         if (c) c->SetEnabled(true);
     transform().SetParent(nullptr, /*keepWorldPose=*/true);
     if (auto* outline = outlineHighlight.Get()) outline->SetOn(true);
-    SetRendererLayers(kUsableLayer);
+    SetRendererLayers(Layers::kUsable);
 }
 
 void Item::ShowText(engine::Label& text) {
@@ -68,7 +63,7 @@ void Item::Highlight(bool state) {
 }
 
 void Item::OnCollisionEnter(const engine::Collision& collision) {
-    if (!collision.gameObject || collision.gameObject->layer() != kFloorLayer) return;
+    if (!collision.gameObject || collision.gameObject->layer() != Layers::kFloor) return;
     if (hasLanded_) {
         if (auto* sounds = Audio::AudioManager::Instance())
             sounds->Play(dropSoundClip, audioSource.Get());

@@ -2,6 +2,7 @@
 
 #include "interaction/interactions_manager.h"
 #include "interaction/item.h"
+#include "interaction/layers.h"
 #include "platform/core/game_object.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/render/outline.h"
@@ -17,7 +18,7 @@ bool KeycardPanel::HoldsKeycard() const {
 
 void KeycardPanel::Interact() {
     if (!HoldsKeycard()) return;
-    gameObject().SetLayer(0);
+    gameObject().SetLayer(Layers::kOrdinary);
     InteractionsManager::Instance()->DropItem(true);
     if (auto* finale = finaleDirector.Get()) finale->Play();
 }

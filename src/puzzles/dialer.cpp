@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "audio/audio_manager.h"
+#include "interaction/layers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/tween.h"
@@ -11,8 +12,6 @@
 #include "puzzles/word_dialer.h"
 
 namespace {
-constexpr int kIdleLayer = 0;
-constexpr int kUsableLayer = 10;
 constexpr int kWordCount = 6;  // faces on the drum
 constexpr float kStepDegrees = 60;
 constexpr float kTurnSeconds = 0.75f;
@@ -39,11 +38,11 @@ void Dialer::Highlight(bool state) {
 
 void Dialer::Disable() {
     if (auto* outline = outlineHighlight.Get()) outline->SetOn(false);
-    gameObject().SetLayer(kIdleLayer);
+    gameObject().SetLayer(Layers::kOrdinary);
 }
 
 void Dialer::Rotate() {
-    gameObject().SetLayer(kIdleLayer);  // not usable again until the turn ends
+    gameObject().SetLayer(Layers::kOrdinary);  // not usable again until the turn ends
     if (auto* sounds = Audio::AudioManager::Instance())
         sounds->Play("Dialer Rotate", audioSource.Get());
     engine::Tweens::RotateLocal(transform(), {-1, 0, 0}, kStepDegrees, kTurnSeconds)
@@ -53,7 +52,7 @@ void Dialer::Rotate() {
 }
 
 void Dialer::OnRotationComplete() {
-    gameObject().SetLayer(kUsableLayer);
+    gameObject().SetLayer(Layers::kUsable);
     // A scene index below zero never reaches a face; it shows no word, so it matches nothing.
     bool onDrum = index >= 0 && index < static_cast<int>(words.size());
     isMatched = onDrum && words[index] == targetWord;

@@ -3,13 +3,13 @@
 #include "audio/audio_manager.h"
 #include "interaction/interactions_manager.h"
 #include "interaction/item.h"
+#include "interaction/layers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/label.h"
 #include "puzzles/word_dialer.h"
 
 namespace {
-constexpr int kIdleLayer = 0;
 }
 
 void DialerInsertionPoint::Start() {
@@ -29,7 +29,7 @@ void DialerInsertionPoint::Interact() {
     InteractionsManager::Instance()->DropItem(true);
     if (auto* sounds = Audio::AudioManager::Instance())
         sounds->Play("Dialer Insert", audioSource.Get());
-    gameObject().SetLayer(kIdleLayer);
+    gameObject().SetLayer(Layers::kOrdinary);
 }
 
 void DialerInsertionPoint::ShowText(engine::Label& label) {

@@ -1,6 +1,7 @@
 #include "puzzles/machine_key.h"
 
 #include "audio/audio_manager.h"
+#include "interaction/layers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/tween.h"
@@ -9,8 +10,6 @@
 #include "puzzles/sentence_machine.h"
 
 namespace {
-constexpr int kIdleLayer = 0;
-constexpr int kUsableLayer = 10;
 constexpr float kStrokeSeconds = 0.15f;
 }  // namespace
 
@@ -23,7 +22,7 @@ void MachineKey::Start() {
 }
 
 void MachineKey::Interact() {
-    gameObject().SetLayer(kIdleLayer);
+    gameObject().SetLayer(Layers::kOrdinary);
     if (auto* sounds = Audio::AudioManager::Instance())
         sounds->Play("Button Press", audioSource.Get());
     if (engine::GameObject* cap = buttonCap.Get())
@@ -38,7 +37,7 @@ void MachineKey::Interact() {
 void MachineKey::OnPressComplete() {
     if (engine::GameObject* cap = buttonCap.Get())
         engine::Tweens::MoveLocalY(cap->transform(), restY_, kStrokeSeconds).SetLink(*this);
-    gameObject().SetLayer(kUsableLayer);
+    gameObject().SetLayer(Layers::kUsable);
 }
 
 void MachineKey::ShowText(engine::Label& label) {
