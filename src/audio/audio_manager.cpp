@@ -69,6 +69,10 @@ void AudioManager::Play(const std::string& name, engine::AudioSource* audioSourc
     audioSource->PlayOneShot(sound->clip);
 }
 
+void PlayOn(const std::string& name, engine::AudioSource* source) {
+    if (AudioManager* sounds = AudioManager::Instance()) sounds->Play(name, source);
+}
+
 void Sound::Reflect(engine::TypeBuilder<Sound>& type) {
     type.Field("soundName", &Sound::soundName);
     type.Field("clip", &Sound::clip);

@@ -37,4 +37,8 @@ private:
     static engine::Ref<AudioManager> instance_;
 };
 
+// The registry sound `name` as a one-shot on `source`, through the running scene's registry;
+// nothing when the scene has none.
+void PlayOn(const std::string& name, engine::AudioSource* source);
+
 }  // namespace Audio

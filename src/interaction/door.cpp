@@ -11,10 +11,6 @@ namespace {
 constexpr float kSwingSeconds = 1.0f;
 constexpr float kRattleDepth = -0.0075f;
 constexpr float kRattleSeconds = 0.125f;
-
-void PlayOn(const char* name, engine::AudioSource* source) {
-    if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play(name, source);
-}
 }  // namespace
 
 void Door::Start() {
@@ -29,7 +25,7 @@ void Door::ShowText(engine::Label& text) { text.SetText(isOpen_ ? "Close" : "Ope
 
 void Door::ChangeState() {
     if (isLocked) {
-        PlayOn("Door Budge", audioSource.Get());
+        Audio::PlayOn("Door Budge", audioSource.Get());
         Rattle();
         return;
     }
@@ -58,14 +54,14 @@ void Door::Swing(float degrees, const char* sound) {
         engine::Tweens::RotateLocal(*hinge, {0, -1, 0}, degrees, kSwingSeconds)
             .SetLink(*this)
             .OnComplete([this] { OnSwingEnd(); });
-    PlayOn(sound, audioSource.Get());
+    Audio::PlayOn(sound, audioSource.Get());
     if (auto* c = boxCollider.Get()) c->SetEnabled(false);
     if (!hinge) OnSwingEnd();  // nothing to turn: the swing is over at once
 }
 
 void Door::OnSwingEnd() {
     if (auto* c = boxCollider.Get()) c->SetEnabled(true);
-    if (!isOpen_) PlayOn("Door Shut", audioSource.Get());
+    if (!isOpen_) Audio::PlayOn("Door Shut", audioSource.Get());
 }
 
 void Door::EnemyOpen(bool isOnPatrol) {

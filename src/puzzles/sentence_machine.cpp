@@ -13,10 +13,6 @@ constexpr size_t kMaxWords = 7;
 constexpr float kDoorOpenY = 1.072f;
 constexpr float kDoorSlideSeconds = 1.9f;
 constexpr const char* kEmptyDisplay = "Correct sentence required!";
-
-void PlayOn(const char* name, engine::AudioSource* source) {
-    if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play(name, source);
-}
 }  // namespace
 
 void SentenceMachine::Start() {
@@ -61,13 +57,13 @@ void SentenceMachine::Submit() {
         engine::GameObject* serverDoor = door.Get();
         if (serverDoor)
             engine::Tweens::MoveLocalY(serverDoor->transform(), kDoorOpenY, kDoorSlideSeconds);
-        PlayOn("Beep Success", audioSource.Get());
+        Audio::PlayOn("Beep Success", audioSource.Get());
         if (serverDoor)
-            PlayOn("Electronic Door Slide", serverDoor->GetComponent<engine::AudioSource>());
+            Audio::PlayOn("Electronic Door Slide", serverDoor->GetComponent<engine::AudioSource>());
     } else {
         SetDisplayColor(engine::Color::Red());
         if (NoiseMaker* noise = noiseMaker.Get()) noise->TriggerNoise();
-        PlayOn("Beep Error", audioSource.Get());
+        Audio::PlayOn("Beep Error", audioSource.Get());
     }
     RefreshDisplay();  // the sentence stays: a second submit judges it again
 }

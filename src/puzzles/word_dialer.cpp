@@ -15,9 +15,6 @@ constexpr float kDoorOpenX = 3.36f;
 constexpr float kDoorSlideSeconds = 1.85f;
 constexpr const char* kGlow = "_EMISSION";
 
-void PlayOn(const char* name, engine::AudioSource* source) {
-    if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play(name, source);
-}
 
 engine::Material* BulbMaterial(engine::MeshRenderer* bulb) {
     return bulb ? bulb->MaterialAt(0) : nullptr;
@@ -43,7 +40,7 @@ void WordDialer::CheckSequence() {
         const Dialer* dialer = ref.Get();
         if (!dialer || !dialer->isMatched) return;  // a dialer gone from the machine cannot match
     }
-    PlayOn("Beep Success", insertionPointAudio.Get());
+    Audio::PlayOn("Beep Success", insertionPointAudio.Get());
     if (engine::Material* glow = BulbMaterial(lightBulbRenderer.Get())) glow->EnableKeyword(kGlow);
     StartSequence(OpenCellDoor());
 }
@@ -53,7 +50,7 @@ engine::Sequence WordDialer::OpenCellDoor() {
     engine::GameObject* cellDoor = door.Get();
     if (!cellDoor) co_return;
     engine::Tweens::MoveLocalX(cellDoor->transform(), kDoorOpenX, kDoorSlideSeconds);
-    PlayOn("Cell Door", cellDoor->GetComponent<engine::AudioSource>());
+    Audio::PlayOn("Cell Door", cellDoor->GetComponent<engine::AudioSource>());
 }
 
 void WordDialer::Reflect(engine::TypeBuilder<WordDialer>& type) {
