@@ -29,7 +29,7 @@ void NoiseMaker::TriggerNoise() {
     timeoutSequence = StartSequence(StopAfterDuration());
     sensor->SetRadius(0);
     if (auto* source = audioSource.Get())
-        if (auto* sounds = Audio::AudioManager::Instance()) sounds->Play(audioClipName, source);
+        Audio::PlayOn(audioClipName, source);
     growthSequence = StartSequence(GrowRange());
 }
 

@@ -65,8 +65,7 @@ void Item::Highlight(bool state) {
 void Item::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject || collision.gameObject->layer() != Layers::kFloor) return;
     if (hasLanded_) {
-        if (auto* sounds = Audio::AudioManager::Instance())
-            sounds->Play(dropSoundClip, audioSource.Get());
+        Audio::PlayOn(dropSoundClip, audioSource.Get());
         if (auto* noise = noiseMaker.Get()) noise->TriggerNoise();
     }
     hasLanded_ = true;

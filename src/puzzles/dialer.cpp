@@ -43,8 +43,7 @@ void Dialer::Disable() {
 
 void Dialer::Rotate() {
     gameObject().SetLayer(Layers::kOrdinary);  // not usable again until the turn ends
-    if (auto* sounds = Audio::AudioManager::Instance())
-        sounds->Play("Dialer Rotate", audioSource.Get());
+    Audio::PlayOn("Dialer Rotate", audioSource.Get());
     engine::Tweens::RotateLocal(transform(), {-1, 0, 0}, kStepDegrees, kTurnSeconds)
         .SetLink(*this)
         .OnComplete([this] { OnRotationComplete(); });

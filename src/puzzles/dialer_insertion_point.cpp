@@ -27,8 +27,7 @@ void DialerInsertionPoint::Interact() {
     if (!HoldsDialer()) return;
     if (auto* machine = wordDialer.Get()) machine->ActivateDialer();
     InteractionsManager::Instance()->DropItem(true);
-    if (auto* sounds = Audio::AudioManager::Instance())
-        sounds->Play("Dialer Insert", audioSource.Get());
+    Audio::PlayOn("Dialer Insert", audioSource.Get());
     gameObject().SetLayer(Layers::kOrdinary);
 }
 

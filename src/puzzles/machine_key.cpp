@@ -23,8 +23,7 @@ void MachineKey::Start() {
 
 void MachineKey::Interact() {
     gameObject().SetLayer(Layers::kOrdinary);
-    if (auto* sounds = Audio::AudioManager::Instance())
-        sounds->Play("Button Press", audioSource.Get());
+    Audio::PlayOn("Button Press", audioSource.Get());
     if (engine::GameObject* cap = buttonCap.Get())
         engine::Tweens::MoveLocalY(cap->transform(), pressedY_, kStrokeSeconds)
             .SetLink(*this)
