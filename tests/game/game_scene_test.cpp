@@ -177,3 +177,19 @@ TEST(GameScene, ANoteOnTheCellWallOpensAndClosesWithItsButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameScene, CrossingACorridorZoneShowsOneApparition) {
+    GameScene s;
+    s.WakeUp();
+    auto& first = test::Get<engine::CutscenePlayer>(s.world, "Cutscenes/Morvane 1");
+    auto& second = test::Get<engine::CutscenePlayer>(s.world, "Cutscenes/Morvane 2");
+    s.player().SetPosition({-12.8f, 0.9f, -6.0f});
+    s.world.StepFrames(5);
+    s.player().SetPosition({-12.0f, 0.9f, -6.0f});  // into the zone
+    s.world.StepFrames(5);
+    EXPECT_EQ(first.isPlaying() + second.isPlaying(), 1);
+}
+
+}  // namespace

@@ -292,6 +292,7 @@ def cutscenes():
                                              bind("Music", "MusicFader", "Stop")]},
                   {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
     kill = {"duration": 3.0,
+            "sounds": [{"time": 0.1, "clip": "sounds/sting_kill.ogg", "source": "Player"}],
             "fade": [{"time": 0, "alpha": 0}, {"time": 2.2, "alpha": 0}, {"time": 2.5, "alpha": 1}],
             "signals": [
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
@@ -302,7 +303,9 @@ def cutscenes():
                 {"time": 3.0, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
 
     def apparition(n, figure):
-        return {"duration": 1.6, "activations": [{"target": figure, "start": 0.15, "end": 1.3}]}
+        return {"duration": 1.6, "activations": [{"target": figure, "start": 0.15, "end": 1.3}],
+                "sounds": [{"time": 0.15, "clip": "sounds/sting_apparition.ogg",
+                            "source": "Player", "volume": 0.8}]}
 
     return {"name": "Cutscenes", "children": [
         {"name": "Wake Up", "components": [{"type": "CutscenePlayer", "timeline": wake}]},
@@ -312,6 +315,18 @@ def cutscenes():
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(2, "Apparitions/Figure 2")}]}]}
+
+
+def apparition_triggers():
+    """Crossing these in the corridors may show Morvane at the far end for a moment."""
+    def zone(name, pos, size):
+        return {"name": name, "position": pos, "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": size},
+            {"type": "TriggerVolume", "tagFilter": ["Player"],
+             "onTriggerEnter": [bind("Game", "GameManager", "PlayMorvaneScene")]}]}
+    return {"name": "Apparition Triggers", "children": [
+        zone("Cell Corridor Zone", [-5, 1.2, -9.2], [3.0, 2.4, 0.6]),
+        zone("Corridor Zone", [-12, 1.2, -6], [0.6, 2.4, 4.0])]}
 
 
 def apparitions():
@@ -739,7 +754,7 @@ def scene():
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
         apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(),
-        meeting_room_trigger(), toys(), dialer_machine(), sentence_machine(),
+        meeting_room_trigger(), toys(), apparition_triggers(), dialer_machine(), sentence_machine(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
              "range": 16}]}] + ui() + sentence_display() + morvane()}

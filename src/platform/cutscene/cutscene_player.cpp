@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
@@ -17,6 +18,11 @@ void CutscenePlayer::Awake() {
     std::stable_sort(signalOrder_.begin(), signalOrder_.end(), [this](size_t a, size_t b) {
         return timeline.signals[a].time < timeline.signals[b].time;
     });
+    soundOrder_.resize(timeline.sounds.size());
+    for (size_t i = 0; i < soundOrder_.size(); ++i) soundOrder_[i] = i;
+    std::stable_sort(soundOrder_.begin(), soundOrder_.end(), [this](size_t a, size_t b) {
+        return timeline.sounds[a].time < timeline.sounds[b].time;
+    });
     if (playOnAwake) Play();
 }
 
@@ -26,6 +32,7 @@ void CutscenePlayer::Play() {
     if (!gameObject().activeInHierarchy()) return;
     time_ = 0;
     nextSignal_ = 0;
+    nextSound_ = 0;
     ++playCount_;
     if (Log::Tracing()) Log::Info("cutscene '" + gameObject().path() + "' plays");
     if (!playing_) gameObject().world().GetFacility<CutsceneSystem>().Register(this);
@@ -42,6 +49,14 @@ void CutscenePlayer::Stop() {
     gameObject().world().GetFacility<CutsceneSystem>().Unregister(this);
 }
 
+void CutscenePlayer::PlaySoundsUpTo(float t) {
+    while (nextSound_ < soundOrder_.size() && timeline.sounds[soundOrder_[nextSound_]].time <= t) {
+        const SoundCue& cue = timeline.sounds[soundOrder_[nextSound_++]];
+        if (AudioSource* source = cue.source.Get(); source && cue.clip)
+            source->PlayOneShot(cue.clip, cue.volume);
+    }
+}
+
 void CutscenePlayer::FireSignalsUpTo(float t) {
     uint32_t play = playCount_;
     while (playing_ && play == playCount_ && nextSignal_ < signalOrder_.size() &&
@@ -56,6 +71,7 @@ void CutscenePlayer::Advance(float dt) {
     time_ = std::min(time_ + dt, timeline.duration);
     Evaluate();
     uint32_t play = playCount_;
+    PlaySoundsUpTo(time_);
     FireSignalsUpTo(time_);
     // A signal that restarted the cutscene keeps it playing.
     if (playing_ && play == playCount_ && time_ >= timeline.duration) Stop();
@@ -131,6 +147,13 @@ void TimelineSignal::Reflect(TypeBuilder<TimelineSignal>& type) {
     type.Field("time", &TimelineSignal::time).Range(0, 3600);
     type.Field("bindings", &TimelineSignal::bindings);
 }
+void SoundCue::Reflect(TypeBuilder<SoundCue>& type) {
+    type.Field("time", &SoundCue::time).Range(0, 3600);
+    type.Field("clip", &SoundCue::clip);
+    type.Field("source", &SoundCue::source);
+    type.Field("volume", &SoundCue::volume).Range(0, 1);
+}
+
 void ActivationTrack::Reflect(TypeBuilder<ActivationTrack>& type) {
     type.Field("target", &ActivationTrack::target);
     type.Field("start", &ActivationTrack::start).Range(0, 3600);
@@ -154,6 +177,7 @@ void FadeKey::Reflect(TypeBuilder<FadeKey>& type) {
 void Timeline::Reflect(TypeBuilder<Timeline>& type) {
     type.Field("duration", &Timeline::duration).Range(0, 3600);
     type.Field("signals", &Timeline::signals);
+    type.Field("sounds", &Timeline::sounds);
     type.Field("activations", &Timeline::activations);
     type.Field("transforms", &Timeline::transforms);
     type.Field("fade", &Timeline::fade);
@@ -173,6 +197,7 @@ void CutscenePlayer::Reflect(TypeBuilder<CutscenePlayer>& type) {
 }  // namespace engine
 
 ENGINE_REGISTER_TYPE(engine::TimelineSignal)
+ENGINE_REGISTER_TYPE(engine::SoundCue)
 ENGINE_REGISTER_TYPE(engine::ActivationTrack)
 ENGINE_REGISTER_TYPE(engine::TransformKey)
 ENGINE_REGISTER_TYPE(engine::TransformTrack)

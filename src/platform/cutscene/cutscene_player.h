@@ -27,12 +27,15 @@ private:
     void OnDisable() override;
     void Evaluate();
     void FireSignalsUpTo(float t);
+    void PlaySoundsUpTo(float t);
 
     bool playing_ = false;
     float time_ = 0;
     size_t nextSignal_ = 0;
     uint32_t playCount_ = 0;
     std::vector<size_t> signalOrder_;  // signals sorted by time
+    size_t nextSound_ = 0;
+    std::vector<size_t> soundOrder_;   // sound cues sorted by time
 };
 
 }  // namespace engine

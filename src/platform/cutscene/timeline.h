@@ -1,4 +1,5 @@
 // timeline.h — what a cutscene plays: signals (bindings fired when the playhead reaches them),
+// sound cues,
 // activation tracks (objects active only inside their time span), transform tracks (keyed poses,
 // interpolated) and a screen fade. Written inline in a CutscenePlayer, or kept in its own file
 // under assets/cutscenes/ and named by path ("timeline": "cutscenes/wake_up.json"); references in
@@ -7,11 +8,14 @@
 
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 namespace engine {
+
+class AudioSource;
 
 struct TimelineSignal {
     float time = 0;
@@ -47,9 +51,19 @@ struct FadeKey {
     static void Reflect(TypeBuilder<FadeKey>& type);
 };
 
+// A clip played once, as a one-shot on an audio source of the scene, when the playhead reaches it.
+struct SoundCue {
+    float time = 0;
+    std::shared_ptr<AudioClip> clip;
+    Ref<AudioSource> source;
+    float volume = 1;
+    static void Reflect(TypeBuilder<SoundCue>& type);
+};
+
 struct Timeline {
     float duration = 1;
     std::vector<TimelineSignal> signals;
+    std::vector<SoundCue> sounds;
     std::vector<ActivationTrack> activations;
     std::vector<TransformTrack> transforms;
     std::vector<FadeKey> fade;
