@@ -71,3 +71,20 @@ TEST(PlayerManager, ChangeToPositionTakesATargetRotatedAboutSeveralAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraLook, FaceTowardsTurnsTheBodyAndTiltsTheHeadAtTheTarget) {
+    test::Spine s(true);
+    engine::GameObject& face = s.world.SpawnObject("Face");
+    face.transform().SetLocalPosition({3 + 2, 1.6f + 2, 3});  // to the right and up, at 45 degrees
+    s.world.StartScene();
+    s.look().SetEnabled(false);  // a cutscene turns the player with the look off
+    s.look().FaceTowards(&face.transform());
+    engine::Vector3 view = s.head.transform().forward();
+    engine::Vector3 want = glm::normalize(face.transform().position() - s.head.transform().position());
+    EXPECT_NEAR(glm::dot(view, want), 1, 1e-4);
+    EXPECT_NEAR(s.look().pitch(), 45, 1e-3);
+}
+
+}  // namespace

@@ -295,6 +295,10 @@ def cutscenes():
             "sounds": [{"time": 0.1, "clip": "sounds/sting_kill.ogg", "source": "Player"}],
             "fade": [{"time": 0, "alpha": 0}, {"time": 2.2, "alpha": 0}, {"time": 2.5, "alpha": 1}],
             "signals": [
+                {"time": 0, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
+                                         bind("Game", "GameManager", "SetPausableState", True),
+                                         bind("Player", "CameraLook", "FaceTowards",
+                                              {"object": "Morvane/Eyes"})]},
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
                 {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
                 {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},

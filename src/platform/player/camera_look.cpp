@@ -1,6 +1,7 @@
 #include "platform/player/camera_look.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -35,11 +36,26 @@ void CameraLook::Update() {
     }
 }
 
+void CameraLook::FaceTowards(Transform* target) {
+    Transform* h = Head();
+    if (!target || !h) return;
+    Vector3 eye = h->position();
+    Vector3 to = target->position() - eye;
+    float flat = glm::length(Vector2(to.x, to.z));
+    if (flat > 1e-4f) {
+        float yaw = glm::degrees(std::atan2(-to.x, -to.z));  // the view looks along -Z
+        transform().SetRotation(AngleAxis(yaw, kUp));
+    }
+    pitch_ = std::clamp(glm::degrees(std::atan2(to.y, std::max(flat, 1e-4f))), minPitch, maxPitch);
+    h->SetLocalRotation(AngleAxis(pitch_, kRight));
+}
+
 void CameraLook::Reflect(TypeBuilder<CameraLook>& type) {
     type.Field("head", &CameraLook::head);
     type.Field("sensitivity", &CameraLook::sensitivity).Range(0, 100);
     type.Field("minPitch", &CameraLook::minPitch).Range(-90, 0);
     type.Field("maxPitch", &CameraLook::maxPitch).Range(0, 90);
+    type.Method("FaceTowards", &CameraLook::FaceTowards);
 }
 
 }  // namespace engine

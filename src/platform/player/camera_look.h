@@ -16,6 +16,9 @@ public:
     float maxPitch = 80;
 
     float pitch() const { return pitch_; }
+    // Turns the body and tilts the head at once so the view looks at `target` (a cutscene turning
+    // the player to face something); works with the look switched off too.
+    void FaceTowards(Transform* target);
     static void Reflect(TypeBuilder<CameraLook>& type);
 
 private:
