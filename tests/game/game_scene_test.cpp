@@ -15,29 +15,13 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "support/scene_fixture.h"
+#include "support/game_scene.h"
 
 namespace {
 
 using engine::KeyCode;
 
-struct GameScene {
-    engine::testing::HeadlessWorld world;
-    GameScene() { test::LoadBuildScene(world, 2); }
-    engine::Transform& player() { return test::Find(world, "Player").transform(); }
-    engine::Label& prompt() { return test::Get<engine::Label>(world, "HUD/Prompt"); }
-    GameManager& game() { return test::Get<GameManager>(world, "Game"); }
-    // Runs until the wake-up cutscene has given control back (the scene starts in the first frame).
-    void WakeUp() {
-        if (world.time().frameCount == 0) world.StepFrame();
-        auto& wakeUp = test::Get<engine::CutscenePlayer>(world, "Cutscenes/Wake Up");
-        for (int i = 0; i < 600 && (test::Find(world, "Player").tag() != "Player" || wakeUp.isPlaying());
-             ++i)
-            world.StepFrame();
-        ASSERT_EQ(test::Find(world, "Player").tag(), "Player");
-        ASSERT_FALSE(game()._cantPause);
-    }
-};
+using test::GameScene;
 
 TEST(GameScene, WakesUpThenWalksLooksUsesAndPauses) {
     GameScene s;
@@ -133,21 +117,12 @@ TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
 
 namespace {
 
-// Stands the player at `at`, facing `target` (level), once the wake-up has given control back.
-void StandFacing(GameScene& s, engine::Vector3 at, engine::Vector3 target) {
-    s.WakeUp();
-    engine::Vector3 d = target - at;
-    float yaw = glm::degrees(std::atan2(-d.x, -d.z));
-    s.player().SetPositionAndRotation(at, engine::EulerToQuaternion({0, yaw, 0}));
-    float pitch = glm::degrees(std::atan2(target.y - (at.y + 0.7f), glm::length(glm::vec2(d.x, d.z))));
-    test::Find(s.world, "Player/Head").transform().SetLocalEulerAngles({pitch, 0, 0});
-    s.world.StepFrames(3);
-}
 
 TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
     GameScene s;
     s.world.scenes().buildList[0] = "scenes/main_menu.json";
-    StandFacing(s, {15.3f, 0.9f, 6.6f}, {15.3f, 1.3f, 7.86f});
+    s.WakeUp();
+    s.StandFacing({15.3f, 0.9f, 6.6f}, {15.3f, 1.3f, 7.86f});
     EXPECT_EQ(s.prompt().text, "Needs Keycard");
     test::Get<Item>(s.world, "Items/Keycard").Interact();
     s.world.StepFrame();
@@ -164,7 +139,8 @@ TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
 
 TEST(GameScene, ANoteOnTheCellWallOpensAndClosesWithItsButton) {
     GameScene s;
-    StandFacing(s, {-17.6f, 0.9f, -13.6f}, {-17.6f, 1.45f, -14.88f});
+    s.WakeUp();
+    s.StandFacing({-17.6f, 0.9f, -13.6f}, {-17.6f, 1.45f, -14.88f});
     EXPECT_EQ(s.prompt().text, "Open");
     s.world.Press(KeyCode::Mouse0);
     s.world.StepFrame();

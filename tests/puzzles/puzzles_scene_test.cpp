@@ -1,6 +1,6 @@
 // End to end on the real game scene file: the dialer item into the machine beside Cell 3, the
-// dialers turned into place open the cell door; a wrong sentence at the machine in Office A draws
-// the listening post's ear, the right one lifts the server-room door.
+// dialers turned into place open the cell door; a wrong sentence at the machine in Office A sends
+// Morvane to investigate, the right one lifts the server-room door.
 #include <gtest/gtest.h>
 
 #include "enemy/enemy_ai.h"
@@ -12,49 +12,13 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/label.h"
 #include "puzzles/dialer.h"
-#include "support/scene_fixture.h"
+#include "support/game_scene.h"
 
 namespace {
 
 using engine::KeyCode;
 
-struct GameScene {
-    engine::testing::HeadlessWorld world;
-    engine::LogCapture log;
-    GameScene() { test::LoadBuildScene(world, 2); }
-    engine::GameObject& Find(const std::string& path) { return test::Find(world, path); }
-    engine::Label& prompt() { return test::Get<engine::Label>(world, "HUD/Prompt"); }
-
-    // Runs until the wake-up cutscene has given control back.
-    void WakeUp() {
-        if (world.time().frameCount == 0) world.StepFrame();
-        auto& wakeUp = test::Get<engine::CutscenePlayer>(world, "Cutscenes/Wake Up");
-        for (int i = 0; i < 600 && (Find("Player").tag() != "Player" || wakeUp.isPlaying()); ++i)
-            world.StepFrame();
-        ASSERT_EQ(Find("Player").tag(), "Player");
-    }
-    // Stands the player at `at` with the view on `target`.
-    void StandFacing(engine::Vector3 at, engine::Vector3 target) {
-        engine::Vector3 d = target - at;
-        float yaw = glm::degrees(std::atan2(-d.x, -d.z));
-        Find("Player").transform().SetPositionAndRotation(at,
-                                                          engine::EulerToQuaternion({0, yaw, 0}));
-        float pitch =
-            glm::degrees(std::atan2(target.y - (at.y + 0.7f), glm::length(glm::vec2(d.x, d.z))));
-        Find("Player/Head").transform().SetLocalEulerAngles({pitch, 0, 0});
-        world.StepFrames(3);
-    }
-    void Use() {
-        world.Press(KeyCode::Mouse0);
-        world.StepFrame();
-    }
-    // Looks at the object at `path` from `at` and uses it, once its prompt reads `expected`.
-    void LookAndUse(engine::Vector3 at, const std::string& path, const std::string& expected) {
-        StandFacing(at, Find(path).transform().position());
-        ASSERT_EQ(prompt().text, expected) << path;
-        Use();
-    }
-};
+using test::GameScene;
 
 TEST(PuzzlesScene, TheDialerItemAndTheDialersInPlaceOpenCellThree) {
     GameScene s;
