@@ -73,17 +73,6 @@ TEST(GameScene, WakesUpThenWalksLooksUsesAndPauses) {
 
 namespace {
 
-// The committed script, run frame by frame as the headless runner runs it.
-void RunScript(engine::World& world, const std::string& file, uint64_t frames) {
-    engine::InputScript script;
-    std::string error;
-    ASSERT_TRUE(script.LoadFile(world.assetsDir() + "/scripts/" + file, error)) << error;
-    for (uint64_t frame = world.time().frameCount + 1; frame <= frames && !world.quitRequested();
-         ++frame) {
-        script.Feed(world, frame);
-        world.StepFrame(1.0f / 60);
-    }
-}
 
 TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
     GameScene s;
@@ -93,7 +82,7 @@ TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
     engine::Transform& hinge = test::Find(s.world, "Level/Cell 1 Door/Hinge").transform();
     engine::Quaternion closed = hinge.localRotation();
 
-    RunScript(s.world, "pick_drop_open.txt", 285);
+    test::RunScript(s.world, "pick_drop_open.txt", 285);
     auto* hands = InteractionsManager::Instance();
     EXPECT_EQ(hands->EquippedItem(), &can);
     EXPECT_EQ(can.gameObject().layer(), 11);
@@ -102,12 +91,12 @@ TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
     test::Get<engine::NavAgent>(s.world, "Morvane").Warp({-9.5f, 0, -9.2f});
     ASSERT_EQ(morvane.currentState, EnemyAi::BehaviorType::Patrol);
 
-    RunScript(s.world, "pick_drop_open.txt", 355);
+    test::RunScript(s.world, "pick_drop_open.txt", 355);
     EXPECT_EQ(hands->EquippedItem(), nullptr);
     EXPECT_GE(log.Count("sound 'land_can' plays once on 'Cell Can'"), 1);
     EXPECT_EQ(morvane.currentState, EnemyAi::BehaviorType::Investigate);
 
-    RunScript(s.world, "pick_drop_open.txt", 500);
+    test::RunScript(s.world, "pick_drop_open.txt", 500);
     EXPECT_EQ(log.Count("sound 'door_open' plays once on 'Level/Cell 1 Door'"), 1);
     float turned = glm::degrees(glm::angle(glm::inverse(closed) * hinge.localRotation()));
     EXPECT_NEAR(turned, 100, 0.5f);

@@ -9,14 +9,7 @@ namespace {
 TEST(SceneFlow, MenuIntroGameAndBackLoadEachSceneOnceInOrder) {
     engine::testing::HeadlessWorld world;
     test::LoadBuildScene(world, 0);
-    engine::InputScript script;
-    std::string error;
-    ASSERT_TRUE(script.LoadFile(world.assetsDir() + "/scripts/menu_to_game_and_back.txt", error))
-        << error;
-    for (uint64_t frame = 1; frame <= 400 && !world.quitRequested(); ++frame) {
-        script.Feed(world, frame);
-        world.StepFrame(1.0f / 60);
-    }
+    test::RunScript(world, "menu_to_game_and_back.txt", 400);
     EXPECT_TRUE(world.quitRequested());
     EXPECT_EQ(test::LoadedIndices(world), (std::vector<int>{0, 1, 2, 0}));
     // Back in a fresh menu, as first laid out, with time running and the cursor free.

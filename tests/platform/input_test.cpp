@@ -221,3 +221,19 @@ TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputScriptResume, CommandsOfFramesAlreadyRunAreNotFedAgain) {
+    engine::testing::HeadlessWorld world;
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("5 press Mouse0\n8 press C\n", "resume.txt", error)) << error;
+    script.SkipBefore(6);
+    script.Feed(world, 10);
+    world.StepFrame();
+    EXPECT_FALSE(world.input().GetKeyDown(engine::KeyCode::Mouse0));
+    EXPECT_TRUE(world.input().GetKeyDown(engine::KeyCode::C));
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/script/input_script.h"
 #include "platform/testing/headless_world.h"
 
 namespace test {
@@ -31,6 +32,21 @@ T& Get(engine::World& world, const std::string& path) {
     T* c = Find(world, path).GetComponent<T>();
     if (!c) throw std::runtime_error("no component on " + path);
     return *c;
+}
+
+// Runs an input script of assets/scripts/ frame by frame, as the headless runner does, from the
+// world's next frame up to `lastFrame` (or until the game quits). Commands of frames already run
+// are passed over, so a test can run a script in pieces and look between them.
+inline void RunScript(engine::World& world, const std::string& file, uint64_t lastFrame) {
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(world.assetsDir() + "/scripts/" + file, error)) << error;
+    uint64_t first = world.time().frameCount + 1;
+    script.SkipBefore(first);
+    for (uint64_t frame = first; frame <= lastFrame && !world.quitRequested(); ++frame) {
+        script.Feed(world, frame);
+        world.StepFrame(1.0f / 60);
+    }
 }
 
 inline std::vector<int> LoadedIndices(engine::World& world) {

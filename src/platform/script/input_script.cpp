@@ -121,6 +121,10 @@ void InputScript::Feed(World& world, uint64_t frame) {
     }
 }
 
+void InputScript::SkipBefore(uint64_t frame) {
+    while (next_ < commands_.size() && commands_[next_].frame < frame) ++next_;
+}
+
 uint64_t InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
 
 }  // namespace engine

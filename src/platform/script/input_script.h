@@ -32,6 +32,9 @@ public:
     bool LoadFile(const std::string& path, std::string& error);
     // Feeds the commands due at `frame` (call before that frame runs).
     void Feed(World& world, uint64_t frame);
+    // Passes over the commands of frames before `frame` without feeding them (a run resumed
+    // part-way through).
+    void SkipBefore(uint64_t frame);
     uint64_t lastFrame() const;
     const std::vector<Command>& commands() const { return commands_; }
 
