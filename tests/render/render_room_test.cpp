@@ -15,7 +15,6 @@
 #include "platform/core/world.h"
 #include "platform/cutscene/cutscene_system.h"
 #include "platform/render/camera.h"
-#include "platform/script/input_script.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/lightmapper.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/touch_controls.h"
 #include "render/gl_test_display.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -167,15 +167,7 @@ protected:
     const char* ScenePath() const override { return GetParam(); }
     void Prepare() override {
         if (std::string(GetParam()) != kGameScene) return RenderRoom::Prepare();
-        engine::InputScript script;
-        std::string error;
-        ASSERT_TRUE(script.LoadFile(std::string(ABISMO_SOURCE_DIR) +
-                                        "/assets/scripts/pick_drop_open.txt", error))
-            << error;
-        for (uint64_t frame = 1; frame <= kCanInViewFrame; ++frame) {
-            script.Feed(*world_, frame);
-            world_->StepFrame(1.0f / 60);
-        }
+        test::RunScript(*world_, "pick_drop_open.txt", kCanInViewFrame);
     }
 };
 
