@@ -1,13 +1,16 @@
 // render_bench.cpp — frames per second and draw calls of a scene drawn at 1280 x 720 through the
 // GL renderer, offscreen (SDL's offscreen driver: EGL with Mesa's software GL ES where there is
 // no GPU). Each frame is a whole world step with its render, finished on the GPU side.
-//   render_bench [SCENE.json] [--benchmark_...]
+//   render_bench [SCENE.json] [--passes] [--benchmark_...]
+// --passes also prints each pass's median milliseconds ("pass depth: X"): once the 3D view
+// shows, one frame drawn again 100 times, the GL work finished after every pass.
 // The scene defaults to the game scene, or the test room while the game scene has nothing to
 // draw. Prints, one per line, "fps: X" and "draw_calls: Y" after the benchmark's own report.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,7 +59,14 @@ std::unique_ptr<engine::World> Load(const std::string& path, std::string& error)
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string scenePath = argc > 1 ? argv[1] : kRoot + "/assets/scenes/game.json";
+    bool passes = false;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--passes") passes = true;
+        else args.push_back(argv[i]);
+    }
+    const bool defaultScene = args.empty();
+    std::string scenePath = defaultScene ? kRoot + "/assets/scenes/game.json" : args[0];
 
     engine::GameWindow window;
     engine::WindowOptions options;
@@ -78,7 +88,7 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<engine::World> world = Load(scenePath, error);
-    if (argc <= 1 && (!world || !Drawable(*world))) {
+    if (defaultScene && (!world || !Drawable(*world))) {
         scenePath = kRoot + "/assets/scenes/test/render_room.json";
         world.reset();
         world = Load(scenePath, error);
@@ -108,5 +118,37 @@ int main(int argc, char** argv) {
     world->SetRenderCallback(nullptr);
     std::printf("fps: %.1f\n", reporter.secondsPerFrame > 0 ? 1.0 / reporter.secondsPerFrame : 0.0);
     std::printf("draw_calls: %d\n", renderer.stats().drawCalls);
+
+    if (passes) {
+        // The world stands still: the same frame drawn again and again, so that runs compare.
+        constexpr int kFrames = 100;
+        constexpr int kCount = int(engine::RenderPassId::Count);
+        std::vector<float> ms[kCount];
+        renderer.settings.timePasses = true;
+        // Past any black screen first (the opening cutscene): up to 30 s of world time.
+        world->SetRenderCallback([&] {
+            renderer.Render(*world, kWidth, kHeight);
+            window.Swap();
+        });
+        for (int f = 0; f < 30 * 60; ++f) {
+            world->StepFrame(1.0f / 60);
+            if (renderer.stats().passMs[int(engine::RenderPassId::Lit)] > 0) break;
+        }
+        world->StepFrames(60, 1.0f / 60);
+        world->SetRenderCallback(nullptr);
+        for (int f = 0; f < kFrames; ++f) {
+            renderer.Render(*world, kWidth, kHeight);
+            for (int p = 0; p < kCount; ++p) ms[p].push_back(renderer.stats().passMs[p]);
+            window.Swap();
+        }
+        float total = 0;
+        for (int p = 0; p < kCount; ++p) {
+            std::nth_element(ms[p].begin(), ms[p].begin() + kFrames / 2, ms[p].end());
+            total += ms[p][kFrames / 2];
+            std::printf("pass %s: %.2f\n", engine::RenderPassName(engine::RenderPassId(p)),
+                        ms[p][kFrames / 2]);
+        }
+        std::printf("pass total: %.2f\n", total);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // (batches, held item, outlines, lights) and the baked ambient volume.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include "platform/render/ambient_volume.h"
@@ -219,6 +220,73 @@ TEST(LightFalloff, FadesToNothingAtTheRange) {
 
 }  // namespace
 
+// Eight short-reach lamps in a row, 2 m apart, and boxes each spanning lamps a..b of it.
+class LightSetTest : public GatherTest {
+protected:
+    void SetUp() override {
+        world.AddTo<engine::Camera>(Object("Camera", {7, 1, 12}));
+        for (int i = 0; i < 8; ++i)
+            world.AddTo<engine::Light>(Object("Lamp " + std::to_string(i), {2.0f * i, 1, -5}),
+                                       [](engine::Light& l) { l.range = 1.2f; });
+    }
+    void Span(int a, int b) {
+        engine::GameObject& go = Object("Box", {float(a + b), 1, -5});
+        go.transform().SetLocalScale({2.0f * (b - a) + 0.4f, 0.4f, 0.4f});
+        Mesh(go, MeshShape::Box);
+    }
+    // The lamps a box over x0..x1 reaches, as bits of the scene's chosen lights.
+    static uint32_t Reached(const engine::RenderScene& scene, float x0, float x1) {
+        uint32_t mask = 0;
+        for (size_t i = 0; i < scene.lights().size(); ++i)
+            if (scene.lights()[i].position.x > x0 - 0.5f && scene.lights()[i].position.x < x1 + 0.5f)
+                mask |= 1u << i;
+        return mask;
+    }
+};
+
+TEST_F(LightSetTest, MeshesWithTheSameLightsShareABatchShadedWithThoseLights) {
+    Span(0, 0);
+    Span(0, 0);
+    Span(1, 2);
+    world.StartScene();
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    ASSERT_EQ(scene.lights().size(), 8u);
+    const auto& batches = scene.world().batches;
+    ASSERT_EQ(batches.size(), 2u);
+    uint32_t single = Reached(scene, 0, 0), pair = Reached(scene, 2, 4);
+    ASSERT_EQ(std::popcount(pair), 2);
+    const engine::RenderBatch& first = batches[0].lightMask == single ? batches[0] : batches[1];
+    const engine::RenderBatch& second = &first == &batches[0] ? batches[1] : batches[0];
+    EXPECT_EQ(first.lightMask, single);
+    EXPECT_EQ(first.count, 2u);
+    EXPECT_EQ(second.lightMask, pair);
+    EXPECT_EQ(second.count, 1u);
+}
+
+TEST_F(LightSetTest, PastTheCapLightSetsMergeWithoutLosingAnyMeshsLights) {
+    for (int a = 0; a < 8; ++a)
+        for (int b = a; b < 8; ++b) Span(a, b);  // 36 different light sets
+    world.StartScene();
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    const engine::RenderPass& pass = scene.world();
+    ASSERT_EQ(pass.instances.size(), 36u);
+    EXPECT_LE(pass.batches.size(), size_t(engine::kMaxLightSetsPerKind));
+    size_t covered = 0;
+    for (const engine::RenderBatch& b : pass.batches) {
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+            const engine::RenderInstance& inst = pass.instances[i];
+            float half = glm::length(Vector3(inst.model[0])) / 2, x = inst.model[3].x;
+            uint32_t own = Reached(scene, x - half, x + half);
+            EXPECT_EQ(own & ~b.lightMask, 0u) << "a box at x " << x << " lost a light";
+            EXPECT_EQ(inst.lightMask, b.lightMask);
+        }
+        covered += b.count;
+    }
+    EXPECT_EQ(covered, 36u);
+}
+
 TEST(AssignLights, AMeshListsOnlyTheLightsWhoseReachMeetsItsBounds) {
     auto light = [](Vector3 at, float range) {
         engine::RenderLight l;
@@ -236,14 +304,11 @@ TEST(AssignLights, AMeshListsOnlyTheLightsWhoseReachMeetsItsBounds) {
         light({-7, 1, 0}, 1.9f),   // the same place, shorter reach: does not
     };
     engine::RenderScene::AssignLights(wall, MeshShape::Box, lights);
-    ASSERT_EQ(wall.lightCount, 2);
-    EXPECT_EQ(wall.lightBits & 7u, 0u);
-    EXPECT_EQ((wall.lightBits >> 3) & 7u, 2u);
+    EXPECT_EQ(wall.lightMask, 0b0101u);
 
     // Rotated a quarter turn about Y the wall runs along Z, out of the first lamp's reach and
     // into the second's.
     wall.model = glm::rotate(engine::Matrix4(1), glm::radians(90.0f), Vector3(0, 1, 0)) * wall.model;
     engine::RenderScene::AssignLights(wall, MeshShape::Box, lights);
-    ASSERT_EQ(wall.lightCount, 1);
-    EXPECT_EQ(wall.lightBits, 1u);
+    EXPECT_EQ(wall.lightMask, 0b0010u);
 }

@@ -341,7 +341,10 @@ TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
     const engine::RenderStats& s = renderer_->stats();
     EXPECT_GE(s.instances, 480);
     EXPECT_LE(s.drawCalls, 300);
-    EXPECT_LE(s.batches, 12) << "batches split by more than mesh, texture and blending";
+    // Five kinds (box, cylinder and sphere; boxes and spheres also blended), each split by
+    // light set up to the cap.
+    EXPECT_LE(s.batches, 5 * engine::kMaxLightSetsPerKind)
+        << "batches split by more than mesh, texture, blending and light set";
     EXPECT_EQ(s.lights, engine::kMaxViewLights);
     EXPECT_GE(s.lightCandidates, 30);
 }

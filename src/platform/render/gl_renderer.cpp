@@ -28,9 +28,7 @@ struct GpuInstance {
     float model[16];
     float color[4];
     float emission[4];  // rgb glow, a roughness
-    // Mesh pass: xy texture repeats per metre, z how many lights touch it, w their indices
-    // (3 bits each; at most 2^24, exact in a float). Outline pass: x the width.
-    float extra[4];
+    float extra[4];  // mesh pass: xy texture repeats per metre; outline pass: x the width
 };
 static_assert(sizeof(GpuInstance) == 28 * sizeof(float));
 
@@ -49,12 +47,10 @@ invariant gl_Position;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
-flat out ivec2 vLights;
+flat out vec4 vColor;
+flat out vec4 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vLights = ivec2(iExtra.zw + 0.5);
     vec3 s = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec4 world = model * vec4(aPos, 1.0);
     vWorldPos = world.xyz;
@@ -93,15 +89,22 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
 )";
 
+// Built once per light count (LIGHTS, 0 to 8) and with or without a texture (TEXTURED): a draw
+// is shaded with exactly the lights its batch lists, in a loop of fixed length that indexes
+// plain uniforms. A software rasterizer pays dearly for a loop whose length or whose light
+// indices vary from pixel to pixel.
 const char* kWorldFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler3D;
-const int kMaxLights = 8;
 uniform vec3 uCameraPos;
-uniform vec4 uLightPosRange[kMaxLights];  // xyz position, w range
-uniform vec3 uLightColor[kMaxLights];     // linear colour times intensity
-uniform vec4 uLightSpot[kMaxLights];      // xyz direction, w cos of the outer cone (-2: point)
-uniform float uLightInner[kMaxLights];    // cos of the inner cone
+#if LIGHTS > 0
+uniform vec4 uLightPosRange[LIGHTS];  // xyz position, w 1 / range^2
+uniform vec3 uLightColor[LIGHTS];     // linear colour times intensity
+// The cone as a line in the cosine: clamp(dot(L, xyz) * w + bias). xyz is the spot's
+// reversed direction; a point light has w = 0 and bias 1.
+uniform vec4 uLightSpot[LIGHTS];
+uniform float uLightConeBias[LIGHTS];
+#endif
 uniform vec3 uAmbient;
 uniform float uBounce;
 uniform float uOcclusion;
@@ -117,18 +120,11 @@ uniform float uKeep;      // 1 minus the cutscene fade
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
-flat in ivec2 vLights;  // x how many lights touch this mesh, y their indices, 3 bits each
+flat in vec4 vColor;
+flat in vec4 vEmission;
 out vec4 fragColor;
 
 vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7) ; }
-
-float falloff(float d, float range) {
-    float x = d / range;
-    float w = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-    return w * w / (1.0 + d * d);
-}
 
 void main() {
     vec3 N = normalize(vNormal);
@@ -136,40 +132,38 @@ void main() {
     vec3 toEye = uCameraPos - vWorldPos;
     float eyeDistance = length(toEye);
     vec3 V = toEye / max(eyeDistance, 1e-4);
+#ifdef TEXTURED
     vec4 tex = texture(uAlbedo, vUv);
+#else
+    const vec4 tex = vec4(1.0);  // most of the building is plain paint: no fetch to pay for
+#endif
     vec3 albedo = toLinear(vColor.rgb * tex.rgb);
     float roughness = vEmission.a;
     float shininess = mix(96.0, 6.0, roughness);
     float specular = (1.0 - roughness) * 0.6;
 
     vec3 lit = vec3(0.0);
-    // Only the lights that reach this mesh. The count is the same for the whole draw of a
-    // mesh, so a software rasterizer leaves the loop for all its pixels at once instead of
-    // paying for every lamp of the view on every pixel.
-    for (int k = 0; k < kMaxLights; ++k) {
-        if (k >= vLights.x) break;
-        int i = (vLights.y >> (3 * k)) & 7;
+#if LIGHTS > 0
+    // The mirror direction of the view, for the highlight: one dot product per light.
+    vec3 R = reflect(-V, N);
+    // The body has no branches: a software rasterizer runs both sides of one anyway. Past
+    // its range a light's window is 0, so a light listed for a mesh it misses adds nothing.
+    // The falloff is window(d / range)^2 / (1 + d^2): inverse square, softened near the lamp.
+    for (int i = 0; i < LIGHTS; ++i) {
         vec3 L = uLightPosRange[i].xyz - vWorldPos;
         float d2 = dot(L, L);
-        float r = uLightPosRange[i].w;
-        if (d2 >= r * r) continue;  // out of reach: most lamps, for most pixels
-        float d = sqrt(d2);
-        L /= max(d, 1e-4);
-        float ndl = dot(N, L);
-        if (ndl <= 0.0) continue;
-        float f = falloff(d, r);
-        if (uLightSpot[i].w > -1.5) {
-            float c = dot(-L, uLightSpot[i].xyz);
-            float cone = clamp((c - uLightSpot[i].w) / max(uLightInner[i] - uLightSpot[i].w, 1e-4), 0.0, 1.0);
-            f *= cone * cone;
-        }
-        // Blinn-Phong lobe as a squared falloff from the mirror direction: no exp or pow, which
+        L *= inversesqrt(max(d2, 1e-8));
+        float ndl = max(dot(N, L), 0.0);
+        float x2 = d2 * uLightPosRange[i].w;  // (d / range)^2
+        float w = max(1.0 - x2 * x2, 0.0);
+        float cone = clamp(dot(L, uLightSpot[i].xyz) * uLightSpot[i].w + uLightConeBias[i], 0.0, 1.0);
+        float f = w * w / (1.0 + d2) * (cone * cone) * ndl;
+        // The highlight as a squared falloff from the mirror direction: no exp or pow, which
         // software GL pays dearly for per light and pixel.
-        vec3 H = normalize(L + V);
-        float lobe = max(1.0 - shininess * 0.25 * (1.0 - dot(N, H)), 0.0);
-        float spec = lobe * lobe * specular * ndl;
-        lit += uLightColor[i] * f * (albedo * ndl + vec3(spec));
+        float lobe = max(1.0 - shininess * 0.0625 * (1.0 - dot(R, L)), 0.0);
+        lit += uLightColor[i] * f * (albedo + vec3(lobe * lobe * specular));
     }
+#endif
 
     // The baked ambient term, sampled just off the surface.
     vec3 q = (vWorldPos + N * uVolumeCell * 0.6 - uVolumeOrigin) * uVolumeInvExtent;
@@ -232,13 +226,32 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb * uKeep, vColor.a * uAlpha); }
 )";
 
+// The 3D view, drawn smaller, scaled up to the window: one triangle over the whole screen,
+// filtered by the texture unit. Cheaper than glBlitFramebuffer on software GL.
+const char* kUpscaleVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 void FillInstance(GpuInstance& g, const Matrix4& model, const Color& c, Vector3 e, float rough,
-                  Vector2 extra, int lightCount = 0, uint32_t lightBits = 0) {
+                  Vector2 extra) {
     std::memcpy(g.model, &model[0][0], sizeof g.model);
     g.color[0] = c.r, g.color[1] = c.g, g.color[2] = c.b, g.color[3] = c.a;
     g.emission[0] = e.x, g.emission[1] = e.y, g.emission[2] = e.z, g.emission[3] = rough;
     g.extra[0] = extra.x, g.extra[1] = extra.y;
-    g.extra[2] = float(lightCount), g.extra[3] = float(lightBits);
+    g.extra[2] = g.extra[3] = 0;
 }
 
 }  // namespace
@@ -249,7 +262,7 @@ struct GlRenderer::Impl {
         GLsizei indexCount = 0;
     };
     struct WorldUniforms {
-        GLint viewProj, cameraPos, lightPosRange, lightColor, lightSpot, lightInner,
+        GLint viewProj, cameraPos, lightPosRange, lightColor, lightSpot, lightConeBias,
             ambient, bounce, occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo,
             fogColor, fogDensity, exposure, keep;
     };
@@ -263,9 +276,29 @@ struct GlRenderer::Impl {
     gl::UiRenderer ui;
     gl::DrawCounter draws;
     std::array<Mesh, 5> meshes;
-    GLuint worldProgram = 0, outlineProgram = 0, depthProgram = 0;
+    // The lit program in two builds: [0] plain materials, [1] textured ones.
+    // The lit program, built per [textured][light count].
+    struct WorldProgram {
+        GLuint id = 0;
+        WorldUniforms u{};
+        uint64_t stamp = 0;  // the uniform values it holds: FrameValues::stamp when last set
+    };
+    std::array<std::array<WorldProgram, kMaxViewLights + 1>, 2> worldPrograms;
+    // What every lit draw of a pass shares, set on each program when first used in the pass.
+    struct FrameValues {
+        uint64_t stamp = 0;
+        Matrix4 viewProj{1.0f};
+        Vector3 cameraPos{0}, volumeOrigin{0}, volumeInvExtent{1}, fogColor{0};
+        Vector3 ambient{0};
+        float volumeCell = 0, fogDensity = 0, keep = 1, bounce = 0, occlusion = 0, exposure = 1;
+        // The view's lights in the shader's form, by their index in RenderScene::lights().
+        std::array<Vector4, kMaxViewLights> posRange{}, spot{};
+        std::array<Vector3, kMaxViewLights> color{};
+        std::array<float, kMaxViewLights> coneBias{};
+    } frame;
+    GLuint outlineProgram = 0, depthProgram = 0, upscaleProgram = 0;
+    GLuint emptyVao = 0;  // the upscale triangle needs no vertex data
     GLint duViewProj = -1;
-    WorldUniforms wu{};
     GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1, ouKeep = -1;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -280,6 +313,9 @@ struct GlRenderer::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneWidth = 0, sceneHeight = 0;
     bool softwareRenderer = false;
+    bool timing = false;
+    RenderPassId timedPass = RenderPassId::Setup;
+    std::chrono::steady_clock::time_point lapStart;
     const World* bakedWorld = nullptr;
     size_t bakedSceneLoads = 0;
     int width = 0, height = 0;
@@ -293,23 +329,41 @@ struct GlRenderer::Impl {
     void BindInstances(const Mesh& mesh, uint32_t first);
     void DrawPass(const RenderPass& pass, const PassRanges& ranges, const Matrix4& viewProj);
     void DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj);
+    // Binds the lit program for a batch and gives it the pass's values and the batch's lights.
+    void UseWorldProgram(const RenderBatch& batch);
     void Render(World& world, int w, int h, const RenderSettings& settings);
     bool BindSceneTarget(int w, int h);
+    // While timing: finishes the GL work so far, charges it to the pass running, and starts
+    // `next`.
+    void Lap(RenderPassId next);
 };
+
+void GlRenderer::Impl::Lap(RenderPassId next) {
+    if (!timing) return;
+    glFinish();
+    auto now = std::chrono::steady_clock::now();
+    stats.passMs[int(timedPass)] += std::chrono::duration<float, std::milli>(now - lapStart).count();
+    lapStart = now;
+    timedPass = next;
+}
 
 bool GlRenderer::Impl::BindSceneTarget(int w, int h) {
     if (!sceneFbo) {
         glGenFramebuffers(1, &sceneFbo);
-        glGenRenderbuffers(1, &sceneColor);
+        glGenTextures(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     if (w != sceneWidth || h != sceneHeight) {
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         sceneWidth = w;
         sceneHeight = h;
@@ -329,11 +383,15 @@ GlRenderer::Impl::~Impl() {
     }
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (volumeTexture) glDeleteTextures(1, &volumeTexture);
-    if (worldProgram) glDeleteProgram(worldProgram);
+    for (auto& byCount : worldPrograms)
+        for (WorldProgram& p : byCount)
+            if (p.id) glDeleteProgram(p.id);
     if (outlineProgram) glDeleteProgram(outlineProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
-    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (upscaleProgram) glDeleteProgram(upscaleProgram);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
 }
 
@@ -341,21 +399,32 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
                             std::string& error) {
     assetsDir = assets;
     textures = std::make_unique<gl::TextureCache>(assets);
-    worldProgram = gl::BuildProgram(kWorldVertex, kWorldFragment, error);
-    if (!worldProgram) return false;
+    for (size_t textured = 0; textured < worldPrograms.size(); ++textured)
+        for (int lights = 0; lights <= kMaxViewLights; ++lights) {
+            WorldProgram& p = worldPrograms[textured][size_t(lights)];
+            std::string fragment = kWorldFragment;
+            std::string defines = "#define LIGHTS " + std::to_string(lights) + "\n";
+            if (textured) defines += "#define TEXTURED\n";
+            fragment.insert(fragment.find('\n') + 1, defines);
+            p.id = gl::BuildProgram(kWorldVertex, fragment.c_str(), error);
+            if (!p.id) return false;
+            auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+            p.u = {u("uViewProj"), u("uCameraPos"), u("uLightPosRange"),
+                   u("uLightColor"), u("uLightSpot"), u("uLightConeBias"), u("uAmbient"),
+                   u("uBounce"), u("uOcclusion"), u("uVolume"), u("uVolumeOrigin"),
+                   u("uVolumeInvExtent"), u("uVolumeCell"), u("uAlbedo"), u("uFogColor"),
+                   u("uFogDensity"), u("uExposure"), u("uKeep")};
+        }
     outlineProgram = gl::BuildProgram(kOutlineVertex, kOutlineFragment, error);
     if (!outlineProgram) return false;
     depthProgram = gl::BuildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram) return false;
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
+    upscaleProgram = gl::BuildProgram(kUpscaleVertex, kUpscaleFragment, error);
+    if (!upscaleProgram) return false;
+    glGenVertexArrays(1, &emptyVao);
     if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
 
-    auto u = [&](const char* name) { return glGetUniformLocation(worldProgram, name); };
-    wu = {u("uViewProj"), u("uCameraPos"), u("uLightPosRange"),
-          u("uLightColor"), u("uLightSpot"), u("uLightInner"), u("uAmbient"), u("uBounce"),
-          u("uOcclusion"), u("uVolume"), u("uVolumeOrigin"), u("uVolumeInvExtent"),
-          u("uVolumeCell"), u("uAlbedo"), u("uFogColor"), u("uFogDensity"), u("uExposure"),
-          u("uKeep")};
     ouViewProj = glGetUniformLocation(outlineProgram, "uViewProj");
     ouViewport = glGetUniformLocation(outlineProgram, "uViewport");
     ouWidthScale = glGetUniformLocation(outlineProgram, "uWidthScale");
@@ -436,8 +505,7 @@ void GlRenderer::Impl::UploadInstances() {
     auto add = [&](const RenderPass& pass) {
         for (const RenderInstance& i : pass.instances) {
             gpu.emplace_back();
-            FillInstance(gpu.back(), i.model, i.color, i.emission, i.roughness, i.textureScale,
-                         i.lightCount, i.lightBits);
+            FillInstance(gpu.back(), i.model, i.color, i.emission, i.roughness, i.textureScale);
         }
         for (const OutlineInstance& o : pass.outlines) {
             gpu.emplace_back();
@@ -479,20 +547,31 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     glUniformMatrix4fv(duViewProj, 1, GL_FALSE, &viewProj[0][0]);
     glDepthFunc(GL_LESS);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const RenderBatch& b : pass.batches) {
-        if (b.transparent) continue;
+    // Batches are sorted by mesh first, so one draw covers all the opaque ones of a mesh.
+    for (size_t i = 0, next = 0; i < pass.batches.size(); i = next) {
+        const RenderBatch& b = pass.batches[i];
+        uint32_t count = 0;
+        for (next = i; next < pass.batches.size() && !pass.batches[next].transparent &&
+                       pass.batches[next].mesh == b.mesh;)
+            count += pass.batches[next++].count;
+        if (count == 0) {
+            next = i + 1;
+            continue;
+        }
         if (b.mesh == MeshShape::Plane) glDisable(GL_CULL_FACE);
         const Mesh& mesh = meshes[static_cast<size_t>(b.mesh)];
         BindInstances(mesh, ranges.meshes + b.first);
-        draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(b.count));
+        draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(count));
         if (b.mesh == MeshShape::Plane) glEnable(GL_CULL_FACE);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (timedPass == RenderPassId::Depth) Lap(RenderPassId::Lit);
 
-    glUseProgram(worldProgram);
-    glUniformMatrix4fv(wu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    frame.viewProj = viewProj;
+    ++frame.stamp;
     glDepthFunc(GL_LEQUAL);
     for (const RenderBatch& b : pass.batches) {
+        UseWorldProgram(b);
         glDepthMask(GL_FALSE);  // the depth is there already; glass does not write it
         if (b.transparent) {
             glEnable(GL_BLEND);
@@ -500,9 +579,10 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
         }
         // A plane is seen from both sides (a sheet of paper, a poster).
         if (b.mesh == MeshShape::Plane) glDisable(GL_CULL_FACE);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, b.texture < 0 ? textures->White()
-                                                   : textures->Get(scene.textures()[b.texture]));
+        if (b.texture >= 0) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, textures->Get(scene.textures()[b.texture]));
+        }
         const Mesh& mesh = meshes[static_cast<size_t>(b.mesh)];
         BindInstances(mesh, ranges.meshes + b.first);
         draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(b.count));
@@ -512,7 +592,50 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     glDepthMask(GL_TRUE);
     stats.batches += int(pass.batches.size());
     stats.instances += int(pass.instances.size());
+    if (timedPass == RenderPassId::Lit) Lap(RenderPassId::Outlines);
     if (!pass.outlines.empty()) DrawOutlines(pass, ranges.outlines, viewProj);
+}
+
+void GlRenderer::Impl::UseWorldProgram(const RenderBatch& b) {
+    std::array<int, kMaxViewLights> lights{};
+    int n = 0;
+    for (int i = 0; i < kMaxViewLights; ++i)
+        if (b.lightMask & (1u << i)) lights[size_t(n++)] = i;
+    WorldProgram& p = worldPrograms[b.texture >= 0][size_t(n)];
+    glUseProgram(p.id);
+    if (p.stamp != frame.stamp) {
+        const FrameValues& f = frame;
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+        glUniform3fv(p.u.cameraPos, 1, &f.cameraPos[0]);
+        glUniform3fv(p.u.ambient, 1, &f.ambient[0]);
+        glUniform1f(p.u.bounce, f.bounce);
+        glUniform1f(p.u.occlusion, f.occlusion);
+        glUniform1i(p.u.volume, 0);
+        glUniform1i(p.u.albedo, 1);
+        glUniform3fv(p.u.volumeOrigin, 1, &f.volumeOrigin[0]);
+        glUniform3fv(p.u.volumeInvExtent, 1, &f.volumeInvExtent[0]);
+        glUniform1f(p.u.volumeCell, f.volumeCell);
+        glUniform3fv(p.u.fogColor, 1, &f.fogColor[0]);
+        glUniform1f(p.u.fogDensity, f.fogDensity);
+        glUniform1f(p.u.exposure, f.exposure);
+        glUniform1f(p.u.keep, f.keep);
+        p.stamp = f.stamp;
+    }
+    if (n == 0) return;
+    std::array<Vector4, kMaxViewLights> posRange, spot;
+    std::array<Vector3, kMaxViewLights> color;
+    std::array<float, kMaxViewLights> coneBias;
+    for (int k = 0; k < n; ++k) {
+        const size_t i = size_t(lights[size_t(k)]);
+        posRange[size_t(k)] = frame.posRange[i];
+        spot[size_t(k)] = frame.spot[i];
+        color[size_t(k)] = frame.color[i];
+        coneBias[size_t(k)] = frame.coneBias[i];
+    }
+    glUniform4fv(p.u.lightPosRange, n, &posRange[0][0]);
+    glUniform3fv(p.u.lightColor, n, &color[0][0]);
+    glUniform4fv(p.u.lightSpot, n, &spot[0][0]);
+    glUniform1fv(p.u.lightConeBias, n, coneBias.data());
 }
 
 void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj) {
@@ -565,6 +688,13 @@ void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, cons
 
 void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& settings) {
     const int windowWidth = std::max(w, 1), windowHeight = std::max(h, 1);
+    timing = settings.timePasses;
+    if (timing) {
+        std::fill(std::begin(stats.passMs), std::end(stats.passMs), 0.0f);
+        glFinish();
+        lapStart = std::chrono::steady_clock::now();
+        timedPass = RenderPassId::Setup;
+    }
     // The cutscene fade darkens the 3D view in its own shaders (and its clear colour), so it
     // costs no full-screen pass; under a full fade the view is not drawn at all.
     float fade = 0;
@@ -608,44 +738,33 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     if (view.hasCamera && keep > 0) {
         UploadInstances();
         Matrix4 viewProj = view.projection * view.view;
-        glUseProgram(worldProgram);
         const auto& lights = scene.lights();
-        int count = int(lights.size());
-        std::array<Vector4, kMaxViewLights> posRange{}, spot{};
-        std::array<Vector3, kMaxViewLights> color{};
-        std::array<float, kMaxViewLights> inner{};
-        for (int i = 0; i < count; ++i) {
-            const RenderLight& l = lights[size_t(i)];
-            posRange[i] = Vector4(l.position, l.range);
-            color[i] = l.color;
-            spot[i] = Vector4(l.direction, l.spot ? l.cosOuter : -2.0f);
-            inner[i] = l.cosInner;
+        for (size_t i = 0; i < lights.size() && i < size_t(kMaxViewLights); ++i) {
+            const RenderLight& l = lights[i];
+            frame.posRange[i] = Vector4(l.position, 1.0f / (l.range * l.range));
+            frame.color[i] = l.color;
+            // Full inside the inner cone, none outside the outer one, linear in the cosine.
+            float scale = l.spot ? 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f) : 0.0f;
+            frame.spot[i] = Vector4(-l.direction, scale);
+            frame.coneBias[i] = l.spot ? -l.cosOuter * scale : 1.0f;
         }
-        glUniform3fv(wu.cameraPos, 1, &view.position[0]);
-        glUniform4fv(wu.lightPosRange, kMaxViewLights, &posRange[0][0]);
-        glUniform3fv(wu.lightColor, kMaxViewLights, &color[0][0]);
-        glUniform4fv(wu.lightSpot, kMaxViewLights, &spot[0][0]);
-        glUniform1fv(wu.lightInner, kMaxViewLights, inner.data());
-        glUniform3fv(wu.ambient, 1, &settings.ambient[0]);
-        glUniform1f(wu.bounce, settings.bounceStrength);
-        glUniform1f(wu.occlusion, settings.occlusionStrength);
-        glUniform1i(wu.volume, 0);
-        glUniform1i(wu.albedo, 1);
         Vector3 extent = volume.empty() ? Vector3(1) : Vector3(volume.size) * volume.cellSize;
-        Vector3 origin = volume.empty() ? Vector3(-0.5f) : volume.origin;
-        glUniform3fv(wu.volumeOrigin, 1, &origin[0]);
-        Vector3 inv = 1.0f / extent;
-        glUniform3fv(wu.volumeInvExtent, 1, &inv[0]);
-        glUniform1f(wu.volumeCell, volume.empty() ? 0.0f : volume.cellSize);
-        glUniform3f(wu.fogColor, view.background.r, view.background.g, view.background.b);
-        glUniform1f(wu.fogDensity, settings.fogDensity);
-        glUniform1f(wu.exposure, settings.exposure);
-        glUniform1f(wu.keep, keep);
+        frame.volumeOrigin = volume.empty() ? Vector3(-0.5f) : volume.origin;
+        frame.volumeInvExtent = 1.0f / extent;
+        frame.volumeCell = volume.empty() ? 0.0f : volume.cellSize;
+        frame.cameraPos = view.position;
+        frame.ambient = settings.ambient;
+        frame.bounce = settings.bounceStrength;
+        frame.occlusion = settings.occlusionStrength;
+        frame.fogColor = Vector3(view.background.r, view.background.g, view.background.b);
+        frame.fogDensity = settings.fogDensity;
+        frame.exposure = settings.exposure;
+        frame.keep = keep;
         glUseProgram(outlineProgram);
         glUniform1f(ouKeep, keep);
-        glUseProgram(worldProgram);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_3D, volumeTexture);
+        Lap(RenderPassId::Depth);
 
         const RenderPass& worldPass = scene.world();
         const RenderPass& heldPass = scene.held();
@@ -653,37 +772,49 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         uint32_t heldStart = worldRanges.outlines + uint32_t(worldPass.outlines.size());
         PassRanges heldRanges{heldStart, heldStart + uint32_t(heldPass.instances.size())};
         DrawPass(worldPass, worldRanges, viewProj);
+        Lap(RenderPassId::Held);
         if (!heldPass.instances.empty()) {
             // The held item never clips into the wall in front of the player.
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            glUseProgram(worldProgram);
-            glUniform1f(wu.fogDensity, 0);
+            frame.fogDensity = 0;
             DrawPass(heldPass, heldRanges, viewProj);
         }
         glBindVertexArray(0);
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (offscreen) {
-        // Up to the window's size, smoothly; the UI then draws sharp over it.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    Lap(RenderPassId::Upscale);
     width = windowWidth;
     height = windowHeight;
     glViewport(0, 0, width, height);
+    if (offscreen) {
+        // Up to the window's size, smoothly; the UI then draws sharp over it. The clear costs
+        // next to nothing and spares a tiling GPU loading the last frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glUseProgram(upscaleProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glBindVertexArray(emptyVao);
+        draws.Arrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
 
+    Lap(RenderPassId::Canvases);
     ui.Begin(width, height, draws);
     Vector2 screen{float(width), float(height)};
     ui.DrawCanvases(world, screen);
+    if (timing) {
+        ui.Flush();
+        Lap(RenderPassId::TouchControls);
+    }
     if (auto* touch = world.FindFacility<TouchControls>(); touch && touch->shown()) {
         touch->SetScreenSize(screen);
         ui.DrawTouchControls(*touch);
     }
     ui.End();
+    Lap(RenderPassId::Count);
 
     stats.drawCalls = draws.calls;
     stats.lights = int(scene.lights().size());
@@ -691,6 +822,14 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
 }
 
 // ---------------------------------------------------------------------------------------------
+const char* RenderPassName(RenderPassId pass) {
+    static const char* const names[] = {"setup",    "depth",    "lit",
+                                        "outlines", "held",     "upscale",
+                                        "canvases", "touch_controls"};
+    static_assert(std::size(names) == size_t(RenderPassId::Count));
+    return pass < RenderPassId::Count ? names[int(pass)] : "?";
+}
+
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 

@@ -17,6 +17,10 @@ namespace engine {
 
 class World;
 
+// The frame's passes, in drawing order, for RenderStats::passMs.
+enum class RenderPassId { Setup, Depth, Lit, Outlines, Held, Upscale, Canvases, TouchControls, Count };
+const char* RenderPassName(RenderPassId pass);
+
 struct RenderStats {
     int drawCalls = 0;     // every glDraw* of the frame, UI included
     int instances = 0;     // mesh renderers drawn
@@ -25,6 +29,9 @@ struct RenderStats {
     int lightCandidates = 0;
     float renderScale = 1;      // the 3D view's share of the window's size this frame
     uint64_t ambientBakes = 0;  // lightmap rebuilds since the renderer started
+    // Wall-clock milliseconds of each pass, finished one by one; filled while
+    // RenderSettings::timePasses is on (which costs the pipelining between passes).
+    float passMs[int(RenderPassId::Count)] = {};
 };
 
 // The look of the building; defaults tuned for a dark, cold, foggy basement with warm lamps.
@@ -38,6 +45,7 @@ struct RenderSettings {
     // (the UI always draws at full size). 0 chooses: 1 on a GPU, 0.5 on a software renderer
     // such as Mesa's llvmpipe, which spends nearly all its time shading pixels.
     float renderScale = 0;
+    bool timePasses = false;  // for benchmarks: RenderStats::passMs
 };
 
 class GlRenderer {

@@ -18,17 +18,17 @@ constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x20
 constexpr int kAsciiCount = 95, kLatinCount = 96;
 constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks));
 
-enum Mode { kSolid = 0, kTextured = 1, kGlyph = 2, kDisc = 3, kRing = 4 };
+enum Mode { kImage = 0, kGlyph = 1 };
 
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec3 aMode;
+layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-flat out vec3 vMode;
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -38,29 +38,34 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+// Panels, discs and rings: the vertex colour alone. Their edges are antialiased by a one-pixel
+// fringe of geometry fading to clear, so no pixel pays for a texture fetch or a shape term
+// (on a software rasterizer the fetch alone triples the cost of a pixel).
+const char* kSolidFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kTexturedFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
-flat in vec3 vMode;  // x the mode, y a ring's inner radius, z one pixel in uv units
+flat in float vMode;  // 0 image: the texel; 1 glyph: white with the atlas's coverage as alpha
 out vec4 fragColor;
-// Branch-free: a software rasterizer runs every branch for every pixel anyway, so there is one
-// texture fetch and one shape term, each switched on by the mode.
 void main() {
-    float mode = vMode.x;
     vec4 t = texture(uTexture, vUv);
-    // 0 solid: white; 1 image: the texel; 2 glyph: white with the atlas's coverage as alpha.
-    vec4 texel = mode < 1.5 ? mix(vec4(1.0), t, mode) : vec4(1.0, 1.0, 1.0, t.r);
-    // 3 disc, 4 ring: uv runs -1..1 across the quad; edges antialiased over one pixel.
-    float d = length(vUv);
-    float aa = vMode.z;
-    float shape = clamp((1.0 - d) / aa, 0.0, 1.0) * clamp((d - vMode.y) / aa + 1.0, 0.0, 1.0);
-    vec4 c = vColor * (mode < 2.5 ? texel : vec4(1.0, 1.0, 1.0, shape));
-    if (c.a <= 0.002) discard;
-    fragColor = c;
+    fragColor = vColor * mix(t, vec4(1.0, 1.0, 1.0, t.r), vMode);
 }
 )";
+
+// Sides of a circle of `radius` pixels whose polygon stays within a fifth of a pixel of it.
+int CircleSegments(float radius) {
+    float step = std::acos(std::max(1.0f - 0.2f / std::max(radius, 1.0f), -1.0f));
+    return std::clamp(int(std::ceil(3.14159265f / std::max(step, 1e-3f))), 12, 128);
+}
 
 uint32_t NextCodepoint(const std::string& s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -166,10 +171,13 @@ const Font::Atlas& Font::AtlasFor(int pixelHeight) {
 // ---------------------------------------------------------------------------------------------
 bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::string& error) {
     textures_ = &textures;
-    program_ = BuildProgram(kVertex, kFragment, error);
-    if (!program_) return false;
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    uTexture_ = glGetUniformLocation(program_, "uTexture");
+    solidProgram_ = BuildProgram(kVertex, kSolidFragment, error);
+    if (!solidProgram_) return false;
+    texturedProgram_ = BuildProgram(kVertex, kTexturedFragment, error);
+    if (!texturedProgram_) return false;
+    uSolidScreen_ = glGetUniformLocation(solidProgram_, "uScreen");
+    uTexturedScreen_ = glGetUniformLocation(texturedProgram_, "uScreen");
+    uTexture_ = glGetUniformLocation(texturedProgram_, "uTexture");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -182,7 +190,7 @@ bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, r));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, mode));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, mode));
     glBindVertexArray(0);
     vertices_.reserve(4096);
     std::string fontError;
@@ -193,7 +201,8 @@ bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::
 UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
+    if (solidProgram_) glDeleteProgram(solidProgram_);
+    if (texturedProgram_) glDeleteProgram(texturedProgram_);
 }
 
 void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
@@ -201,48 +210,94 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
     height_ = height;
     draws_ = &draws;
     vertices_.clear();
-    batchTexture_ = textures_->White();
+    batchTexture_ = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(uScreen_, float(width), float(height));
+    glUseProgram(texturedProgram_);
+    glUniform2f(uTexturedScreen_, float(width), float(height));
     glUniform1i(uTexture_, 0);
+    glUseProgram(solidProgram_);
+    glUniform2f(uSolidScreen_, float(width), float(height));
     glBindVertexArray(vao_);
 }
 
-void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                      float v1, Color c, float mode, float param, GLuint texture, float pixel) {
+void UiRenderer::Use(GLuint texture) {
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
     }
-    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode, param, pixel};
-    Vertex b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode, param, pixel};
-    Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode, param, pixel};
-    Vertex e{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode, param, pixel};
+}
+
+void UiRenderer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+    vertices_.insert(vertices_.end(), {a, b, c});
+}
+
+void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                      float v1, Color c, float mode, GLuint texture) {
+    Use(texture);
+    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode};
+    Vertex b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode};
+    Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode};
+    Vertex e{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode};
     vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
 }
 
 void UiRenderer::Fill(const Rect& r, Color c) {
-    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kSolid, 0, batchTexture_);
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, 0, 0);
 }
 
 void UiRenderer::Image(const Rect& r, Color c, GLuint texture) {
-    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kTextured, 0, texture);
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kImage, texture);
+}
+
+void UiRenderer::Band(Vector2 p, float r0, float r1, Color c0, Color c1, int segments) {
+    // Quads between the circles of radius r0 and r1, coloured c0 inside and c1 outside.
+    const float step = 6.28318531f / float(segments);
+    auto at = [&](float radius, int k, Color c) {
+        float a = step * float(k % segments);
+        return Vertex{p.x + std::cos(a) * radius, p.y + std::sin(a) * radius, 0, 0,
+                      c.r, c.g, c.b, c.a, 0};
+    };
+    for (int k = 0; k < segments; ++k) {
+        Vertex i0 = at(r0, k, c0), i1 = at(r0, k + 1, c0);
+        Vertex o0 = at(r1, k, c1), o1 = at(r1, k + 1, c1);
+        Triangle(i0, o0, o1);
+        Triangle(i0, o1, i1);
+    }
 }
 
 void UiRenderer::Disc(Vector2 p, float radius, Color c) {
-    // The disc's inner edge sits past the centre, so only the outer one shows.
-    Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kDisc, -1,
-         batchTexture_, 1 / std::max(radius, 1.0f));
+    // A fan inside, and a one-pixel fringe across the edge fading to clear.
+    Use(0);
+    const int n = CircleSegments(radius);
+    const float inner = std::max(radius - 0.5f, 0.0f);
+    const float step = 6.28318531f / float(n);
+    const Vertex centre{p.x, p.y, 0, 0, c.r, c.g, c.b, c.a, 0};
+    for (int k = 0; k < n; ++k) {
+        float a0 = step * float(k), a1 = step * float((k + 1) % n);
+        Triangle(centre,
+                 {p.x + std::cos(a0) * inner, p.y + std::sin(a0) * inner, 0, 0, c.r, c.g, c.b, c.a, 0},
+                 {p.x + std::cos(a1) * inner, p.y + std::sin(a1) * inner, 0, 0, c.r, c.g, c.b, c.a, 0});
+    }
+    Color clear = c;
+    clear.a = 0;
+    Band(p, inner, radius + 0.5f, c, clear, n);
 }
 
 void UiRenderer::Ring(Vector2 p, float radius, float thickness, Color c) {
-    Quad(p.x - radius, p.y - radius, p.x + radius, p.y + radius, -1, -1, 1, 1, c, kRing,
-         1 - thickness / std::max(radius, 1.0f), batchTexture_, 1 / std::max(radius, 1.0f));
+    // The band itself, with a one-pixel fringe on each side.
+    Use(0);
+    const int n = CircleSegments(radius);
+    Color clear = c;
+    clear.a = 0;
+    const float outer = radius - 0.5f;
+    const float inner = std::min(std::max(radius - thickness + 0.5f, 0.0f), outer);
+    Band(p, outer, radius + 0.5f, c, clear, n);
+    if (inner < outer) Band(p, inner, outer, c, c, n);
+    Band(p, std::max(inner - 1.0f, 0.0f), inner, clear, c, n);
 }
 
 void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight, Color c,
@@ -304,7 +359,7 @@ void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight,
             stbtt_GetPackedQuad(atlas.chars.data(), atlas.width, atlas.height, Font::Slot(cp), &x,
                                 &y, &q, 1);
             if (cp != ' ')
-                Quad(q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, c, kGlyph, 0, atlas.texture);
+                Quad(q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, c, kGlyph, atlas.texture);
             if (i + 1 < line.end) x += font_.Kerning(atlas, cp, codepoints_[i + 1]);
         }
     }
@@ -312,8 +367,13 @@ void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight,
 
 void UiRenderer::Flush() {
     if (vertices_.empty()) return;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    if (batchTexture_) {
+        glUseProgram(texturedProgram_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    } else {
+        glUseProgram(solidProgram_);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);

@@ -57,6 +57,7 @@ public:
     void Disc(Vector2 centre, float radius, Color c);
     void Ring(Vector2 centre, float radius, float thickness, Color c);
     void Text(const std::string& utf8, const Rect& r, float pixelHeight, Color c, TextAlign align);
+    void Flush();  // draws what is queued
     void End();
 
     void DrawCanvases(World& world, Vector2 screen);
@@ -68,17 +69,21 @@ private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
-        float mode, param, pixel;  // pixel: one pixel in the quad's uv units (discs, rings)
+        float mode;  // textured vertices: 0 image, 1 glyph
     };
+    // Starts a new draw when `texture` differs from the batch's; 0 is the untextured batch.
+    void Use(GLuint texture);
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              Color c, float mode, float param, GLuint texture, float pixel = 1);
-    void Flush();
+              Color c, float mode, GLuint texture);
+    // The band between two circles round `centre`, coloured c0 at r0 and c1 at r1.
+    void Band(Vector2 centre, float r0, float r1, Color c0, Color c1, int segments);
     void DrawWidgetTree(GameObject& object, const class Canvas& canvas, Vector2 screen);
 
     TextureCache* textures_ = nullptr;
     Font font_;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint uScreen_ = -1, uTexture_ = -1;
+    GLuint solidProgram_ = 0, texturedProgram_ = 0, vao_ = 0, vbo_ = 0;
+    GLint uSolidScreen_ = -1, uTexturedScreen_ = -1, uTexture_ = -1;
     std::vector<Vertex> vertices_;
     GLuint batchTexture_ = 0;
     DrawCounter* draws_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/render/render_scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,8 +31,6 @@ RenderLight RenderLight::From(const Light& l) {
     return rl;
 }
 namespace {
-
-Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 // The six planes of a view-projection matrix, normals pointing inwards (ax + by + cz + d >= 0
 // inside).
@@ -89,15 +88,12 @@ void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
     const Vector3 centre(m[3]);
     Vector3 extent(0);
     for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(m[axis])) * half[axis];
-    instance.lightBits = 0;
-    instance.lightCount = 0;
+    instance.lightMask = 0;
     const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
     for (size_t i = 0; i < n; ++i) {
         const RenderLight& l = lights[i];
         Vector3 outside = glm::max(glm::abs(l.position - centre) - extent, Vector3(0));
-        if (glm::dot(outside, outside) >= l.range * l.range) continue;
-        instance.lightBits |= uint32_t(i) << (3 * instance.lightCount);
-        ++instance.lightCount;
+        if (glm::dot(outside, outside) < l.range * l.range) instance.lightMask |= 1u << i;
     }
 }
 
@@ -141,21 +137,82 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
 }
 
 void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
-    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+    auto sameKind = [](const Pending& a, const Pending& b) {
+        return a.transparent == b.transparent && a.mesh == b.mesh && a.texture == b.texture;
+    };
+    auto byKind = [](const Pending& a, const Pending& b) {
         if (a.transparent != b.transparent) return b.transparent;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.texture < b.texture;
+    };
+    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
+        if (byKind(a, b) || byKind(b, a)) return byKind(a, b);
+        if (a.instance.lightMask != b.instance.lightMask)
+            return a.instance.lightMask < b.instance.lightMask;
         return a.order < b.order;
     });
+    for (size_t begin = 0, end = 0; begin < pending.size(); begin = end) {
+        for (end = begin + 1; end < pending.size() && sameKind(pending[begin], pending[end]);) ++end;
+        MergeLightSets(pending, begin, end);
+    }
     for (const Pending& p : pending) {
-        if (pass.batches.empty() || pass.batches.back().mesh != p.mesh ||
-            pass.batches.back().texture != p.texture ||
-            pass.batches.back().transparent != p.transparent)
-            pass.batches.push_back({p.mesh, p.texture, p.transparent,
+        const RenderBatch* last = pass.batches.empty() ? nullptr : &pass.batches.back();
+        if (!last || last->mesh != p.mesh || last->texture != p.texture ||
+            last->transparent != p.transparent || last->lightMask != p.instance.lightMask)
+            pass.batches.push_back({p.mesh, p.texture, p.transparent, p.instance.lightMask,
                                     static_cast<uint32_t>(pass.instances.size()), 0});
         pass.instances.push_back(p.instance);
         ++pass.batches.back().count;
     }
+}
+
+void RenderScene::MergeLightSets(std::vector<Pending>& pending, size_t begin, size_t end) {
+    // The distinct masks, sorted already. While there are too many, the set with the fewest
+    // meshes joins the one it adds the fewest lights to; its meshes take the union.
+    std::vector<LightSet>& sets = lightSets_;
+    sets.clear();
+    for (size_t i = begin; i < end; ++i) {
+        uint32_t m = pending[i].instance.lightMask;
+        if (sets.empty() || sets.back().mask != m) sets.push_back({m, 0});
+        ++sets.back().meshes;
+    }
+    if (sets.size() <= size_t(kMaxLightSetsPerKind)) return;
+    auto bits = [](uint32_t m) { return std::popcount(m); };
+    while (sets.size() > size_t(kMaxLightSetsPerKind)) {
+        size_t from = 0;
+        for (size_t i = 1; i < sets.size(); ++i)
+            if (sets[i].meshes < sets[from].meshes) from = i;
+        size_t into = from == 0 ? 1 : 0;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (i == from) continue;
+            int cost = bits(sets[i].mask | sets[from].mask) - bits(sets[i].mask);
+            int best = bits(sets[into].mask | sets[from].mask) - bits(sets[into].mask);
+            if (cost < best) into = i;
+        }
+        const uint32_t oldMask = sets[from].mask, merged = sets[into].mask | oldMask;
+        const uint32_t intoMask = sets[into].mask;
+        for (size_t i = begin; i < end; ++i) {
+            uint32_t& m = pending[i].instance.lightMask;
+            if (m == oldMask || m == intoMask) m = merged;
+        }
+        sets[into] = {merged, sets[into].meshes + sets[from].meshes};
+        sets.erase(sets.begin() + std::ptrdiff_t(from));
+        // A union may equal another set already listed: fold those together too.
+        for (size_t i = 0; i < sets.size(); ++i)
+            for (size_t j = i + 1; j < sets.size();)
+                if (sets[j].mask == sets[i].mask) {
+                    sets[i].meshes += sets[j].meshes;
+                    sets.erase(sets.begin() + std::ptrdiff_t(j));
+                } else {
+                    ++j;
+                }
+    }
+    std::sort(pending.begin() + std::ptrdiff_t(begin), pending.begin() + std::ptrdiff_t(end),
+              [](const Pending& a, const Pending& b) {
+                  if (a.instance.lightMask != b.instance.lightMask)
+                      return a.instance.lightMask < b.instance.lightMask;
+                  return a.order < b.order;
+              });
 }
 
 int RenderScene::TextureIndex(const std::string& path) {

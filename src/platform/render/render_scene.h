@@ -22,6 +22,9 @@ class Light;
 
 inline constexpr int kHeldItemLayer = 11;
 inline constexpr int kMaxViewLights = 8;
+// Batches of one mesh, texture and blending that differ in their light sets, at most; past
+// that the closest sets merge, so a frame's draw calls stay bounded.
+inline constexpr int kMaxLightSetsPerKind = 16;
 
 struct RenderView {
     bool hasCamera = false;
@@ -40,17 +43,18 @@ struct RenderInstance {
     Vector3 emission{0, 0, 0};
     float roughness = 0.8f;
     Vector2 textureScale{1, 1};
-    // The view's lights whose reach touches this mesh's bounds: indices into
-    // RenderScene::lights(), 3 bits each, the first in the low bits. The lit shader loops over
-    // these only, so a wall far from every lamp pays for none.
-    uint32_t lightBits = 0;
-    int lightCount = 0;
+    // The view's lights whose reach touches this mesh's bounds: bit i for RenderScene::lights()[i].
+    // The lit pass shades a mesh with these only, so a wall far from every lamp pays for none.
+    uint32_t lightMask = 0;
 };
 
 struct RenderBatch {
     MeshShape mesh = MeshShape::Box;
     int texture = -1;  // index into RenderScene::textures, -1 for none
     bool transparent = false;  // colour alpha below 1: blended after the opaque batches
+    // The lights the batch is shaded with: every instance's own, or more (a light beyond a
+    // mesh's reach adds nothing to it, only cost).
+    uint32_t lightMask = 0;
     uint32_t first = 0;  // into RenderScene::instances
     uint32_t count = 0;
 };
@@ -104,7 +108,7 @@ public:
     // by how strongly they can light what is near the camera.
     static void ChooseLights(std::vector<RenderLight>& candidates, const RenderView& view,
                              size_t maxLights);
-    // Fills `instance`'s light list from `lights` (at most kMaxViewLights): those whose sphere
+    // Fills `instance`'s light mask from `lights` (at most kMaxViewLights): those whose sphere
     // of reach meets the world bounds of `mesh` under the instance's model matrix.
     static void AssignLights(RenderInstance& instance, MeshShape mesh,
                              const std::vector<RenderLight>& lights);
@@ -119,6 +123,13 @@ private:
     };
     void Visit(GameObject& object, const Color* outlineColor, float outlineWidth, bool held);
     void Batch(std::vector<Pending>& pending, RenderPass& pass);
+    // Caps the distinct light masks of pending[begin, end) (one mesh, texture and blending).
+    void MergeLightSets(std::vector<Pending>& pending, size_t begin, size_t end);
+    struct LightSet {
+        uint32_t mask;
+        size_t meshes;
+    };
+    std::vector<LightSet> lightSets_;
     int TextureIndex(const std::string& path);
 
     RenderView view_;
