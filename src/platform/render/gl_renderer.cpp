@@ -226,25 +226,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb * uKeep, vColor.a * uAlpha); }
 )";
 
-// The 3D view, drawn smaller, scaled up to the window: one triangle over the whole screen,
-// filtered by the texture unit. Cheaper than glBlitFramebuffer on software GL.
-const char* kUpscaleVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kUpscaleFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uScene;
-in vec2 vUv;
-out vec4 fragColor;
-void main() { fragColor = texture(uScene, vUv); }
-)";
-
 void FillInstance(GpuInstance& g, const Matrix4& model, const Color& c, Vector3 e, float rough,
                   Vector2 extra) {
     std::memcpy(g.model, &model[0][0], sizeof g.model);
@@ -296,8 +277,7 @@ struct GlRenderer::Impl {
         std::array<Vector3, kMaxViewLights> color{};
         std::array<float, kMaxViewLights> coneBias{};
     } frame;
-    GLuint outlineProgram = 0, depthProgram = 0, upscaleProgram = 0;
-    GLuint emptyVao = 0;  // the upscale triangle needs no vertex data
+    GLuint outlineProgram = 0, depthProgram = 0;
     GLint duViewProj = -1;
     GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1, ouKeep = -1;
     GLuint instanceBuffer = 0;
@@ -350,20 +330,16 @@ void GlRenderer::Impl::Lap(RenderPassId next) {
 bool GlRenderer::Impl::BindSceneTarget(int w, int h) {
     if (!sceneFbo) {
         glGenFramebuffers(1, &sceneFbo);
-        glGenTextures(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     if (w != sceneWidth || h != sceneHeight) {
-        glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         sceneWidth = w;
         sceneHeight = h;
@@ -389,9 +365,7 @@ GlRenderer::Impl::~Impl() {
     if (outlineProgram) glDeleteProgram(outlineProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
-    if (sceneColor) glDeleteTextures(1, &sceneColor);
-    if (upscaleProgram) glDeleteProgram(upscaleProgram);
-    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
 }
 
@@ -420,9 +394,6 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     depthProgram = gl::BuildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram) return false;
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
-    upscaleProgram = gl::BuildProgram(kUpscaleVertex, kUpscaleFragment, error);
-    if (!upscaleProgram) return false;
-    glGenVertexArrays(1, &emptyVao);
     if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
 
     ouViewProj = glGetUniformLocation(outlineProgram, "uViewProj");
@@ -784,22 +755,19 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     Lap(RenderPassId::Upscale);
+    if (offscreen) {
+        // Up to the window's size, smoothly; the UI then draws sharp over it. Of the ways to
+        // scale (a blit, a textured rectangle or triangle), the blit is the cheapest on
+        // software GL.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     width = windowWidth;
     height = windowHeight;
     glViewport(0, 0, width, height);
-    if (offscreen) {
-        // Up to the window's size, smoothly; the UI then draws sharp over it. The clear costs
-        // next to nothing and spares a tiling GPU loading the last frame.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glDisable(GL_BLEND);
-        glUseProgram(upscaleProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glBindVertexArray(emptyVao);
-        draws.Arrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-    }
 
     Lap(RenderPassId::Canvases);
     ui.Begin(width, height, draws);
