@@ -2,6 +2,7 @@
 // (batches, held item, outlines, lights) and the baked ambient volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -123,6 +124,27 @@ TEST_F(GatherTest, BatchesByMeshAndTextureWithTheHeldItemAndOutlinesApart) {
     prop.GetComponent<engine::Outline>()->SetOn(false);
     scene.Gather(world, 16.0f / 9);
     EXPECT_TRUE(scene.world().outlines.empty());
+}
+
+TEST_F(GatherTest, MeshesWhollyOutsideTheViewAreLeftOut) {
+    // The camera at the origin looks down -Z with a 60 degree vertical field of view.
+    world.AddTo<engine::Camera>(Object("Camera", {0, 0, 0}), [](engine::Camera& c) {
+        c.fieldOfView = 60;
+    });
+    Mesh(Object("Ahead", {0, 0, -5}), MeshShape::Box);
+    Mesh(Object("Behind", {0, 0, 5}), MeshShape::Box);
+    Mesh(Object("Far Left", {-20, 0, -5}), MeshShape::Sphere);
+    // Its centre is out of view but a long wall's end reaches into it.
+    engine::GameObject& wall = Object("Long Wall", {-12, 0, -5});
+    wall.transform().SetLocalScale({20, 1, 1});
+    Mesh(wall, MeshShape::Box);
+    world.StartScene();
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    std::vector<float> xs;
+    for (const engine::RenderInstance& i : scene.world().instances) xs.push_back(i.model[3].x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{-12, 0}));
 }
 
 TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {

@@ -339,7 +339,7 @@ TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
     world_->GetFacility<engine::Lightmapper>().RequestFullRefresh();
     Draw();
     const engine::RenderStats& s = renderer_->stats();
-    EXPECT_GE(s.instances, 480);
+    EXPECT_GE(s.instances, 300) << "most blocks lie in view; those behind the camera are left out";
     EXPECT_LE(s.drawCalls, 300);
     // Five kinds (box, cylinder and sphere; boxes and spheres also blended), each split by
     // light set up to the cap.

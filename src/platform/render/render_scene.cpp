@@ -42,6 +42,24 @@ std::array<Vector4, 6> FrustumPlanes(const Matrix4& m) {
     return p;
 }
 
+// World bounds of a unit mesh under `model`: the centre, and the half extents through
+// |rotation * scale|.
+void WorldBounds(const Matrix4& model, MeshShape mesh, Vector3& centre, Vector3& extent) {
+    const Vector3 half = PrimitiveHalfExtents(mesh);
+    centre = Vector3(model[3]);
+    extent = Vector3(0);
+    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(model[axis])) * half[axis];
+}
+
+bool OutsideFrustum(const std::array<Vector4, 6>& planes, const Vector3& centre,
+                    const Vector3& extent) {
+    for (const Vector4& p : planes) {
+        Vector3 n(p);
+        if (glm::dot(n, centre) + p.w < -glm::dot(glm::abs(n), extent)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void RenderScene::Gather(World& world, float aspect) {
@@ -74,6 +92,18 @@ void RenderScene::Gather(World& world, float aspect) {
     if (view_.hasCamera) ChooseLights(lights_, view_, kMaxViewLights);
     else lights_.clear();
 
+    // Meshes wholly outside the view cost the rasterizer their vertices and triangles for
+    // nothing: they stay out of the frame.
+    if (view_.hasCamera) {
+        const auto planes = FrustumPlanes(view_.projection * view_.view);
+        auto outside = [&](const Pending& p) {
+            Vector3 centre, extent;
+            WorldBounds(p.instance.model, p.mesh, centre, extent);
+            return OutsideFrustum(planes, centre, extent);
+        };
+        std::erase_if(pendingWorld_, outside);
+        std::erase_if(pendingHeld_, outside);
+    }
     for (Pending& p : pendingWorld_) AssignLights(p.instance, p.mesh, lights_);
     for (Pending& p : pendingHeld_) AssignLights(p.instance, p.mesh, lights_);
     Batch(pendingWorld_, world_);
@@ -82,12 +112,8 @@ void RenderScene::Gather(World& world, float aspect) {
 
 void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
                                const std::vector<RenderLight>& lights) {
-    // World bounds of the mesh: the centre, and the half extents through |rotation * scale|.
-    const Matrix4& m = instance.model;
-    const Vector3 half = PrimitiveHalfExtents(mesh);
-    const Vector3 centre(m[3]);
-    Vector3 extent(0);
-    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(m[axis])) * half[axis];
+    Vector3 centre, extent;
+    WorldBounds(instance.model, mesh, centre, extent);
     instance.lightMask = 0;
     const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
     for (size_t i = 0; i < n; ++i) {
