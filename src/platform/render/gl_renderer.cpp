@@ -89,21 +89,26 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
 )";
 
-// Built once per light count (LIGHTS, 0 to 8) and with or without a texture (TEXTURED): a draw
-// is shaded with exactly the lights its batch lists, in a loop of fixed length that indexes
-// plain uniforms. A software rasterizer pays dearly for a loop whose length or whose light
-// indices vary from pixel to pixel.
+// Built per number of point and spot lights (POINTS, SPOTS; 8 at most together) and with or
+// without a texture (TEXTURED): a draw is shaded with exactly the lights its batch lists, in
+// loops of fixed length that index plain uniforms, and only spots pay for a cone. A software
+// rasterizer pays dearly for a loop whose length or whose light indices vary from pixel to
+// pixel, and runs every branch for every pixel.
 const char* kWorldFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler3D;
 uniform vec3 uCameraPos;
+#define LIGHTS (POINTS + SPOTS)
 #if LIGHTS > 0
+// The points first, then the spots.
 uniform vec4 uLightPosRange[LIGHTS];  // xyz position, w 1 / range^2
 uniform vec3 uLightColor[LIGHTS];     // linear colour times intensity
-// The cone as a line in the cosine: clamp(dot(L, xyz) * w + bias). xyz is the spot's
-// reversed direction; a point light has w = 0 and bias 1.
-uniform vec4 uLightSpot[LIGHTS];
-uniform float uLightConeBias[LIGHTS];
+#endif
+#if SPOTS > 0
+// The cone as a line in the cosine: clamp(dot(L, xyz) * w + bias), xyz the spot's reversed
+// direction.
+uniform vec4 uSpotCone[SPOTS];
+uniform float uSpotBias[SPOTS];
 #endif
 uniform vec3 uAmbient;
 uniform float uBounce;
@@ -126,6 +131,27 @@ out vec4 fragColor;
 
 vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7) ; }
 
+// Shading terms shared by every lamp of the pixel.
+vec3 gN, gR, gAlbedo;
+float gShininess, gSpecular;
+
+#if LIGHTS > 0
+// Lamp i's light on this pixel, `L` towards it and `d2` its squared distance, times `cone`.
+// No branches: past its range a lamp's window is 0, so one listed for a mesh it misses adds
+// nothing. The falloff is window(d / range)^2 / (1 + d^2): inverse square, softened near
+// the lamp.
+vec3 lamp(int i, vec3 L, float d2, float cone) {
+    float ndl = max(dot(gN, L), 0.0);
+    float x2 = d2 * uLightPosRange[i].w;  // (d / range)^2
+    float w = max(1.0 - x2 * x2, 0.0);
+    float f = w * w / (1.0 + d2) * cone * ndl;
+    // The highlight as a squared falloff from the mirror direction: no exp or pow, which
+    // software GL pays dearly for per light and pixel.
+    float lobe = max(1.0 - gShininess * 0.0625 * (1.0 - dot(gR, L)), 0.0);
+    return uLightColor[i] * f * (gAlbedo + vec3(lobe * lobe * gSpecular));
+}
+#endif
+
 void main() {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
@@ -143,25 +169,26 @@ void main() {
     float specular = (1.0 - roughness) * 0.6;
 
     vec3 lit = vec3(0.0);
-#if LIGHTS > 0
-    // The mirror direction of the view, for the highlight: one dot product per light.
-    vec3 R = reflect(-V, N);
-    // The body has no branches: a software rasterizer runs both sides of one anyway. Past
-    // its range a light's window is 0, so a light listed for a mesh it misses adds nothing.
-    // The falloff is window(d / range)^2 / (1 + d^2): inverse square, softened near the lamp.
-    for (int i = 0; i < LIGHTS; ++i) {
+    gN = N;
+    gR = reflect(-V, N);  // the mirror direction of the view, for the highlight
+    gAlbedo = albedo;
+    gShininess = shininess;
+    gSpecular = specular;
+#if POINTS > 0
+    for (int i = 0; i < POINTS; ++i) {
+        vec3 L = uLightPosRange[i].xyz - vWorldPos;
+        float d2 = dot(L, L);
+        lit += lamp(i, L * inversesqrt(max(d2, 1e-8)), d2, 1.0);
+    }
+#endif
+#if SPOTS > 0
+    for (int k = 0; k < SPOTS; ++k) {
+        int i = POINTS + k;
         vec3 L = uLightPosRange[i].xyz - vWorldPos;
         float d2 = dot(L, L);
         L *= inversesqrt(max(d2, 1e-8));
-        float ndl = max(dot(N, L), 0.0);
-        float x2 = d2 * uLightPosRange[i].w;  // (d / range)^2
-        float w = max(1.0 - x2 * x2, 0.0);
-        float cone = clamp(dot(L, uLightSpot[i].xyz) * uLightSpot[i].w + uLightConeBias[i], 0.0, 1.0);
-        float f = w * w / (1.0 + d2) * (cone * cone) * ndl;
-        // The highlight as a squared falloff from the mirror direction: no exp or pow, which
-        // software GL pays dearly for per light and pixel.
-        float lobe = max(1.0 - shininess * 0.0625 * (1.0 - dot(R, L)), 0.0);
-        lit += uLightColor[i] * f * (albedo + vec3(lobe * lobe * specular));
+        float cone = clamp(dot(L, uSpotCone[k].xyz) * uSpotCone[k].w + uSpotBias[k], 0.0, 1.0);
+        lit += lamp(i, L, d2, cone * cone);
     }
 #endif
 
@@ -243,7 +270,7 @@ struct GlRenderer::Impl {
         GLsizei indexCount = 0;
     };
     struct WorldUniforms {
-        GLint viewProj, cameraPos, lightPosRange, lightColor, lightSpot, lightConeBias,
+        GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias,
             ambient, bounce, occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo,
             fogColor, fogDensity, exposure, keep;
     };
@@ -258,13 +285,18 @@ struct GlRenderer::Impl {
     gl::DrawCounter draws;
     std::array<Mesh, 5> meshes;
     // The lit program in two builds: [0] plain materials, [1] textured ones.
-    // The lit program, built per [textured][light count].
+    // The lit program per texturing and number of point and spot lights, built when a batch
+    // first needs it.
     struct WorldProgram {
         GLuint id = 0;
+        bool failed = false;  // did not build; reported once
         WorldUniforms u{};
         uint64_t stamp = 0;  // the uniform values it holds: FrameValues::stamp when last set
     };
-    std::array<std::array<WorldProgram, kMaxViewLights + 1>, 2> worldPrograms;
+    static constexpr size_t kLightCounts = kMaxViewLights + 1;
+    std::array<WorldProgram, 2 * kLightCounts * kLightCounts> worldPrograms;
+    // The program for this texturing and these numbers of lights; nullptr if it does not build.
+    WorldProgram* WorldProgramFor(bool textured, int points, int spots, std::string* error = nullptr);
     // What every lit draw of a pass shares, set on each program when first used in the pass.
     struct FrameValues {
         uint64_t stamp = 0;
@@ -276,6 +308,7 @@ struct GlRenderer::Impl {
         std::array<Vector4, kMaxViewLights> posRange{}, spot{};
         std::array<Vector3, kMaxViewLights> color{};
         std::array<float, kMaxViewLights> coneBias{};
+        std::array<bool, kMaxViewLights> isSpot{};
     } frame;
     GLuint outlineProgram = 0, depthProgram = 0;
     GLint duViewProj = -1;
@@ -310,7 +343,8 @@ struct GlRenderer::Impl {
     void DrawPass(const RenderPass& pass, const PassRanges& ranges, const Matrix4& viewProj);
     void DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj);
     // Binds the lit program for a batch and gives it the pass's values and the batch's lights.
-    void UseWorldProgram(const RenderBatch& batch);
+    // false if its program does not build: the batch is not drawn.
+    bool UseWorldProgram(const RenderBatch& batch);
     void Render(World& world, int w, int h, const RenderSettings& settings);
     bool BindSceneTarget(int w, int h);
     // While timing: finishes the GL work so far, charges it to the pass running, and starts
@@ -359,9 +393,8 @@ GlRenderer::Impl::~Impl() {
     }
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     if (volumeTexture) glDeleteTextures(1, &volumeTexture);
-    for (auto& byCount : worldPrograms)
-        for (WorldProgram& p : byCount)
-            if (p.id) glDeleteProgram(p.id);
+    for (WorldProgram& p : worldPrograms)
+        if (p.id) glDeleteProgram(p.id);
     if (outlineProgram) glDeleteProgram(outlineProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
@@ -373,22 +406,9 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
                             std::string& error) {
     assetsDir = assets;
     textures = std::make_unique<gl::TextureCache>(assets);
-    for (size_t textured = 0; textured < worldPrograms.size(); ++textured)
-        for (int lights = 0; lights <= kMaxViewLights; ++lights) {
-            WorldProgram& p = worldPrograms[textured][size_t(lights)];
-            std::string fragment = kWorldFragment;
-            std::string defines = "#define LIGHTS " + std::to_string(lights) + "\n";
-            if (textured) defines += "#define TEXTURED\n";
-            fragment.insert(fragment.find('\n') + 1, defines);
-            p.id = gl::BuildProgram(kWorldVertex, fragment.c_str(), error);
-            if (!p.id) return false;
-            auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-            p.u = {u("uViewProj"), u("uCameraPos"), u("uLightPosRange"),
-                   u("uLightColor"), u("uLightSpot"), u("uLightConeBias"), u("uAmbient"),
-                   u("uBounce"), u("uOcclusion"), u("uVolume"), u("uVolumeOrigin"),
-                   u("uVolumeInvExtent"), u("uVolumeCell"), u("uAlbedo"), u("uFogColor"),
-                   u("uFogDensity"), u("uExposure"), u("uKeep")};
-        }
+    // The plainest two now, so that a fault in the shader stops the start.
+    for (bool textured : {false, true})
+        if (!WorldProgramFor(textured, 0, 0, &error)) return false;
     outlineProgram = gl::BuildProgram(kOutlineVertex, kOutlineFragment, error);
     if (!outlineProgram) return false;
     depthProgram = gl::BuildProgram(kDepthVertex, kDepthFragment, error);
@@ -542,7 +562,7 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     ++frame.stamp;
     glDepthFunc(GL_LEQUAL);
     for (const RenderBatch& b : pass.batches) {
-        UseWorldProgram(b);
+        if (!UseWorldProgram(b)) continue;
         glDepthMask(GL_FALSE);  // the depth is there already; glass does not write it
         if (b.transparent) {
             glEnable(GL_BLEND);
@@ -567,12 +587,49 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     if (!pass.outlines.empty()) DrawOutlines(pass, ranges.outlines, viewProj);
 }
 
-void GlRenderer::Impl::UseWorldProgram(const RenderBatch& b) {
+GlRenderer::Impl::WorldProgram* GlRenderer::Impl::WorldProgramFor(bool textured, int points,
+                                                                 int spots, std::string* error) {
+    WorldProgram& p = worldPrograms[(size_t(textured) * kLightCounts + size_t(points)) * kLightCounts +
+                                    size_t(spots)];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string fragment = kWorldFragment;
+    std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
+                          std::to_string(spots) + "\n";
+    if (textured) defines += "#define TEXTURED\n";
+    fragment.insert(fragment.find('\n') + 1, defines);
+    std::string why;
+    p.id = gl::BuildProgram(kWorldVertex, fragment.c_str(), why);
+    if (!p.id) {
+        p.failed = true;
+        why = "lit shader (" + std::to_string(points) + " points, " + std::to_string(spots) +
+              " spots" + (textured ? ", textured" : "") + "): " + why;
+        Log::Error(why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.u = {u("uViewProj"), u("uCameraPos"), u("uLightPosRange"),
+           u("uLightColor"), u("uSpotCone"), u("uSpotBias"), u("uAmbient"),
+           u("uBounce"), u("uOcclusion"), u("uVolume"), u("uVolumeOrigin"),
+           u("uVolumeInvExtent"), u("uVolumeCell"), u("uAlbedo"), u("uFogColor"),
+           u("uFogDensity"), u("uExposure"), u("uKeep")};
+    return &p;
+}
+
+bool GlRenderer::Impl::UseWorldProgram(const RenderBatch& b) {
+    // The batch's lights, points first, then spots.
     std::array<int, kMaxViewLights> lights{};
-    int n = 0;
-    for (int i = 0; i < kMaxViewLights; ++i)
-        if (b.lightMask & (1u << i)) lights[size_t(n++)] = i;
-    WorldProgram& p = worldPrograms[b.texture >= 0][size_t(n)];
+    int points = 0, n = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kMaxViewLights; ++i)
+            if ((b.lightMask & (1u << i)) && frame.isSpot[size_t(i)] == (pass == 1)) {
+                lights[size_t(n++)] = i;
+                if (pass == 0) ++points;
+            }
+    WorldProgram* program = WorldProgramFor(b.texture >= 0, points, n - points);
+    if (!program) return false;
+    WorldProgram& p = *program;
     glUseProgram(p.id);
     if (p.stamp != frame.stamp) {
         const FrameValues& f = frame;
@@ -592,21 +649,26 @@ void GlRenderer::Impl::UseWorldProgram(const RenderBatch& b) {
         glUniform1f(p.u.keep, f.keep);
         p.stamp = f.stamp;
     }
-    if (n == 0) return;
-    std::array<Vector4, kMaxViewLights> posRange, spot;
+    if (n == 0) return true;
+    std::array<Vector4, kMaxViewLights> posRange, cone;
     std::array<Vector3, kMaxViewLights> color;
-    std::array<float, kMaxViewLights> coneBias;
+    std::array<float, kMaxViewLights> bias;
     for (int k = 0; k < n; ++k) {
         const size_t i = size_t(lights[size_t(k)]);
         posRange[size_t(k)] = frame.posRange[i];
-        spot[size_t(k)] = frame.spot[i];
         color[size_t(k)] = frame.color[i];
-        coneBias[size_t(k)] = frame.coneBias[i];
+        if (k >= points) {
+            cone[size_t(k - points)] = frame.spot[i];
+            bias[size_t(k - points)] = frame.coneBias[i];
+        }
     }
     glUniform4fv(p.u.lightPosRange, n, &posRange[0][0]);
     glUniform3fv(p.u.lightColor, n, &color[0][0]);
-    glUniform4fv(p.u.lightSpot, n, &spot[0][0]);
-    glUniform1fv(p.u.lightConeBias, n, coneBias.data());
+    if (n > points) {
+        glUniform4fv(p.u.spotCone, n - points, &cone[0][0]);
+        glUniform1fv(p.u.spotBias, n - points, bias.data());
+    }
+    return true;
 }
 
 void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj) {
@@ -718,6 +780,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
             float scale = l.spot ? 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f) : 0.0f;
             frame.spot[i] = Vector4(-l.direction, scale);
             frame.coneBias[i] = l.spot ? -l.cosOuter * scale : 1.0f;
+            frame.isSpot[i] = l.spot;
         }
         Vector3 extent = volume.empty() ? Vector3(1) : Vector3(volume.size) * volume.cellSize;
         frame.volumeOrigin = volume.empty() ? Vector3(-0.5f) : volume.origin;
