@@ -131,9 +131,11 @@ out vec4 fragColor;
 
 vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7) ; }
 
-// Shading terms shared by every lamp of the pixel.
+// Shading terms shared by every lamp of the pixel. The highlight is the squared falloff
+// max(1 - k (1 - R.L), 0)^2 times the specular strength s, folded into one multiply-add:
+// (gLobeBias + gLobeScale R.L)^2 with both scaled by sqrt(s).
 vec3 gN, gR, gAlbedo;
-float gShininess, gSpecular;
+float gLobeBias, gLobeScale;
 
 #if LIGHTS > 0
 // Lamp i's light on this pixel, `L` towards it and `d2` its squared distance, times `cone`.
@@ -145,10 +147,9 @@ vec3 lamp(int i, vec3 L, float d2, float cone) {
     float x2 = d2 * uLightPosRange[i].w;  // (d / range)^2
     float w = max(1.0 - x2 * x2, 0.0);
     float f = w * w / (1.0 + d2) * cone * ndl;
-    // The highlight as a squared falloff from the mirror direction: no exp or pow, which
-    // software GL pays dearly for per light and pixel.
-    float lobe = max(1.0 - gShininess * 0.0625 * (1.0 - dot(gR, L)), 0.0);
-    return uLightColor[i] * f * (gAlbedo + vec3(lobe * lobe * gSpecular));
+    // No exp or pow for the highlight: software GL pays dearly for them per light and pixel.
+    float lobe = max(gLobeBias + gLobeScale * dot(gR, L), 0.0);
+    return uLightColor[i] * f * (gAlbedo + vec3(lobe * lobe));
 }
 #endif
 
@@ -172,8 +173,9 @@ void main() {
     gN = N;
     gR = reflect(-V, N);  // the mirror direction of the view, for the highlight
     gAlbedo = albedo;
-    gShininess = shininess;
-    gSpecular = specular;
+    float k = shininess * 0.0625, root = sqrt(specular);
+    gLobeBias = (1.0 - k) * root;
+    gLobeScale = k * root;
 #if POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
         vec3 L = uLightPosRange[i].xyz - vWorldPos;
