@@ -255,6 +255,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb * uKeep, vColor.a * uAlpha); }
 )";
 
+// Boxes, planes and cylinders: the walls, floors and furniture that hide most of the view, at
+// few vertices each. Spheres and capsules are small props of many vertices; on a software
+// pipeline their vertices cost more than the overdraw a depth pre-pass would save, so they
+// write their depth in the lit pass.
+bool InDepthPrePass(MeshShape mesh) {
+    return mesh == MeshShape::Box || mesh == MeshShape::Plane || mesh == MeshShape::Cylinder;
+}
+
 void FillInstance(GpuInstance& g, const Matrix4& model, const Color& c, Vector3 e, float rough,
                   Vector2 extra) {
     std::memcpy(g.model, &model[0][0], sizeof g.model);
@@ -352,6 +360,13 @@ struct GlRenderer::Impl {
     // While timing: finishes the GL work so far, charges it to the pass running, and starts
     // `next`.
     void Lap(RenderPassId next);
+    // On software GL, hands the work queued so far to the rasterizer's threads, which start
+    // on it while this thread sets up the rest; otherwise they would wait for the end of the
+    // frame's set-up. Never on a GPU: on a tiling GPU a flush in mid-pass ends the pass and
+    // costs a reload of every tile.
+    void Kick() {
+        if (softwareRenderer) glFlush();
+    }
 };
 
 void GlRenderer::Impl::Lap(RenderPassId next) {
@@ -548,9 +563,10 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
                        pass.batches[next].mesh == b.mesh;)
             count += pass.batches[next++].count;
         if (count == 0) {
-            next = i + 1;
+            next = i + 1;  // a blended batch
             continue;
         }
+        if (!InDepthPrePass(b.mesh)) continue;
         if (b.mesh == MeshShape::Plane) glDisable(GL_CULL_FACE);
         const Mesh& mesh = meshes[static_cast<size_t>(b.mesh)];
         BindInstances(mesh, ranges.meshes + b.first);
@@ -559,13 +575,15 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (timedPass == RenderPassId::Depth) Lap(RenderPassId::Lit);
+    Kick();
 
     frame.viewProj = viewProj;
     ++frame.stamp;
     glDepthFunc(GL_LEQUAL);
     for (const RenderBatch& b : pass.batches) {
         if (!UseWorldProgram(b)) continue;
-        glDepthMask(GL_FALSE);  // the depth is there already; glass does not write it
+        // The depth is there already for most; glass does not write it.
+        glDepthMask(!b.transparent && !InDepthPrePass(b.mesh) ? GL_TRUE : GL_FALSE);
         if (b.transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -210,6 +210,7 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
     height_ = height;
     draws_ = &draws;
     vertices_.clear();
+    bufferUsed_ = 0;
     batchTexture_ = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -374,10 +375,20 @@ void UiRenderer::Flush() {
     } else {
         glUseProgram(solidProgram_);
     }
+    // The frame's vertices follow one another in one buffer, which grows only when a frame
+    // needs more: a fresh allocation per draw would cost the driver new pages every frame.
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    draws_->Arrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    const size_t n = vertices_.size();
+    if (bufferUsed_ + n > bufferCapacity_) {
+        bufferCapacity_ = std::max<size_t>(2 * (bufferUsed_ + n), 8192);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bufferCapacity_ * sizeof(Vertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        bufferUsed_ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(bufferUsed_ * sizeof(Vertex)),
+                    GLsizeiptr(n * sizeof(Vertex)), vertices_.data());
+    draws_->Arrays(GL_TRIANGLES, GLint(bufferUsed_), GLsizei(n));
+    bufferUsed_ += n;
     vertices_.clear();
 }
 

@@ -85,6 +85,7 @@ private:
     GLuint solidProgram_ = 0, texturedProgram_ = 0, vao_ = 0, vbo_ = 0;
     GLint uSolidScreen_ = -1, uTexturedScreen_ = -1, uTexture_ = -1;
     std::vector<Vertex> vertices_;
+    size_t bufferUsed_ = 0, bufferCapacity_ = 0;  // in vertices, of vbo_
     GLuint batchTexture_ = 0;
     DrawCounter* draws_ = nullptr;
     int width_ = 0, height_ = 0;

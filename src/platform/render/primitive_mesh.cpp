@@ -114,8 +114,10 @@ PrimitiveMesh BuildPrimitiveMesh(MeshShape shape) {
         case MeshShape::Box: return Box();
         case MeshShape::Plane: return Plane();
         case MeshShape::Cylinder: return Cylinder();
-        case MeshShape::Sphere: return Rounded(0, 24, 8);
-        case MeshShape::Capsule: return Rounded(0.5f, 24, 6);
+        // Round enough for props a few dozen pixels across; each vertex costs a software
+        // pipeline far more than a pixel.
+        case MeshShape::Sphere: return Rounded(0, 18, 6);
+        case MeshShape::Capsule: return Rounded(0.5f, 18, 5);
     }
     return Box();
 }
