@@ -115,9 +115,9 @@ PrimitiveMesh BuildPrimitiveMesh(MeshShape shape) {
         case MeshShape::Plane: return Plane();
         case MeshShape::Cylinder: return Cylinder();
         // Round enough for props a few dozen pixels across; each vertex costs a software
-        // pipeline far more than a pixel.
-        case MeshShape::Sphere: return Rounded(0, 18, 6);
-        case MeshShape::Capsule: return Rounded(0.5f, 18, 5);
+        // pipeline far more than a pixel. Segments come in fours, so the mesh fills its bounds.
+        case MeshShape::Sphere: return Rounded(0, 16, 6);
+        case MeshShape::Capsule: return Rounded(0.5f, 16, 5);
     }
     return Box();
 }
