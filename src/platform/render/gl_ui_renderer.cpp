@@ -61,9 +61,9 @@ void main() {
 }
 )";
 
-// Sides of a circle of `radius` pixels whose polygon stays within a fifth of a pixel of it.
+// Sides of a circle of `radius` pixels whose polygon stays within a third of a pixel of it.
 int CircleSegments(float radius) {
-    float step = std::acos(std::max(1.0f - 0.2f / std::max(radius, 1.0f), -1.0f));
+    float step = std::acos(std::max(1.0f - 0.33f / std::max(radius, 1.0f), -1.0f));
     return std::clamp(int(std::ceil(3.14159265f / std::max(step, 1e-3f))), 12, 128);
 }
 
