@@ -580,7 +580,10 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     frame.viewProj = viewProj;
     ++frame.stamp;
     glDepthFunc(GL_LEQUAL);
-    for (const RenderBatch& b : pass.batches) {
+    for (size_t i = 0; i < pass.batches.size(); ++i) {
+        const RenderBatch& b = pass.batches[i];
+        // Halfway, the first half goes to the rasterizer while the second is set up.
+        if (i == pass.batches.size() / 2) Kick();
         if (!UseWorldProgram(b)) continue;
         // The depth is there already for most; glass does not write it.
         glDepthMask(!b.transparent && !InDepthPrePass(b.mesh) ? GL_TRUE : GL_FALSE);
