@@ -316,6 +316,19 @@ TEST_F(RenderRoom, LightmapRebakesOnEachRefreshRequest) {
     EXPECT_EQ(renderer_->stats().ambientBakes, baked + 1);
 }
 
+TEST_F(RenderRoom, PassTimesAreKeptOnlyWhileAsked) {
+    using engine::RenderPassId;
+    auto ms = [&](RenderPassId p) { return renderer_->stats().passMs[int(p)]; };
+    renderer_->settings.timePasses = true;
+    Draw();
+    for (RenderPassId p : {RenderPassId::Depth, RenderPassId::Lit, RenderPassId::Canvases})
+        EXPECT_GT(ms(p), 0) << engine::RenderPassName(p);
+    renderer_->settings.timePasses = false;
+    Draw();
+    for (int p = 0; p < int(RenderPassId::Count); ++p)
+        EXPECT_EQ(ms(RenderPassId(p)), 0) << engine::RenderPassName(RenderPassId(p));
+}
+
 TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
     // Rooms of walls, floors and furniture in six materials, lamps everywhere.
     const engine::Color colours[] = {{0.4f, 0.45f, 0.4f, 1}, {0.3f, 0.3f, 0.28f, 1},

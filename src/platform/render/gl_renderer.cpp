@@ -745,8 +745,8 @@ void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, cons
 void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& settings) {
     const int windowWidth = std::max(w, 1), windowHeight = std::max(h, 1);
     timing = settings.timePasses;
+    std::fill(std::begin(stats.passMs), std::end(stats.passMs), 0.0f);
     if (timing) {
-        std::fill(std::begin(stats.passMs), std::end(stats.passMs), 0.0f);
         glFinish();
         lapStart = std::chrono::steady_clock::now();
         timedPass = RenderPassId::Setup;
