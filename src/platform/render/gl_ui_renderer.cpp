@@ -210,6 +210,12 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
     height_ = height;
     draws_ = &draws;
     vertices_.clear();
+    // A fresh store for the frame, once: on a GPU the last frame's draws may still read the old.
+    if (bufferCapacity_ > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bufferCapacity_ * sizeof(Vertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
     bufferUsed_ = 0;
     batchTexture_ = 0;
     glDisable(GL_DEPTH_TEST);
@@ -375,8 +381,8 @@ void UiRenderer::Flush() {
     } else {
         glUseProgram(solidProgram_);
     }
-    // The frame's vertices follow one another in one buffer, which grows only when a frame
-    // needs more: a fresh allocation per draw would cost the driver new pages every frame.
+    // The frame's vertices follow one another in one buffer, renewed once a frame and grown
+    // only when a frame needs more, rather than a fresh allocation for every draw.
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t n = vertices_.size();
     if (bufferUsed_ + n > bufferCapacity_) {
