@@ -294,7 +294,6 @@ struct GlRenderer::Impl {
     gl::UiRenderer ui;
     gl::DrawCounter draws;
     std::array<Mesh, 5> meshes;
-    // The lit program in two builds: [0] plain materials, [1] textured ones.
     // The lit program per texturing and number of point and spot lights, built when a batch
     // first needs it.
     struct WorldProgram {
