@@ -131,6 +131,16 @@ out vec4 fragColor;
 
 vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7) ; }
 
+// exp(-y) for y >= 0 as (1 + y / 8)^-8: three squarings and a division instead of software
+// GL's long exp. Exact to 0.001 up to y = 0.1, where the picture is dark, and within 0.035
+// everywhere.
+vec3 expNeg(vec3 y) {
+    vec3 a = 1.0 + y * 0.125;
+    a *= a;
+    a *= a;
+    return 1.0 / (a * a);
+}
+
 // Shading terms shared by every lamp of the pixel. The highlight is the squared falloff
 // max(1 - k (1 - R.L), 0)^2 times the specular strength s, folded into one multiply-add:
 // (gLobeBias + gLobeScale R.L)^2 with both scaled by sqrt(s).
@@ -202,11 +212,11 @@ void main() {
     vec3 ambient = albedo * (uAmbient * ao + baked.rgb * uBounce * mix(1.0, ao, 0.5));
 
     vec3 color = lit + ambient + vEmission.rgb;
-    color = vec3(1.0) - exp(-color * uExposure);
+    color = vec3(1.0) - expNeg(color * uExposure);
     color = sqrt(color);  // close to gamma 2.2 in the dark range that matters here
 
     float fogDepth = uFogDensity * eyeDistance;
-    float fog = 1.0 - exp(-fogDepth * fogDepth);
+    float fog = 1.0 - expNeg(vec3(fogDepth * fogDepth)).x;
     color = mix(color, uFogColor, fog);
     // A little noise keeps the dark gradients from banding.
     float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
