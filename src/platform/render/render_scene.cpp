@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -60,6 +61,19 @@ bool OutsideFrustum(const std::array<Vector4, 6>& planes, const Vector3& centre,
     return false;
 }
 
+// The mask of `lights` (at most kMaxViewLights) whose sphere of reach meets the box.
+uint32_t LightsReaching(const Vector3& centre, const Vector3& extent,
+                        const std::vector<RenderLight>& lights) {
+    uint32_t mask = 0;
+    const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
+    for (size_t i = 0; i < n; ++i) {
+        const RenderLight& l = lights[i];
+        Vector3 outside = glm::max(glm::abs(l.position - centre) - extent, Vector3(0));
+        if (glm::dot(outside, outside) < l.range * l.range) mask |= 1u << i;
+    }
+    return mask;
+}
+
 }  // namespace
 
 void RenderScene::Gather(World& world, float aspect) {
@@ -93,19 +107,17 @@ void RenderScene::Gather(World& world, float aspect) {
     else lights_.clear();
 
     // Meshes wholly outside the view cost the rasterizer their vertices and triangles for
-    // nothing: they stay out of the frame.
-    if (view_.hasCamera) {
-        const auto planes = FrustumPlanes(view_.projection * view_.view);
-        auto outside = [&](const Pending& p) {
-            Vector3 centre, extent;
-            WorldBounds(p.instance.model, p.mesh, centre, extent);
-            return OutsideFrustum(planes, centre, extent);
-        };
-        std::erase_if(pendingWorld_, outside);
-        std::erase_if(pendingHeld_, outside);
-    }
-    for (Pending& p : pendingWorld_) AssignLights(p.instance, p.mesh, lights_);
-    for (Pending& p : pendingHeld_) AssignLights(p.instance, p.mesh, lights_);
+    // nothing: they stay out of the frame. The rest get the lights that reach them.
+    const auto planes = FrustumPlanes(view_.projection * view_.view);
+    auto outsideOrLit = [&](Pending& p) {
+        Vector3 centre, extent;
+        WorldBounds(p.instance.model, p.mesh, centre, extent);
+        if (view_.hasCamera && OutsideFrustum(planes, centre, extent)) return true;
+        p.instance.lightMask = LightsReaching(centre, extent, lights_);
+        return false;
+    };
+    std::erase_if(pendingWorld_, outsideOrLit);
+    std::erase_if(pendingHeld_, outsideOrLit);
     Batch(pendingWorld_, world_);
     Batch(pendingHeld_, held_);
 }
@@ -114,13 +126,7 @@ void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
                                const std::vector<RenderLight>& lights) {
     Vector3 centre, extent;
     WorldBounds(instance.model, mesh, centre, extent);
-    instance.lightMask = 0;
-    const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
-    for (size_t i = 0; i < n; ++i) {
-        const RenderLight& l = lights[i];
-        Vector3 outside = glm::max(glm::abs(l.position - centre) - extent, Vector3(0));
-        if (glm::dot(outside, outside) < l.range * l.range) instance.lightMask |= 1u << i;
-    }
+    instance.lightMask = LightsReaching(centre, extent, lights);
 }
 
 void RenderScene::Visit(GameObject& object, const Color* outlineColor, float outlineWidth,
@@ -162,21 +168,16 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
     }
 }
 
+bool RenderScene::DrawOrder(const Pending& a, const Pending& b) {
+    return std::tuple(a.transparent, a.mesh, a.texture, a.instance.lightMask, a.order) <
+           std::tuple(b.transparent, b.mesh, b.texture, b.instance.lightMask, b.order);
+}
+
 void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
     auto sameKind = [](const Pending& a, const Pending& b) {
         return a.transparent == b.transparent && a.mesh == b.mesh && a.texture == b.texture;
     };
-    auto byKind = [](const Pending& a, const Pending& b) {
-        if (a.transparent != b.transparent) return b.transparent;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.texture < b.texture;
-    };
-    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
-        if (byKind(a, b) || byKind(b, a)) return byKind(a, b);
-        if (a.instance.lightMask != b.instance.lightMask)
-            return a.instance.lightMask < b.instance.lightMask;
-        return a.order < b.order;
-    });
+    std::sort(pending.begin(), pending.end(), DrawOrder);
     for (size_t begin = 0, end = 0; begin < pending.size(); begin = end) {
         for (end = begin + 1; end < pending.size() && sameKind(pending[begin], pending[end]);) ++end;
         MergeLightSets(pending, begin, end);
@@ -215,30 +216,25 @@ void RenderScene::MergeLightSets(std::vector<Pending>& pending, size_t begin, si
             int best = bits(sets[into].mask | sets[from].mask) - bits(sets[into].mask);
             if (cost < best) into = i;
         }
-        const uint32_t oldMask = sets[from].mask, merged = sets[into].mask | oldMask;
-        const uint32_t intoMask = sets[into].mask;
+        const uint32_t oldMask = sets[from].mask, intoMask = sets[into].mask;
+        const uint32_t merged = intoMask | oldMask;
         for (size_t i = begin; i < end; ++i) {
             uint32_t& m = pending[i].instance.lightMask;
             if (m == oldMask || m == intoMask) m = merged;
         }
         sets[into] = {merged, sets[into].meshes + sets[from].meshes};
         sets.erase(sets.begin() + std::ptrdiff_t(from));
-        // A union may equal another set already listed: fold those together too.
-        for (size_t i = 0; i < sets.size(); ++i)
-            for (size_t j = i + 1; j < sets.size();)
-                if (sets[j].mask == sets[i].mask) {
-                    sets[i].meshes += sets[j].meshes;
-                    sets.erase(sets.begin() + std::ptrdiff_t(j));
-                } else {
-                    ++j;
-                }
+        if (into > from) --into;
+        // The sets were distinct, so only the union can equal one already listed: fold it in.
+        for (size_t j = 0; j < sets.size(); ++j)
+            if (j != into && sets[j].mask == merged) {
+                sets[into].meshes += sets[j].meshes;
+                sets.erase(sets.begin() + std::ptrdiff_t(j));
+                break;
+            }
     }
     std::sort(pending.begin() + std::ptrdiff_t(begin), pending.begin() + std::ptrdiff_t(end),
-              [](const Pending& a, const Pending& b) {
-                  if (a.instance.lightMask != b.instance.lightMask)
-                      return a.instance.lightMask < b.instance.lightMask;
-                  return a.order < b.order;
-              });
+              DrawOrder);
 }
 
 int RenderScene::TextureIndex(const std::string& path) {

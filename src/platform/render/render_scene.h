@@ -122,6 +122,9 @@ private:
         uint64_t order;
     };
     void Visit(GameObject& object, const Color* outlineColor, float outlineWidth, bool held);
+    // Draw order: opaque before blended, then by mesh, texture and light mask, so that each
+    // batch is a run; ties keep the hierarchy's order.
+    static bool DrawOrder(const Pending& a, const Pending& b);
     void Batch(std::vector<Pending>& pending, RenderPass& pass);
     // Caps the distinct light masks of pending[begin, end) (one mesh, texture and blending).
     void MergeLightSets(std::vector<Pending>& pending, size_t begin, size_t end);
