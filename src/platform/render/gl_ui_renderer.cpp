@@ -260,17 +260,18 @@ void UiRenderer::Image(const Rect& r, Color c, GLuint texture) {
     Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kImage, texture);
 }
 
+UiRenderer::Vertex UiRenderer::OnCircle(Vector2 centre, float radius, int k, int segments,
+                                        Color c) {
+    float a = 6.28318531f * float(k % segments) / float(segments);
+    return {centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius, 0, 0,
+            c.r, c.g, c.b, c.a, 0};
+}
+
 void UiRenderer::Band(Vector2 p, float r0, float r1, Color c0, Color c1, int segments) {
     // Quads between the circles of radius r0 and r1, coloured c0 inside and c1 outside.
-    const float step = 6.28318531f / float(segments);
-    auto at = [&](float radius, int k, Color c) {
-        float a = step * float(k % segments);
-        return Vertex{p.x + std::cos(a) * radius, p.y + std::sin(a) * radius, 0, 0,
-                      c.r, c.g, c.b, c.a, 0};
-    };
     for (int k = 0; k < segments; ++k) {
-        Vertex i0 = at(r0, k, c0), i1 = at(r0, k + 1, c0);
-        Vertex o0 = at(r1, k, c1), o1 = at(r1, k + 1, c1);
+        Vertex i0 = OnCircle(p, r0, k, segments, c0), i1 = OnCircle(p, r0, k + 1, segments, c0);
+        Vertex o0 = OnCircle(p, r1, k, segments, c1), o1 = OnCircle(p, r1, k + 1, segments, c1);
         Triangle(i0, o0, o1);
         Triangle(i0, o1, i1);
     }
@@ -281,14 +282,9 @@ void UiRenderer::Disc(Vector2 p, float radius, Color c) {
     Use(0);
     const int n = CircleSegments(radius);
     const float inner = std::max(radius - 0.5f, 0.0f);
-    const float step = 6.28318531f / float(n);
     const Vertex centre{p.x, p.y, 0, 0, c.r, c.g, c.b, c.a, 0};
-    for (int k = 0; k < n; ++k) {
-        float a0 = step * float(k), a1 = step * float((k + 1) % n);
-        Triangle(centre,
-                 {p.x + std::cos(a0) * inner, p.y + std::sin(a0) * inner, 0, 0, c.r, c.g, c.b, c.a, 0},
-                 {p.x + std::cos(a1) * inner, p.y + std::sin(a1) * inner, 0, 0, c.r, c.g, c.b, c.a, 0});
-    }
+    for (int k = 0; k < n; ++k)
+        Triangle(centre, OnCircle(p, inner, k, n, c), OnCircle(p, inner, k + 1, n, c));
     Color clear = c;
     clear.a = 0;
     Band(p, inner, radius + 0.5f, c, clear, n);

@@ -76,6 +76,8 @@ private:
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Color c, float mode, GLuint texture);
+    // Point k of `segments` round the circle.
+    static Vertex OnCircle(Vector2 centre, float radius, int k, int segments, Color c);
     // The band between two circles round `centre`, coloured c0 at r0 and c1 at r1.
     void Band(Vector2 centre, float r0, float r1, Color c0, Color c1, int segments);
     void DrawWidgetTree(GameObject& object, const class Canvas& canvas, Vector2 screen);
