@@ -147,6 +147,62 @@ TEST_F(GatherTest, MeshesWhollyOutsideTheViewAreLeftOut) {
     EXPECT_EQ(xs, (std::vector<float>{-12, 0}));
 }
 
+TEST_F(GatherTest, LightLayersKeepEachLampToTheMeshesThatShareOne) {
+    world.AddTo<engine::Camera>(Object("Camera", {0, 1.6f, 8}));
+    auto lamp = [&](const char* name, float x, std::vector<std::string> layers) {
+        world.AddTo<engine::Light>(Object(name, {x, 2.5f, 0}), [&](engine::Light& l) {
+            l.range = 30;
+            l.lightLayers = layers;
+        });
+    };
+    lamp("Cell Lamp", -3, {"Cell"});
+    lamp("Hall Lamp", 3, {"Hall"});
+    lamp("Torch", 0, {});
+    struct Case {
+        const char* mesh;
+        std::vector<std::string> layers;
+        std::vector<float> litBy;  // the lamps' x
+    };
+    const Case cases[] = {
+        {"Cell Floor", {"Cell"}, {-3, 0}},
+        {"Wall Between", {"Hall", "Cell"}, {-3, 0, 3}},
+        {"Hall Floor", {"Hall"}, {0, 3}},
+        {"Can", {}, {-3, 0, 3}},  // no layers: lit by every lamp
+        {"Attic", {"Attic"}, {0}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        Mesh(Object(cases[i].mesh, {float(i), 0, 0}), MeshShape::Box).lightLayers =
+            cases[i].layers;
+    world.StartScene();
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    ASSERT_EQ(scene.lights().size(), 3u);
+    ASSERT_EQ(scene.world().instances.size(), std::size(cases));
+    for (const engine::RenderInstance& inst : scene.world().instances) {
+        const Case& c = cases[size_t(std::lround(inst.model[3].x))];
+        SCOPED_TRACE(c.mesh);
+        std::vector<float> litBy;
+        for (size_t l = 0; l < scene.lights().size(); ++l)
+            if (inst.lightMask & (1u << l)) litBy.push_back(scene.lights()[l].position.x);
+        std::sort(litBy.begin(), litBy.end());
+        EXPECT_EQ(litBy, c.litBy);
+    }
+}
+
+TEST(LightLayers, PastThirtyTwoNamesTheRestCountAsEveryLayer) {
+    engine::RenderScene scene;
+    uint32_t all = 0;
+    for (int i = 0; i < 32; ++i) {
+        uint32_t bits = scene.LayerBits({"Room " + std::to_string(i)});
+        EXPECT_EQ(std::popcount(bits), 1);
+        EXPECT_EQ(all & bits, 0u) << "room " << i << " shares a bit";
+        all |= bits;
+    }
+    EXPECT_EQ(scene.LayerBits({"Room 7"}), scene.LayerBits({"Room 7"}));
+    EXPECT_EQ(scene.LayerBits({"Room 32"}), ~0u);
+    EXPECT_EQ(scene.LayerBits({}), ~0u);
+}
+
 TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {
     engine::RenderView view;
     view.hasCamera = true;

@@ -9,6 +9,9 @@ written here too so the whole scene stays one readable file. Run it after editin
 
 Coordinates: metres, +Y up, north is -Z (the way a camera with no rotation looks).
 Layers: 0 walls and props, 8 the player, 10 usable objects, 20 floors.
+Light layers: each lamp lights only its room (ROOMS below); the level's fixed geometry is tagged
+with the rooms it lies in, so a wall between two rooms takes the lamps of both and no lamp
+shines through a wall. Moving things (doors, items, the enemy) take every lamp in reach.
 """
 import json
 import os
@@ -18,6 +21,42 @@ WALL_T = 0.2
 FLOOR_LAYER = 20
 USABLE_LAYER = 10
 PLAYER_LAYER = 8
+
+# The rooms of the plan: (x0, x1, z0, z1).
+ROOMS = {
+    "Cell 1": (-20, -16, -15, -10.5), "Cell 2": (-16, -12, -15, -10.5),
+    "Cell 3": (-12, -8, -15, -10.5), "Cell Walkway": (-20, -8, -10.5, -8),
+    "Cell Corridor": (-8, 2, -15, -8), "Main Corridor": (-20, 20, -8, -4),
+    "Meeting Room": (2, 20, -15, -8), "Cafe": (-20, -10, -4, 8), "Office A": (-10, -2, -4, 3),
+    "Server Room": (-10, -2, 3, 8), "Office B": (-2, 6, -4, 8), "Lobby": (6, 20, -4, 8),
+}
+
+
+def rooms_over(x0, x1, z0, z1):
+    """The rooms a footprint overlaps (touching an edge is not overlapping)."""
+    return [name for name, (a, b, c, d) in ROOMS.items()
+            if min(x1, b) - max(x0, a) > 1e-3 and min(z1, d) - max(z0, c) > 1e-3]
+
+
+def room_at(x, z):
+    rooms = rooms_over(x - 1e-3, x + 1e-3, z - 1e-3, z + 1e-3)
+    assert len(rooms) == 1, "a lamp at %s, %s is in %s" % (x, z, rooms or "no room")
+    return rooms[0]
+
+
+def tag_rooms(objs):
+    """Gives the fixed geometry of the plan the light layers of the rooms it lies in."""
+    for obj in objs:
+        renderer = obj.get("components", [{}])[0]
+        if renderer.get("type") != "MeshRenderer" or not renderer.get("isStatic"):
+            continue
+        assert "rotation" not in obj, obj["name"]
+        (x, _, z), (sx, _, sz) = obj["position"], obj["scale"]
+        rooms = rooms_over(x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)
+        assert rooms, "%s lies in no room" % obj["name"]
+        renderer["lightLayers"] = rooms
+    return objs
+
 
 MAT = {k: "materials/%s.json" % k for k in [
     "concrete_floor", "institute_wall", "cell_wall", "ceiling", "wood_door", "metal_door",
@@ -79,9 +118,10 @@ def room_floor(name, x0, x1, z0, z1, material=MAT["concrete_floor"]):
 
 
 def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=7.0,
-                 flicker=False):
-    """A ceiling fixture: a panel whose tube (material slot 1) glows, a point light under it.
-    A flickering one buzzes and dims at random."""
+                 flicker=False, also_lights=()):
+    """A ceiling fixture: a panel whose tube (material slot 1) glows, a point light under it
+    that lights its room and the rooms in `also_lights`. A flickering one buzzes and dims at
+    random."""
     panel = box("Panel", [0, 0, 0], [0.9, 0.06, 0.3], MAT["door_frame"], collider=False,
                 static=not flicker)
     panel["components"][0]["materials"] = [MAT["lamp_glow"]]
@@ -89,7 +129,8 @@ def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=
         panel,
         {"name": "Light", "position": [0, -0.3, 0], "components": [
             {"type": "Light", "lightType": "Point", "color": list(color) + [1],
-             "intensity": intensity, "range": light_range}]}]}
+             "intensity": intensity, "range": light_range,
+             "lightLayers": [room_at(x, z)] + list(also_lights)}]}]}
     if flicker:
         lamp["components"] = [
             {"type": "AudioSource", "clip": "sounds/lamp_buzz.ogg", "loop": True, "volume": 0.5,
@@ -117,9 +158,13 @@ def building():
     objs = []
     # --- cell block: three cells along the north wall, a walkway in front of them ---------------
     cells_x = [(-20, -16), (-16, -12), (-12, -8)]
-    objs += room_floor("Cell Block", -20, -8, -15, -8)
-    objs += wall_x("Cell Block North Wall", -20, -8, -15, material=MAT["cell_wall"])
-    objs += wall_z("Cell Block West Wall", -15, -8, -20, material=MAT["cell_wall"])
+    # Each cell has its own floor, ceiling and back wall, so that each is lit by its own lamp.
+    for i, (a, b) in enumerate(cells_x):
+        objs += room_floor("Cell %d" % (i + 1), a, b, -15, -10.5)
+        objs += wall_x("Cell %d North Wall" % (i + 1), a, b, -15, material=MAT["cell_wall"])
+    objs += room_floor("Cell Walkway", -20, -8, -10.5, -8)
+    objs += wall_z("Cell 1 West Wall", -15, -10.5, -20, material=MAT["cell_wall"])
+    objs += wall_z("Cell Walkway West Wall", -10.5, -8, -20, material=MAT["cell_wall"])
     for i, (a, b) in enumerate(cells_x):
         objs += wall_x("Cell %d Front Wall" % (i + 1), a, b, -10.5, [((a + b) / 2, 1.0, 2.1)],
                        material=MAT["cell_wall"])
@@ -192,7 +237,7 @@ def building():
     objs.append(hinged_door("Meeting Room Door", 10, -8, angle=-95))
     objs.append(hinged_door("Office A Door", -6, -4, angle=95))
     objs.append(hinged_door("Office B Door", 2, -4, angle=95, locked=True))
-    return objs
+    return tag_rooms(objs)
 
 
 def label(name, text, size, color, amin, amax, omin, omax, align="Center", active=True):
@@ -445,7 +490,7 @@ def scenery_in_motion():
         "children": fan_blades}
     lamp_light = {"name": "Light", "position": [0, -1.1, 0], "components": [
         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.6,
-         "range": 6}]}
+         "range": 6, "lightLayers": ["Main Corridor"]}]}
     swinging = {"name": "Swinging Lamp", "position": [2, 3.0, -6], "components": [
         {"type": "ObjectRotate", "endAngles": [0, 0, 22], "speed": 0.35}], "children": [
         box("Cord", [0, -0.45, 0], [0.02, 0.9, 0.02], MAT["door_frame"], collider=False,
@@ -739,7 +784,8 @@ def scene():
     level = {"name": "Level", "children": building()}
     lights = {"name": "Lamps", "children": [
         ceiling_lamp("Cell 1 Lamp", -18, -12.8, 1.2, (0.75, 0.8, 1.0), 6),
-        ceiling_lamp("Cell Walkway Lamp", -14, -9.2, 1.4),
+        # Cells 2 and 3 have no lamp of their own: the walkway's comes in through the doors.
+        ceiling_lamp("Cell Walkway Lamp", -14, -9.2, 1.4, also_lights=("Cell 2", "Cell 3")),
         ceiling_lamp("Cell Corridor Lamp", -3, -11.5, 2.0),
         ceiling_lamp("Corridor Lamp West", -15, -6, 1.8),
         ceiling_lamp("Corridor Lamp Middle", -4, -6, 1.6, flicker=True),
@@ -761,7 +807,7 @@ def scene():
         meeting_room_trigger(), toys(), apparition_triggers(), dialer_machine(), sentence_machine(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
-             "range": 16}]}] + ui() + sentence_display() + morvane()}
+             "range": 16, "lightLayers": ["Lobby", "Main Corridor"]}]}] + ui() + sentence_display() + morvane()}
 
 
 def main():

@@ -2,6 +2,9 @@
 // flickering lamps change the intensity.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
 
@@ -21,6 +24,11 @@ public:
     float intensity = 1;
     float range = 6;       // metres; the light falls to nothing there
     float spotAngle = 60;  // full cone angle in degrees, for spots (they shine along -Z)
+    // With light layers, a light lights only the mesh renderers that share one of them: a
+    // room's lamp lights its own room, not the room behind the wall (there are no shadows),
+    // and costs nothing there. A light with none lights every renderer, and a renderer with
+    // none is lit by every light.
+    std::vector<std::string> lightLayers;
 
     static void Reflect(TypeBuilder<Light>& type);
 };

@@ -24,6 +24,7 @@ public:
     std::vector<Material> materials;  // slots 1, 2, ...
     bool isStatic = false;
     bool castShadows = true;
+    std::vector<std::string> lightLayers;  // the lights that may light it: see Light
 
     int materialCount() const { return 1 + static_cast<int>(materials.size()); }
     // The renderer's own material in a slot (0 is `material`), or null past the last slot.

@@ -74,6 +74,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     type.Field("materials", &MeshRenderer::materials);
     type.Field("isStatic", &MeshRenderer::isStatic);
     type.Field("castShadows", &MeshRenderer::castShadows);
+    type.Field("lightLayers", &MeshRenderer::lightLayers);
 }
 
 void Light::Reflect(TypeBuilder<Light>& type) {
@@ -82,6 +83,7 @@ void Light::Reflect(TypeBuilder<Light>& type) {
     type.Field("intensity", &Light::intensity).Range(0, 100);
     type.Field("range", &Light::range).Range(0, 1000);
     type.Field("spotAngle", &Light::spotAngle).Range(1, 179);
+    type.Field("lightLayers", &Light::lightLayers);
 }
 
 }  // namespace engine

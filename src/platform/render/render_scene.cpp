@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -61,13 +62,15 @@ bool OutsideFrustum(const std::array<Vector4, 6>& planes, const Vector3& centre,
     return false;
 }
 
-// The mask of `lights` (at most kMaxViewLights) whose sphere of reach meets the box.
+// The mask of `lights` (at most kMaxViewLights) that share one of `layers` and whose sphere of
+// reach meets the box.
 uint32_t LightsReaching(const Vector3& centre, const Vector3& extent,
-                        const std::vector<RenderLight>& lights) {
+                        const std::vector<RenderLight>& lights, uint32_t layers) {
     uint32_t mask = 0;
     const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
     for (size_t i = 0; i < n; ++i) {
         const RenderLight& l = lights[i];
+        if (!(l.layers & layers)) continue;
         Vector3 outside = glm::max(glm::abs(l.position - centre) - extent, Vector3(0));
         if (glm::dot(outside, outside) < l.range * l.range) mask |= 1u << i;
     }
@@ -84,6 +87,8 @@ void RenderScene::Gather(World& world, float aspect) {
     candidates_.clear();
     camera_ = nullptr;
     order_ = 0;
+    if (layersOverflowed_) layerNames_.clear();  // this frame's names get the bits first
+    layersOverflowed_ = false;
     for (GameObject* root : world.roots())
         if (root->activeInHierarchy()) Visit(*root, nullptr, 0, false);
 
@@ -113,7 +118,7 @@ void RenderScene::Gather(World& world, float aspect) {
         Vector3 centre, extent;
         WorldBounds(p.instance.model, p.mesh, centre, extent);
         if (view_.hasCamera && OutsideFrustum(planes, centre, extent)) return true;
-        p.instance.lightMask = LightsReaching(centre, extent, lights_);
+        p.instance.lightMask = LightsReaching(centre, extent, lights_, p.layers);
         return false;
     };
     std::erase_if(pendingWorld_, outsideOrLit);
@@ -123,10 +128,31 @@ void RenderScene::Gather(World& world, float aspect) {
 }
 
 void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
-                               const std::vector<RenderLight>& lights) {
+                               const std::vector<RenderLight>& lights, uint32_t layers) {
     Vector3 centre, extent;
     WorldBounds(instance.model, mesh, centre, extent);
-    instance.lightMask = LightsReaching(centre, extent, lights);
+    instance.lightMask = LightsReaching(centre, extent, lights, layers);
+}
+
+uint32_t RenderScene::LayerBits(const std::vector<std::string>& names) {
+    if (names.empty()) return ~0u;
+    uint32_t bits = 0;
+    for (const std::string& name : names) {
+        auto known = std::find(layerNames_.begin(), layerNames_.end(), name);
+        if (known != layerNames_.end()) {
+            bits |= 1u << (known - layerNames_.begin());
+        } else if (layerNames_.size() < 32) {
+            bits |= 1u << layerNames_.size();
+            layerNames_.push_back(name);
+        } else {
+            if (!layersWarned_)
+                Log::Warning("more than 32 light layers; '" + name +
+                             "' and the ones past it count as every layer");
+            layersWarned_ = layersOverflowed_ = true;
+            return ~0u;
+        }
+    }
+    return bits;
 }
 
 void RenderScene::Visit(GameObject& object, const Color* outlineColor, float outlineWidth,
@@ -150,6 +176,7 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             p.mesh = r->mesh;
             p.texture = m.texture.empty() ? -1 : TextureIndex(m.texture);
             p.transparent = m.color.a < 0.999f;
+            p.layers = LayerBits(r->lightLayers);
             p.order = order_++;
             (held ? pendingHeld_ : pendingWorld_).push_back(p);
             if (outlineColor)
@@ -158,6 +185,7 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
         } else if (auto* l = dynamic_cast<Light*>(c.get())) {
             if (l->intensity <= 0 || l->range <= 0) continue;
             candidates_.push_back(RenderLight::From(*l));
+            candidates_.back().layers = LayerBits(l->lightLayers);
         } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
             if (!camera_) camera_ = cam;
         }

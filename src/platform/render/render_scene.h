@@ -74,6 +74,7 @@ struct RenderLight {
     bool spot = false;
     float cosOuter = -1, cosInner = -1;
     float score = 0;
+    uint32_t layers = ~0u;  // the light layers it lights, as bits of RenderScene::LayerBits
 
     // A light as the renderer and the ambient bake see it, at its object's pose.
     static RenderLight From(const Light& light);
@@ -108,10 +109,14 @@ public:
     // by how strongly they can light what is near the camera.
     static void ChooseLights(std::vector<RenderLight>& candidates, const RenderView& view,
                              size_t maxLights);
-    // Fills `instance`'s light mask from `lights` (at most kMaxViewLights): those whose sphere
-    // of reach meets the world bounds of `mesh` under the instance's model matrix.
+    // Fills `instance`'s light mask from `lights` (at most kMaxViewLights): those that share
+    // one of the mesh's light `layers` and whose sphere of reach meets the world bounds of
+    // `mesh` under the instance's model matrix.
     static void AssignLights(RenderInstance& instance, MeshShape mesh,
-                             const std::vector<RenderLight>& lights);
+                             const std::vector<RenderLight>& lights, uint32_t layers = ~0u);
+    // Light layer names as bits, one per name in the order first met; no names is every
+    // layer. Past 32 names the rest count as every layer, so nothing goes unlit.
+    uint32_t LayerBits(const std::vector<std::string>& names);
 
 private:
     struct Pending {
@@ -119,6 +124,7 @@ private:
         MeshShape mesh;
         int texture;
         bool transparent;
+        uint32_t layers;
         uint64_t order;
     };
     void Visit(GameObject& object, const Color* outlineColor, float outlineWidth, bool held);
@@ -140,6 +146,8 @@ private:
     std::vector<Pending> pendingWorld_, pendingHeld_;
     std::vector<RenderLight> candidates_, lights_;
     std::vector<std::string> textures_;
+    std::vector<std::string> layerNames_;
+    bool layersOverflowed_ = false, layersWarned_ = false;
     Camera* camera_ = nullptr;
     int lightCandidates_ = 0;
     uint64_t order_ = 0;
