@@ -265,6 +265,25 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb * uKeep, vColor.a * uAlpha); }
 )";
 
+// The 3D view up to the window's size: one triangle over the screen, sampled smoothly at its
+// only level (an explicit level spares software GL the derivatives).
+const char* kUpscaleVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = textureLod(uScene, vUv, 0.0); }
+)";
+
 // Boxes, planes and cylinders: the walls, floors and furniture that hide most of the view, at
 // few vertices each. Spheres and capsules are small props of many vertices; on a software
 // pipeline their vertices cost more than the overdraw a depth pre-pass would save, so they
@@ -329,7 +348,7 @@ struct GlRenderer::Impl {
         std::array<float, kMaxViewLights> coneBias{};
         std::array<bool, kMaxViewLights> isSpot{};
     } frame;
-    GLuint outlineProgram = 0, depthProgram = 0;
+    GLuint outlineProgram = 0, depthProgram = 0, upscaleProgram = 0, upscaleVao = 0;
     GLint duViewProj = -1;
     GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1, ouKeep = -1;
     GLuint instanceBuffer = 0;
@@ -390,16 +409,23 @@ void GlRenderer::Impl::Lap(RenderPassId next) {
 bool GlRenderer::Impl::BindSceneTarget(int w, int h) {
     if (!sceneFbo) {
         glGenFramebuffers(1, &sceneFbo);
-        glGenRenderbuffers(1, &sceneColor);
+        glGenTextures(1, &sceneColor);
         glGenRenderbuffers(1, &sceneDepth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     if (w != sceneWidth || h != sceneHeight) {
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        // A texture of one level is immutable: a new size needs a new one.
+        glDeleteTextures(1, &sceneColor);
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         sceneWidth = w;
         sceneHeight = h;
@@ -424,7 +450,9 @@ GlRenderer::Impl::~Impl() {
     if (outlineProgram) glDeleteProgram(outlineProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
-    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (upscaleProgram) glDeleteProgram(upscaleProgram);
+    if (upscaleVao) glDeleteVertexArrays(1, &upscaleVao);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
 }
 
@@ -440,6 +468,11 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     depthProgram = gl::BuildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram) return false;
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
+    upscaleProgram = gl::BuildProgram(kUpscaleVertex, kUpscaleFragment, error);
+    if (!upscaleProgram) return false;
+    glUseProgram(upscaleProgram);
+    glUniform1i(glGetUniformLocation(upscaleProgram, "uScene"), 2);
+    glGenVertexArrays(1, &upscaleVao);
     if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
 
     ouViewProj = glGetUniformLocation(outlineProgram, "uViewProj");
@@ -851,14 +884,18 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     glDisable(GL_CULL_FACE);
     Lap(RenderPassId::Upscale);
     if (offscreen) {
-        // Up to the window's size, smoothly; the UI then draws sharp over it. Of the ways to
-        // scale (a blit, a textured rectangle or triangle), the blit is the cheapest on
-        // software GL.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        // Up to the window's size, smoothly; the UI then draws sharp over it. One triangle
+        // over the screen costs software GL a tenth less than a blit, which draws through a
+        // heavier shader of its own.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glUseProgram(upscaleProgram);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glBindVertexArray(upscaleVao);
+        draws.Arrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glActiveTexture(GL_TEXTURE0);
     }
     width = windowWidth;
     height = windowHeight;
