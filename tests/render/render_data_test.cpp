@@ -8,6 +8,7 @@
 
 #include "platform/render/ambient_volume.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
@@ -201,6 +202,22 @@ TEST(LightLayers, PastThirtyTwoNamesTheRestCountAsEveryLayer) {
     EXPECT_EQ(scene.LayerBits({"Room 7"}), scene.LayerBits({"Room 7"}));
     EXPECT_EQ(scene.LayerBits({"Room 32"}), ~0u);
     EXPECT_EQ(scene.LayerBits({}), ~0u);
+}
+
+TEST(SoftwareRenderScale, KeepsTheViewWithinItsPixelBudgetAtAnyWindowSize) {
+    const struct {
+        int width, height;
+    } windows[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {720, 1280}, {640, 360}, {320, 180}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+        float scale = engine::SoftwareRenderScale(w.width, w.height);
+        ASSERT_GT(scale, 0);
+        EXPECT_LE(scale, 1);
+        double pixels = std::round(w.width * scale) * std::round(w.height * scale);
+        EXPECT_LE(pixels, engine::kSoftwareViewPixels * 1.01);
+        if (scale < 1) EXPECT_GE(pixels, engine::kSoftwareViewPixels * 0.98);
+    }
+    EXPECT_FLOAT_EQ(engine::SoftwareRenderScale(1280, 720) * 1280, 576);
 }
 
 TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {

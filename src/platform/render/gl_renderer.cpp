@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <stb_image_write.h>
@@ -800,7 +801,8 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         fade = std::clamp(cutscenes->screenFade(), 0.0f, 1.0f);
     const float keep = 1 - fade;
     float scale = settings.renderScale > 0 ? std::min(settings.renderScale, 1.0f)
-                                           : (softwareRenderer ? 0.5f : 1.0f);
+                  : softwareRenderer         ? SoftwareRenderScale(windowWidth, windowHeight)
+                                             : 1.0f;
     width = std::max(int(std::lround(windowWidth * scale)), 1);
     height = std::max(int(std::lround(windowHeight * scale)), 1);
     const float chosenScale = float(width) / float(windowWidth);
@@ -928,6 +930,11 @@ const char* RenderPassName(RenderPassId pass) {
                                         "canvases", "touch_controls"};
     static_assert(std::size(names) == size_t(RenderPassId::Count));
     return pass < RenderPassId::Count ? names[int(pass)] : "?";
+}
+
+float SoftwareRenderScale(int windowWidth, int windowHeight) {
+    const double pixels = double(std::max(windowWidth, 1)) * double(std::max(windowHeight, 1));
+    return float(std::min(1.0, std::sqrt(kSoftwareViewPixels / pixels)));
 }
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}

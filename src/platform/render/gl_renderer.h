@@ -42,11 +42,17 @@ struct RenderSettings {
     float fogDensity = 0.06f;                 // per metre, squared-exponential fog
     float exposure = 1.0f;
     // Share of the window's width and height the 3D view renders at before it is scaled up
-    // (the UI always draws at full size). 0 chooses: 1 on a GPU, 0.5 on a software renderer
-    // such as Mesa's llvmpipe, which spends nearly all its time shading pixels.
+    // (the UI always draws at full size). 0 chooses: 1 on a GPU, SoftwareRenderScale on a
+    // software renderer such as Mesa's llvmpipe, which spends nearly all its time shading pixels.
     float renderScale = 0;
     bool timePasses = false;  // for benchmarks: RenderStats::passMs
 };
+
+// A software renderer's 3D view has a fixed budget of pixels, whatever the window's size: its
+// cost is all per pixel. 576 x 324 is 0.45 of a 720p window.
+inline constexpr int kSoftwareViewPixels = 576 * 324;
+// The render scale that fits a window's 3D view into that budget, at most 1.
+float SoftwareRenderScale(int windowWidth, int windowHeight);
 
 class GlRenderer {
 public:
