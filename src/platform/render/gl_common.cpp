@@ -1,5 +1,7 @@
 #include "platform/render/gl_common.h"
 
+#include <cstring>
+
 #include <stb_image.h>
 
 #include "platform/core/log.h"
@@ -24,6 +26,16 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 
 }  // namespace
+
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (e && std::strcmp(e, name) == 0) return true;
+    }
+    return false;
+}
 
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);

@@ -12,6 +12,9 @@ namespace engine::gl {
 // Compiles and links a GLSL ES 3.00 program; 0 with the compiler's log in `error`.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
+// Whether the current context lists the extension `name`.
+bool HasExtension(const char* name);
+
 // Every draw of a frame goes through here, so the frame's count is exact.
 struct DrawCounter {
     int calls = 0;

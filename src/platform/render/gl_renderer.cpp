@@ -365,6 +365,10 @@ struct GlRenderer::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneWidth = 0, sceneHeight = 0;
     bool softwareRenderer = false;
+    // The bake as 32-bit floats: software GL filters them faster than halves, which it must
+    // convert texel by texel. Only where they filter (OES_texture_float_linear); GPUs keep the
+    // halves, at half the memory traffic.
+    GLenum volumeFormat = GL_RGBA16F;
     bool timing = false;
     RenderPassId timedPass = RenderPassId::Setup;
     std::chrono::steady_clock::time_point lapStart;
@@ -484,13 +488,15 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
 
     glGenBuffers(1, &instanceBuffer);
     for (int s = 0; s < 5; ++s) BuildMesh(static_cast<MeshShape>(s));
-    glGenTextures(1, &volumeTexture);
-    UploadVolume();  // neutral until the first bake
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string rendererName = name ? name : "";
     softwareRenderer = rendererName.find("llvmpipe") != std::string::npos ||
                        rendererName.find("softpipe") != std::string::npos ||
                        rendererName.find("SwiftShader") != std::string::npos;
+    if (softwareRenderer && gl::HasExtension("GL_OES_texture_float_linear"))
+        volumeFormat = GL_RGBA32F;
+    glGenTextures(1, &volumeTexture);
+    UploadVolume();  // neutral until the first bake
     return true;
 }
 
@@ -540,9 +546,10 @@ void GlRenderer::Impl::UploadVolume() {
     glBindTexture(GL_TEXTURE_3D, volumeTexture);
     if (volume.empty()) {
         const float neutral[4] = {0, 0, 0, 1};
-        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA16F, 1, 1, 1, 0, GL_RGBA, GL_FLOAT, neutral);
+        glTexImage3D(GL_TEXTURE_3D, 0, GLint(volumeFormat), 1, 1, 1, 0, GL_RGBA, GL_FLOAT, neutral);
     } else {
-        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA16F, volume.size.x, volume.size.y, volume.size.z, 0,
+        glTexImage3D(GL_TEXTURE_3D, 0, GLint(volumeFormat), volume.size.x, volume.size.y,
+                     volume.size.z, 0,
                      GL_RGBA, GL_FLOAT, volume.cells.data());
     }
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
