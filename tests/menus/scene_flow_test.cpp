@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/script/input_script.h"
+#include "platform/ui/touch_controls.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -17,6 +18,22 @@ TEST(SceneFlow, MenuIntroGameAndBackLoadEachSceneOnceInOrder) {
     EXPECT_FALSE(test::Find(world, "Menu Canvas/Loading Panel").activeSelf());
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_TRUE(engine::Cursor::visible());
+}
+
+// The intro locks the cursor like the game, but only the game, where the player walks, shows
+// the touch controls.
+TEST(SceneFlow, TouchControlsShowInTheGameButNotOverTheIntrosPhone) {
+    engine::testing::HeadlessWorld world;
+    test::LoadBuildScene(world, 1);
+    world.StepFrames(3);
+    engine::TouchControls& touch = engine::TouchControls::Of(world);
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+    EXPECT_FALSE(touch.shown());
+    world.Press(engine::KeyCode::Space);
+    world.StepFrames(360, 1.0f / 60);  // the load, then the wake-up hands over control
+    ASSERT_EQ(test::LoadedIndices(world), (std::vector<int>{1, 2}));
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+    EXPECT_TRUE(touch.shown());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/testing/headless_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hide_touch_controls.h"
 #include "platform/ui/touch_controls.h"
 
 namespace {
@@ -95,6 +96,20 @@ TEST_F(TouchControlsTest, TakeNoFingersWhileTheCursorIsFree) {
     world.StepFrame();
     EXPECT_FALSE(world.input().anyKeyDown());
     EXPECT_EQ(touch.moveAxis(), Vector2(0, 0));
+}
+
+TEST_F(TouchControlsTest, StayHiddenWhileAnyHideTouchControlsIsEnabled) {
+    engine::TouchControls::Layout l = touch.layout();
+    auto& first = world.Spawn<engine::HideTouchControls>("Intro");
+    auto& second = world.Spawn<engine::HideTouchControls>("Phone");
+    EXPECT_FALSE(touch.shown());
+    EXPECT_FALSE(touch.PointerDown(1, l.use.centre));
+    first.SetEnabled(false);
+    EXPECT_FALSE(touch.shown()) << "the other one still hides them";
+    world.Destroy(second.gameObject());
+    world.StepFrame();
+    EXPECT_TRUE(touch.shown());
+    EXPECT_TRUE(touch.PointerDown(2, l.use.centre));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace engine {
 TouchControls& TouchControls::Of(World& world) { return world.GetFacility<TouchControls>(); }
 
 bool TouchControls::shown() const {
-    return world_.input().cursorLockState == CursorLockMode::Locked;
+    return world_.input().cursorLockState == CursorLockMode::Locked && hiders_ == 0;
 }
 
 TouchControls::Layout TouchControls::layout() const {

@@ -1,6 +1,7 @@
 // touch_controls.h — the on-screen controls of a phone: a move stick on the left, a look pad on
 // the right and buttons for use, drop and pause. They show while the cursor is locked (the game
-// locks and hides it while the player walks; menus, notes and cutscenes free it). Fingers (and,
+// locks and hides it while the player walks; menus, notes and cutscenes free it) and no enabled
+// HideTouchControls says otherwise. Fingers (and,
 // on a desktop without pointer lock, the mouse) reach them as pointer events in screen pixels;
 // they feed the same input queue as the keys: the stick the move axis, the pad look degrees,
 // the buttons Mouse0, C and Escape.
@@ -39,6 +40,9 @@ public:
     float lookDegreesPerPixel = 0.25f;
 
     bool shown() const;
+    // Enabled HideTouchControls components, counted: while there is one the controls hide.
+    void AddHider() { ++hiders_; }
+    void RemoveHider() { hiders_ = hiders_ > 0 ? hiders_ - 1 : 0; }
     Vector2 screenSize() const { return screen_; }
     void SetScreenSize(Vector2 size) { screen_ = size; }
     Layout layout() const;
@@ -74,6 +78,7 @@ private:
     Vector2 screen_{1280, 720};
     std::vector<Pointer> pointers_;
     Vector2 stickAxis_{0, 0};
+    int hiders_ = 0;
 };
 
 }  // namespace engine
