@@ -25,22 +25,27 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
+layout(location = 4) in vec4 aRim;
+layout(location = 5) in float aRimWidth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out float vMode;
+flat out vec4 vRim;
+flat out float vRimWidth;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vMode = aMode;
+    vRim = aRim;
+    vRimWidth = aRimWidth;
     vec2 ndc = aPos / uScreen * 2.0 - 1.0;
     gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
 }
 )";
 
-// Panels, discs and rings: the vertex colour alone. Their edges are antialiased by a one-pixel
-// fringe of geometry fading to clear, so no pixel pays for a texture fetch or a shape term
-// (on a software rasterizer the fetch alone triples the cost of a pixel).
+// Panels: the vertex colour alone (on a software rasterizer a texture fetch triples the cost
+// of a pixel).
 const char* kSolidFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
@@ -61,11 +66,29 @@ void main() {
 }
 )";
 
-// Sides of a circle of `radius` pixels whose polygon stays within a third of a pixel of it.
-int CircleSegments(float radius) {
-    float step = std::acos(std::max(1.0f - 0.33f / std::max(radius, 1.0f), -1.0f));
-    return std::clamp(int(std::ceil(3.14159265f / std::max(step, 1e-3f))), 12, 128);
+// Circles, each one quad round it: the fill, the rim laid over it, and the edge antialiased
+// over a pixel, all from the distance to the centre. Arithmetic alone costs a software
+// rasterizer far less per pixel than a fetch, and far less per circle than the hundred thin
+// triangles of a polygon with fringes.
+const char* kCircleFragment = R"(#version 300 es
+precision highp float;  // distances in pixels, squared past half precision's range
+in vec2 vUv;            // from the centre, in pixels
+in vec4 vColor;         // the fill
+flat in float vMode;    // the radius
+flat in vec4 vRim;
+flat in float vRimWidth;
+out vec4 fragColor;
+void main() {
+    float d = length(vUv);
+    float edge = clamp(vMode + 0.5 - d, 0.0, 1.0);
+    float rim = clamp(d - (vMode - vRimWidth) + 0.5, 0.0, 1.0) * min(vRimWidth, 1.0);
+    // The rim over the fill, as if drawn one after the other.
+    float rimAlpha = vRim.a * rim, fillAlpha = vColor.a * (1.0 - rimAlpha);
+    float alpha = rimAlpha + fillAlpha;
+    vec3 rgb = (vRim.rgb * rimAlpha + vColor.rgb * fillAlpha) / max(alpha, 1e-4);
+    fragColor = vec4(rgb, alpha * edge);
 }
+)";
 
 uint32_t NextCodepoint(const std::string& s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -175,6 +198,9 @@ bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::
     if (!solidProgram_) return false;
     texturedProgram_ = BuildProgram(kVertex, kTexturedFragment, error);
     if (!texturedProgram_) return false;
+    circleProgram_ = BuildProgram(kVertex, kCircleFragment, error);
+    if (!circleProgram_) return false;
+    uCircleScreen_ = glGetUniformLocation(circleProgram_, "uScreen");
     uSolidScreen_ = glGetUniformLocation(solidProgram_, "uScreen");
     uTexturedScreen_ = glGetUniformLocation(texturedProgram_, "uScreen");
     uTexture_ = glGetUniformLocation(texturedProgram_, "uTexture");
@@ -191,6 +217,10 @@ bool UiRenderer::Init(TextureCache& textures, const std::string& fontPath, std::
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, r));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, mode));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, rimR));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, rimWidth));
     glBindVertexArray(0);
     vertices_.reserve(4096);
     std::string fontError;
@@ -202,6 +232,7 @@ UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (solidProgram_) glDeleteProgram(solidProgram_);
+    if (circleProgram_) glDeleteProgram(circleProgram_);
     if (texturedProgram_) glDeleteProgram(texturedProgram_);
 }
 
@@ -217,6 +248,7 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
                      GL_DYNAMIC_DRAW);
     }
     bufferUsed_ = 0;
+    batchKind_ = Batch::Solid;
     batchTexture_ = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -226,14 +258,17 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
     glUseProgram(texturedProgram_);
     glUniform2f(uTexturedScreen_, float(width), float(height));
     glUniform1i(uTexture_, 0);
+    glUseProgram(circleProgram_);
+    glUniform2f(uCircleScreen_, float(width), float(height));
     glUseProgram(solidProgram_);
     glUniform2f(uSolidScreen_, float(width), float(height));
     glBindVertexArray(vao_);
 }
 
-void UiRenderer::Use(GLuint texture) {
-    if (texture != batchTexture_) {
+void UiRenderer::Use(Batch kind, GLuint texture) {
+    if (kind != batchKind_ || texture != batchTexture_) {
         Flush();
+        batchKind_ = kind;
         batchTexture_ = texture;
     }
 }
@@ -244,7 +279,7 @@ void UiRenderer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
 
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                       float v1, Color c, float mode, GLuint texture) {
-    Use(texture);
+    Use(texture ? Batch::Textured : Batch::Solid, texture);
     Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode};
     Vertex b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode};
     Vertex d{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode};
@@ -260,47 +295,16 @@ void UiRenderer::Image(const Rect& r, Color c, GLuint texture) {
     Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, kImage, texture);
 }
 
-UiRenderer::Vertex UiRenderer::OnCircle(Vector2 centre, float radius, int k, int segments,
-                                        Color c) {
-    float a = 6.28318531f * float(k % segments) / float(segments);
-    return {centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius, 0, 0,
-            c.r, c.g, c.b, c.a, 0};
-}
-
-void UiRenderer::Band(Vector2 p, float r0, float r1, Color c0, Color c1, int segments) {
-    // Quads between the circles of radius r0 and r1, coloured c0 inside and c1 outside.
-    for (int k = 0; k < segments; ++k) {
-        Vertex i0 = OnCircle(p, r0, k, segments, c0), i1 = OnCircle(p, r0, k + 1, segments, c0);
-        Vertex o0 = OnCircle(p, r1, k, segments, c1), o1 = OnCircle(p, r1, k + 1, segments, c1);
-        Triangle(i0, o0, o1);
-        Triangle(i0, o1, i1);
-    }
-}
-
-void UiRenderer::Disc(Vector2 p, float radius, Color c) {
-    // A fan inside, and a one-pixel fringe across the edge fading to clear.
-    Use(0);
-    const int n = CircleSegments(radius);
-    const float inner = std::max(radius - 0.5f, 0.0f);
-    const Vertex centre{p.x, p.y, 0, 0, c.r, c.g, c.b, c.a, 0};
-    for (int k = 0; k < n; ++k)
-        Triangle(centre, OnCircle(p, inner, k, n, c), OnCircle(p, inner, k + 1, n, c));
-    Color clear = c;
-    clear.a = 0;
-    Band(p, inner, radius + 0.5f, c, clear, n);
-}
-
-void UiRenderer::Ring(Vector2 p, float radius, float thickness, Color c) {
-    // The band itself, with a one-pixel fringe on each side.
-    Use(0);
-    const int n = CircleSegments(radius);
-    Color clear = c;
-    clear.a = 0;
-    const float outer = radius - 0.5f;
-    const float inner = std::min(std::max(radius - thickness + 0.5f, 0.0f), outer);
-    Band(p, outer, radius + 0.5f, c, clear, n);
-    if (inner < outer) Band(p, inner, outer, c, c, n);
-    Band(p, std::max(inner - 1.0f, 0.0f), inner, clear, c, n);
+void UiRenderer::Circle(Vector2 p, float radius, Color fill, float rimWidth, Color rim) {
+    Use(Batch::Circles);
+    const float half = radius + 1;  // the antialiased edge reaches half a pixel past the radius
+    auto corner = [&](float dx, float dy) {
+        return Vertex{p.x + dx, p.y + dy, dx, dy, fill.r, fill.g, fill.b, fill.a, radius,
+                      rim.r, rim.g, rim.b, rim.a, rimWidth};
+    };
+    Vertex a = corner(-half, -half), b = corner(half, -half), d = corner(half, half),
+           e = corner(-half, half);
+    vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
 }
 
 void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight, Color c,
@@ -370,12 +374,12 @@ void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight,
 
 void UiRenderer::Flush() {
     if (vertices_.empty()) return;
-    if (batchTexture_) {
+    if (batchKind_ == Batch::Textured) {
         glUseProgram(texturedProgram_);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, batchTexture_);
     } else {
-        glUseProgram(solidProgram_);
+        glUseProgram(batchKind_ == Batch::Circles ? circleProgram_ : solidProgram_);
     }
     // The frame's vertices follow one another in one buffer, renewed once a frame and grown
     // only when a frame needs more, rather than a fresh allocation for every draw.
@@ -447,12 +451,16 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     const Color rim{0.85f, 0.88f, 0.92f, 0.34f}, fill{0.05f, 0.06f, 0.08f, 0.38f};
     const Color pressed{0.95f, 0.8f, 0.5f, 0.55f};
 
+    // The circles first, then the plain shapes, then the text: three draws. Nothing of one
+    // kind overlaps another control's.
     // Move stick: a ring and a knob that follows the finger.
-    Disc(l.stick.centre, l.stick.radius, fill);
-    Ring(l.stick.centre, l.stick.radius, 3 * s, rim);
+    Circle(l.stick.centre, l.stick.radius, fill, 3 * s, rim);
     Vector2 axis = controls.moveAxis();
     Vector2 knob = l.stick.centre + Vector2(axis.x, -axis.y) * (l.stick.radius - 46 * s);
-    Disc(knob, 46 * s, controls.held(Control::Stick) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.42f});
+    Circle(knob, 46 * s, controls.held(Control::Stick) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.42f});
+    Circle(l.use.centre, l.use.radius, controls.held(Control::Use) ? pressed : fill, 3 * s, rim);
+    Circle(l.drop.centre, l.drop.radius, controls.held(Control::Drop) ? pressed : fill, 3 * s, rim);
+    Circle(l.pause.centre, l.pause.radius, fill, 3 * s, rim);
 
     // Look pad: a faint frame on the right half, brighter while a finger drags it.
     Rect pad = l.lookPad;
@@ -463,21 +471,17 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     Fill({inner.x, inner.y + inner.height - t, inner.width, t}, frame);
     Fill({inner.x, inner.y, t, inner.height}, frame);
     Fill({inner.x + inner.width - t, inner.y, t, inner.height}, frame);
-
-    auto button = [&](const TouchControls::Circle& c, Control which, const char* text, float px) {
-        Disc(c.centre, c.radius, controls.held(which) ? pressed : fill);
-        Ring(c.centre, c.radius, 3 * s, rim);
-        Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius},
-             px * s, {0.92f, 0.93f, 0.95f, 0.85f}, TextAlign::Center);
-    };
-    button(l.use, Control::Use, "USE", 26);
-    button(l.drop, Control::Drop, "DROP", 18);
     // Pause: two bars.
-    Disc(l.pause.centre, l.pause.radius, fill);
-    Ring(l.pause.centre, l.pause.radius, 3 * s, rim);
     Color bar{0.92f, 0.93f, 0.95f, 0.85f};
     Fill({l.pause.centre.x - 11 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
     Fill({l.pause.centre.x + 4 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
+
+    auto label = [&](const TouchControls::Circle& c, const char* text, float px) {
+        Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius},
+             px * s, {0.92f, 0.93f, 0.95f, 0.85f}, TextAlign::Center);
+    };
+    label(l.use, "USE", 26);
+    label(l.drop, "DROP", 18);
 }
 
 }  // namespace engine::gl

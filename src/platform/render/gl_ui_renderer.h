@@ -54,8 +54,8 @@ public:
     void Begin(int width, int height, DrawCounter& draws);
     void Fill(const Rect& r, Color c);
     void Image(const Rect& r, Color c, GLuint texture);
-    void Disc(Vector2 centre, float radius, Color c);
-    void Ring(Vector2 centre, float radius, float thickness, Color c);
+    // A disc of `fill` with a rim `rimWidth` pixels wide of `rim` along its edge (none for 0).
+    void Circle(Vector2 centre, float radius, Color fill, float rimWidth = 0, Color rim = {});
     void Text(const std::string& utf8, const Rect& r, float pixelHeight, Color c, TextAlign align);
     void Flush();  // draws what is queued
     void End();
@@ -67,27 +67,27 @@ public:
 
 private:
     struct Vertex {
-        float x, y, u, v;
+        float x, y, u, v;  // circles: u, v the offset from the centre in pixels
         float r, g, b, a;
-        float mode;  // textured vertices: 0 image, 1 glyph
+        float mode;  // textured vertices: 0 image, 1 glyph; circles: the radius in pixels
+        float rimR = 0, rimG = 0, rimB = 0, rimA = 0, rimWidth = 0;  // circles only
     };
-    // Starts a new draw when `texture` differs from the batch's; 0 is the untextured batch.
-    void Use(GLuint texture);
+    // What a draw is made of: plain colour, a texture, or circles.
+    enum class Batch { Solid, Textured, Circles };
+    // Starts a new draw when the batch's kind or texture changes.
+    void Use(Batch kind, GLuint texture = 0);
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Color c, float mode, GLuint texture);
-    // Point k of `segments` round the circle.
-    static Vertex OnCircle(Vector2 centre, float radius, int k, int segments, Color c);
-    // The band between two circles round `centre`, coloured c0 at r0 and c1 at r1.
-    void Band(Vector2 centre, float r0, float r1, Color c0, Color c1, int segments);
     void DrawWidgetTree(GameObject& object, const class Canvas& canvas, Vector2 screen);
 
     TextureCache* textures_ = nullptr;
     Font font_;
-    GLuint solidProgram_ = 0, texturedProgram_ = 0, vao_ = 0, vbo_ = 0;
-    GLint uSolidScreen_ = -1, uTexturedScreen_ = -1, uTexture_ = -1;
+    GLuint solidProgram_ = 0, texturedProgram_ = 0, circleProgram_ = 0, vao_ = 0, vbo_ = 0;
+    GLint uSolidScreen_ = -1, uTexturedScreen_ = -1, uCircleScreen_ = -1, uTexture_ = -1;
     std::vector<Vertex> vertices_;
     size_t bufferUsed_ = 0, bufferCapacity_ = 0;  // in vertices, of vbo_
+    Batch batchKind_ = Batch::Solid;
     GLuint batchTexture_ = 0;
     DrawCounter* draws_ = nullptr;
     int width_ = 0, height_ = 0;
