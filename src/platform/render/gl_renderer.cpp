@@ -904,6 +904,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         glBindVertexArray(upscaleVao);
         draws.Arrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);  // not bound while the next frame draws into it
         glActiveTexture(GL_TEXTURE0);
     }
     width = windowWidth;
