@@ -273,10 +273,6 @@ void UiRenderer::Use(Batch kind, GLuint texture) {
     }
 }
 
-void UiRenderer::Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-    vertices_.insert(vertices_.end(), {a, b, c});
-}
-
 void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                       float v1, Color c, float mode, GLuint texture) {
     Use(texture ? Batch::Textured : Batch::Solid, texture);

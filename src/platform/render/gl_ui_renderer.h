@@ -76,7 +76,6 @@ private:
     enum class Batch { Solid, Textured, Circles };
     // Starts a new draw when the batch's kind or texture changes.
     void Use(Batch kind, GLuint texture = 0);
-    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               Color c, float mode, GLuint texture);
     void DrawWidgetTree(GameObject& object, const class Canvas& canvas, Vector2 screen);
