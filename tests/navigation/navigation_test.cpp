@@ -104,6 +104,32 @@ TEST(Navmesh, MovingBodiesAndAFloorlessSceneGiveNothingToWalk) {
     EXPECT_EQ(path.size(), 2u) << "a body on a rigidbody is no obstacle of the navmesh";
 }
 
+// A wall that slides out of the way (a puzzle's door) opens the way once it has come to rest,
+// and not while it is still moving.
+TEST(Navmesh, AStaticBoxThatMovedIsWalkedRoundAnewOnceSettled) {
+    Room room;
+    room.Box("Gate", {6.5f, 1.5f, 0}, {6, 3, 0.3f}, 0);  // closes the way round the wall's end
+    std::vector<Vector3> path;
+    const Vector3 from{-5, 0, 5}, to{-5, 0, -5};
+    auto reaches = [&] {
+        return room.nav().FindPath(from, to, path) && glm::distance(path.back(), to) < 0.5f;
+    };
+    ASSERT_FALSE(reaches()) << "the gate and the wall shut the north half off";
+    engine::GameObject* gate = room.world.Find("Gate");
+    ASSERT_NE(gate, nullptr);
+    for (int i = 1; i <= 10; ++i) {  // slides east over ten frames
+        gate->transform().SetLocalPosition({6.5f + i, 1.5f, 0});
+        room.world.StepFrame(1 / 60.0f);
+        EXPECT_FALSE(reaches()) << "rebuilt while the gate was still moving, frame " << i;
+    }
+    room.world.StepFrames(int(Navigation::kSettleFrames), 1 / 60.0f);
+    EXPECT_TRUE(reaches()) << "the navmesh still has the gate where it was";
+    int polygons = room.nav().polygonCount();
+    room.world.StepFrames(30, 1 / 60.0f);
+    EXPECT_TRUE(reaches());
+    EXPECT_EQ(room.nav().polygonCount(), polygons);
+}
+
 struct AgentRoom : Room {
     NavAgent* agent = nullptr;
     AgentRoom(float stopping = 0) {

@@ -72,17 +72,39 @@ void Navigation::Clear() {
 
 void Navigation::BeforeSceneUnload() {
     Clear();
+    obstacles_.clear();
     tried_ = false;
 }
 
 bool Navigation::EnsureBuilt() {
-    if (!tried_) Rebuild();
+    if (!tried_ || ObstaclesSettledElsewhere()) Rebuild();
     return built();
+}
+
+bool Navigation::ObstaclesSettledElsewhere() {
+    const uint64_t now = world_.time().frameCount;
+    bool moved = false, settled = true;
+    for (Obstacle& o : obstacles_) {
+        BoxCollider* box = o.box.Get();
+        bool enabled = box && box->isActiveAndEnabled();
+        Matrix4 pose = box ? box->transform().localToWorldMatrix() : o.lastSeen;
+        if (pose != o.lastSeen) {
+            o.lastSeen = pose;
+            o.seenSince = now;
+        }
+        if (enabled != o.builtEnabled || pose != o.built) {
+            moved = true;
+            settled &= now - o.seenSince >= kSettleFrames;
+        }
+    }
+    return moved && settled;
 }
 
 bool Navigation::Rebuild() {
     Clear();
     tried_ = true;
+    obstacles_.clear();
+    const uint64_t now = world_.time().frameCount;
     const NavigationSettings& s = settings;
     Soup soup;
     bool anyFloor = false;
@@ -93,6 +115,8 @@ bool Navigation::Rebuild() {
         if (!floor && !(s.obstacleLayers & (1u << layer))) continue;
         anyFloor |= floor;
         AddBox(*box, floor, soup);
+        const Matrix4& pose = box->transform().localToWorldMatrix();
+        obstacles_.push_back({box, pose, pose, now, true});
     }
     if (!anyFloor) return false;
 

@@ -3,6 +3,10 @@
 // those on `obstacleLayers` block; paths are searched with Detour. Built once, on first use after
 // a scene starts (the first NavAgent to start asks for it), dropped when the scene unloads;
 // Rebuild() builds it again from what is there now.
+// A static box that moves (a puzzle's sliding door) changes what can be walked: once every box
+// that moved since the build has stood still for kSettleFrames, the next query rebuilds, so a
+// door opened by a puzzle leads somewhere. Checking costs one pose compare per box per query;
+// the rebuild is paid once per settled move, not while the door slides.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +15,7 @@
 
 #include "platform/core/facility.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -18,6 +23,7 @@ class dtNavMeshQuery;
 namespace engine {
 
 class World;
+class BoxCollider;
 
 struct NavigationSettings {
     int floorLayer = 20;
@@ -55,8 +61,21 @@ public:
 
     void BeforeSceneUnload() override;
 
+    static constexpr uint64_t kSettleFrames = 15;
+
 private:
     void Clear();
+    // True when boxes moved since the build and all of them have settled.
+    bool ObstaclesSettledElsewhere();
+
+    struct Obstacle {
+        Ref<BoxCollider> box;
+        Matrix4 built;        // its pose when the navmesh was built
+        Matrix4 lastSeen;     // its pose at the last check, and the frame that pose began
+        uint64_t seenSince = 0;
+        bool builtEnabled = true;
+    };
+    std::vector<Obstacle> obstacles_;
 
     World& world_;
     dtNavMesh* mesh_ = nullptr;
