@@ -77,6 +77,7 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     }
     world.SetRenderCallback(nullptr);
     session->End();
+    if (exitCode == 0) exitCode = session->RunExitCode();
     return {false, {}, exitCode};
 }
 

@@ -53,11 +53,31 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
         exitCode = 2;
         return nullptr;
     }
+    if (options.autoplay) {
+        s->bot_ = std::make_unique<bot::Autoplay>(options.reckless ? bot::AutoplayMode::Reckless
+                                                                    : bot::AutoplayMode::Finish);
+        s->bot_->onMilestone = [](const bot::Milestone& m) {
+            std::printf("autoplay: frame %llu: %s\n", static_cast<unsigned long long>(m.frame),
+                        m.what.c_str());
+            std::fflush(stdout);
+            engine::Log::Info("autoplay: " + m.what);
+        };
+    }
     exitCode = 0;
     return s;
 }
 
+void GameSession::FeedInputs(uint64_t frame) {
+    script_.Feed(*world_, frame);
+    if (!bot_) return;
+    bot_->Tick(*world_, frame);
+    if (bot_->done()) world_->RequestQuit();
+}
+
 void GameSession::End() {
+    if (bot_ && !bot_->done())
+        std::printf("autoplay: did not finish in %llu frames\n",
+                    static_cast<unsigned long long>(world_->time().frameCount));
     engine::Log::Info("run ended after " + std::to_string(world_->time().frameCount) + " frames");
 }
 

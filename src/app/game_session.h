@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/runner_options.h"
+#include "bot/autoplay.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/script/input_script.h"
@@ -21,8 +22,13 @@ public:
                                               int& exitCode);
 
     engine::World& world() { return *world_; }
-    // The script's commands due before frame `frame` (1 for the first frame).
-    void FeedInputs(uint64_t frame) { script_.Feed(*world_, frame); }
+    // The script's commands due before frame `frame` (1 for the first frame), then the bot's.
+    // A bot that has finished asks the world to quit.
+    void FeedInputs(uint64_t frame);
+    // --autoplay: the bot, or null. Its milestones go to standard output as they come.
+    const bot::Autoplay* autoplay() const { return bot_.get(); }
+    // The exit code of a run that went its length: 3 when a bot was playing and did not finish.
+    int RunExitCode() const { return bot_ && !bot_->done() ? 3 : 0; }
     // --frames, or `otherwise` when not given.
     uint64_t frameLimit(uint64_t otherwise) const { return frames_.value_or(otherwise); }
     // Logs the end of the run.
@@ -34,6 +40,7 @@ private:
     std::unique_ptr<engine::TraceSink> trace_;
     engine::InputScript script_;
     std::optional<uint64_t> frames_;
+    std::unique_ptr<bot::Autoplay> bot_;
 };
 
 }  // namespace app

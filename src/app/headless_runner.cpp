@@ -11,6 +11,7 @@ namespace app {
 namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr uint64_t kDefaultFrames = 3600;  // one minute of game time
+constexpr uint64_t kAutoplayFrames = 60000;  // the bot's whole game, with room to spare
 }  // namespace
 
 int RunHeadless(const RunnerOptions& options) {
@@ -30,7 +31,7 @@ int RunHeadless(const RunnerOptions& options) {
         }
         recording->StartRecording();
     }
-    uint64_t frames = session->frameLimit(kDefaultFrames);
+    uint64_t frames = session->frameLimit(options.autoplay ? kAutoplayFrames : kDefaultFrames);
     for (uint64_t frame = 1; frame <= frames && !world.quitRequested(); ++frame) {
         session->FeedInputs(frame);
         world.StepFrame(kFrameTime);
@@ -41,7 +42,7 @@ int RunHeadless(const RunnerOptions& options) {
         std::fprintf(stderr, "abismo: --record: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return session->RunExitCode();
 }
 
 }  // namespace app

@@ -9,7 +9,7 @@ const char* RunnerUsage() {
     return "usage: abismo [--headless] [--scene N | --scene-file PATH] [--frames K] [--seed S]\n"
            "              [--trace [FILE]] [--script FILE] [--screenshot FILE.png]\n"
            "              [--record FILE.wav] [--assets DIR] [--touch]\n"
-           "              [--render-scale S]\n";
+           "              [--render-scale S] [--autoplay [reckless]]\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error) {
@@ -72,6 +72,12 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
                 return false;
             }
             out.renderScale = f;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+            if (i + 1 < argc && std::string_view(argv[i + 1]) == "reckless") {
+                out.reckless = true;
+                ++i;
+            }
         } else if (a == "--touch") {
             out.touch = true;
         } else if (a == "--help" || a == "-h") {

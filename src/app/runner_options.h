@@ -21,6 +21,8 @@ struct RunnerOptions {
     std::string assetsDir;
     float renderScale = 0;             // desktop: the 3D view's share of the window; 0 chooses
     bool touch = false;                // desktop: the mouse plays as a finger on the touch controls
+    bool autoplay = false;             // the bot plays the game through
+    bool reckless = false;             // ... walking at Morvane until the game is over
     bool help = false;
 };
 

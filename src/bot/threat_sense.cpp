@@ -1,0 +1,109 @@
+#include "bot/threat_sense.h"
+
+#include <algorithm>
+
+#include "bot/bot_body.h"
+#include "enemy/enemy_ai.h"
+#include "interaction/door.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
+
+namespace bot {
+namespace {
+constexpr float kSightRange = 14;   // metres a player makes out a figure in the dim halls
+constexpr float kHearingRange = 6;  // footsteps
+constexpr int kFloorLayer = 20;
+constexpr int kUsableLayer = 10;
+constexpr float kEnemyEyeHeight = 1.7f;
+
+float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
+    engine::Vector2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+    float len2 = glm::dot(ab, ab);
+    float t = len2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(ap - ab * t);
+}
+}  // namespace
+
+void ThreatSense::Attach(engine::World& world) {
+    world_ = &world;
+    enemy_ = world.FindFirstObjectByType<EnemyAi>();
+    // The rooms are the floors of the level: their middles are the places to run to.
+    rooms_.clear();
+    for (engine::Collider* c : world.FindObjectsByType<engine::Collider>())
+        if (c->gameObject().layer() == kFloorLayer && !c->isTrigger)
+            rooms_.push_back(c->transform().position());
+}
+
+engine::Vector3 ThreatSense::position() const {
+    EnemyAi* e = enemy_.Get();
+    return e ? e->transform().position() : engine::Vector3(1e9f);
+}
+
+bool ThreatSense::LineOfSight(engine::World& world, const engine::Vector3& from,
+                              const engine::Vector3& to) const {
+    engine::Vector3 d = to - from;
+    float length = glm::length(d);
+    if (length < 1e-3f) return true;
+    static thread_local std::vector<engine::RaycastHit> hits;
+    uint32_t mask = (1u << 0) | (1u << kFloorLayer) | (1u << kUsableLayer);
+    world.GetFacility<engine::PhysicsWorld>().RaycastAll(from, d / length, length, mask, hits);
+    for (const engine::RaycastHit& hit : hits) {
+        if (!hit.gameObject) continue;
+        int layer = hit.gameObject->layer();
+        if (layer != kUsableLayer || hit.gameObject->GetComponent<Door>()) return false;
+    }
+    return true;
+}
+
+void ThreatSense::Update(BotBody& body) {
+    EnemyAi* e = enemy_.Get();
+    sees_ = hears_ = chasing_ = false;
+    distance_ = 1e9f;
+    if (!e || !world_ || !e->gameObject().activeInHierarchy()) return;
+    engine::Vector3 at = e->transform().position();
+    distance_ = glm::distance(at, body.feet());
+    hears_ = distance_ < kHearingRange;
+    sees_ = distance_ < kSightRange &&
+            LineOfSight(*world_, body.eye(), at + engine::Vector3(0, kEnemyEyeHeight, 0));
+    // A chase is plain to a player: the figure runs at you and says so.
+    chasing_ = e->currentState == EnemyAi::BehaviorType::Chase && (sees_ || hears_);
+}
+
+bool ThreatSense::danger() const {
+    return chasing_ || (sees_ && distance_ < 9) || (hears_ && distance_ < 3.5f);
+}
+
+bool ThreatSense::PathPassesNear(BotBody& body, const engine::Vector3& target, float margin) {
+    if (!present()) return false;
+    std::vector<engine::Vector3> corners;
+    if (!body.PathTo(target, corners)) return false;
+    engine::Vector3 enemy = position();
+    for (size_t i = 1; i < corners.size(); ++i)
+        if (SegmentDistance(enemy, corners[i - 1], corners[i]) < margin) return true;
+    return false;
+}
+
+bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out) {
+    engine::Vector3 enemy = position();
+    float best = -1e9f;
+    bool found = false;
+    for (const engine::Vector3& room : rooms_) {
+        float away = glm::distance(engine::Vector2(room.x, room.z), engine::Vector2(enemy.x, enemy.z));
+        if (away < 8) continue;
+        float walk = body.PathLength(room);
+        if (walk > 1e5f) continue;
+        if (PathPassesNear(body, room, 2.5f)) continue;
+        float score = away - 0.4f * walk;
+        if (score > best) {
+            best = score;
+            out = room;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace bot

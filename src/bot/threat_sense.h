@@ -1,0 +1,55 @@
+// threat_sense.h — what the bot knows of Morvane: only what a player could see or hear. It sees
+// Morvane when nothing solid (a wall, a closed door) stands between their eyes within sight
+// range, hears its steps close by, and knows a chase when Morvane runs at it. When the danger is
+// real it picks a refuge: the middle of a room the bot can reach without passing Morvane, as far
+// from Morvane as the walk there allows.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+class EnemyAi;
+
+namespace bot {
+
+class BotBody;
+
+class ThreatSense {
+public:
+    // Reads the enemy and the rooms of the running scene.
+    void Attach(engine::World& world);
+
+    // This frame's view of the enemy from the bot's eyes.
+    void Update(BotBody& body);
+    bool present() const { return enemy_.Get() != nullptr; }
+    bool sees() const { return sees_; }
+    bool hears() const { return hears_; }
+    bool chasing() const { return chasing_; }
+    float distance() const { return distance_; }
+    engine::Vector3 position() const;
+    // Close enough and aware enough to run from.
+    bool danger() const;
+
+    // The refuge to run to now, or false when there is none.
+    bool Refuge(BotBody& body, engine::Vector3& out);
+    // Whether the walk from the bot to `target` passes within `margin` metres of the enemy.
+    bool PathPassesNear(BotBody& body, const engine::Vector3& target, float margin);
+
+private:
+    bool LineOfSight(engine::World& world, const engine::Vector3& from,
+                     const engine::Vector3& to) const;
+
+    engine::World* world_ = nullptr;
+    engine::Ref<EnemyAi> enemy_;
+    std::vector<engine::Vector3> rooms_;
+    bool sees_ = false, hears_ = false, chasing_ = false;
+    float distance_ = 1e9f;
+};
+
+}  // namespace bot
