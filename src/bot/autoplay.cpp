@@ -124,7 +124,7 @@ bool Autoplay::TapButton(engine::World& world, const std::string& text) {
 }
 
 void Autoplay::TickMenu(engine::World& world) {
-    // Give the menu a moment on screen, as a player would.
+    // The tap cooldown gives the menu half a second on screen first, as a player would.
     if (TapButton(world, "Play")) Reach("taps Play");
 }
 
