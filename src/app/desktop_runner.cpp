@@ -57,6 +57,7 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
         window.Swap();
     });
 
+    const bool fixedStep = screenshot || options.autoplay;
     uint64_t last = SDL_GetPerformanceCounter();
     const double ticks = double(SDL_GetPerformanceFrequency());
     for (frame = 1; frame <= frames; ++frame) {
@@ -64,7 +65,8 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
         if (window.closeRequested() || world.quitRequested()) break;
         session->FeedInputs(frame);
         uint64_t now = SDL_GetPerformanceCounter();
-        float dt = screenshot ? kScreenshotFrameTime : float(double(now - last) / ticks);
+        // A script or the bot plays frame by frame, as headless: the same inputs give the same game.
+        float dt = fixedStep ? kScreenshotFrameTime : float(double(now - last) / ticks);
         last = now;
         world.StepFrame(dt);
         if (world.quitRequested()) break;

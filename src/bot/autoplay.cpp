@@ -88,7 +88,9 @@ void Autoplay::Tick(engine::World& world, uint64_t frame) {
         }
     }
     if (CoveredByAd(world)) {
-        // A full-screen ad: closed as a phone player closes one, with the back key.
+        // A full-screen ad: closed as a player closes one, with its close button where it shows
+        // one, otherwise with the back key.
+        if (TapButton(world, "", "Close Button")) return;
         if (frame_ - lastEscape_ > 60) {
             world.input().QueuePress(engine::KeyCode::Escape);
             lastEscape_ = frame_;
@@ -108,13 +110,15 @@ bool Autoplay::CoveredByAd(engine::World& world) const {
     return network && network->shownAd().has_value();
 }
 
-bool Autoplay::TapButton(engine::World& world, const std::string& text) {
+bool Autoplay::TapButton(engine::World& world, const std::string& text,
+                         const std::string& objectName) {
     if (frame_ - lastTap_ < kTapCooldown) return false;
     auto& ui = world.GetFacility<engine::UISystem>();
     for (engine::Button* button : world.FindObjectsByType<engine::Button>()) {
         if (!button->visible() || !button->interactable) continue;
+        if (!objectName.empty() && button->gameObject().name() != objectName) continue;
         auto* label = button->gameObject().GetComponentInChildren<engine::Label>();
-        if (!label || label->text != text) continue;
+        if (!text.empty() && (!label || label->text != text)) continue;
         engine::Rect r = button->ScreenRect(ui.screenSize());
         ui.Tap({r.x + r.width / 2, r.y + r.height / 2});
         lastTap_ = frame_;

@@ -54,8 +54,10 @@ private:
     void TickMenu(engine::World& world);
     void TickIntro(engine::World& world);
     void TickGame(engine::World& world);
-    // Taps the visible button whose label reads `text`; false when there is none.
-    bool TapButton(engine::World& world, const std::string& text);
+    // Taps the visible button whose label reads `text` (any, when empty) on an object named
+    // `objectName` (any, when empty); false when there is none.
+    bool TapButton(engine::World& world, const std::string& text,
+                   const std::string& objectName = {});
     bool CoveredByAd(engine::World& world) const;
     void PlayTheGame(engine::World& world);
     void Recklessly(engine::World& world);
