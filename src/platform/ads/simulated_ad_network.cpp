@@ -293,6 +293,7 @@ void SimulatedAdNetwork::ShowFullscreen(AdFormat format, const std::string& adUn
     shown_ = ShownAd{format, info, selfClosing ? Now() + config_.testAdDuration : -1.0};
     uint64_t show = ++showCount_;
     if (!world_.config().headless) BuildFullscreenOverlay();
+    world_.Cover(shownOverlay_.Get(), [this] { CloseShownAd(); });
     RewardedEvents* r = RewardedFor(format);
     Post(0, [this, r, adUnitId, info] {
         if (r) {
@@ -313,6 +314,7 @@ void SimulatedAdNetwork::CloseShownAd() {
     ShownAd ad = *shown_;
     shown_.reset();
     DropFullscreenOverlay();
+    world_.Uncover();
     RewardedEvents* r = RewardedFor(ad.format);
     AdReward reward{config_.rewardLabel, config_.rewardAmount};
     Post(0, [this, r, ad, reward] {

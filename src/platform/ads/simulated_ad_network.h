@@ -16,7 +16,10 @@
 //   ad reports it loaded again.
 // - A full-screen show with no ready ad fails to display (FullscreenAdNotReady), as does one while
 //   another is on screen (FullscreenAdAlreadyShowing). A shown ad is used up.
-// - Headless, a shown test ad closes after testAdDuration seconds (never when 0) or on
+// - A shown full-screen ad covers the app (World::Cover) until it closes: the game is held as a
+//   phone holds an app behind the ad's activity (game time, sound and input), and goes on from
+//   where it was afterwards. The back key (Escape) closes it like its close button.
+// - Headless, a shown test ad closes after testAdDuration seconds (never when 0), on Escape or on
 //   CloseShownAd(). On the desktop it is a full-screen overlay: tapping the ad clicks it, its
 //   close button closes it; the cursor is freed while it shows. Rewarded formats grant their
 //   reward on closing.
@@ -61,6 +64,8 @@ public:
     ~SimulatedAdNetwork() override;
     int Order() const override { return 150; }
     void Advance(float dt, float unscaledDt) override;
+    // Its answers, and the closing of a test ad, go on while its ad covers the app.
+    bool RunsWhileCovered() const override { return true; }
 
     AdNetworkConfig& config() { return config_; }
     void Configure(const AdNetworkConfig& config) { config_ = config; }
