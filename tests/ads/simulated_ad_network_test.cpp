@@ -252,6 +252,32 @@ TEST(SimulatedAdNetwork, OnTheDesktopATestAdIsAnOverlayWhoseCloseButtonClosesIt)
     engine::Cursor::SetLockState(engine::CursorLockMode::None);
 }
 
+// Escape (a phone's back key) closes the overlay like its close button: the cursor comes back
+// as the game had it, and the game does not see the key.
+TEST(SimulatedAdNetwork, OnTheDesktopEscapeClosesTheOverlayLikeItsCloseButton) {
+    engine::WorldConfig config;
+    config.headless = false;
+    NetworkFixture f(config);
+    engine::Cursor::SetVisible(false);
+    engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+    f.network.LoadInterstitial(test::kInterUnit);
+    f.world.StepSeconds(1);
+    f.network.ShowInterstitial(test::kInterUnit, "", "");
+    f.world.StepFrame();
+    ASSERT_NE(f.world.Find("Test Ad"), nullptr);
+    EXPECT_TRUE(f.world.covered());
+    f.world.Press(engine::KeyCode::Escape);
+    f.world.StepFrame();
+    EXPECT_FALSE(f.network.shownAd());
+    EXPECT_EQ(f.world.Find("Test Ad"), nullptr);
+    EXPECT_FALSE(f.world.covered());
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    EXPECT_FALSE(engine::Cursor::visible());
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+    engine::Cursor::SetVisible(true);
+    engine::Cursor::SetLockState(engine::CursorLockMode::None);
+}
+
 TEST(SimulatedAdNetwork, SettingsFromASceneComponentReachTheNetwork) {
     engine::testing::HeadlessWorld world;
     world.Spawn<engine::AdNetworkSettings>("Ad Network", [](engine::AdNetworkSettings& s) {
