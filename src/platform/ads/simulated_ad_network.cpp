@@ -356,10 +356,6 @@ void SimulatedAdNetwork::BuildFullscreenOverlay() {
     AddText(world_, close, "X", 44);
 
     shownOverlay_ = &root;
-    savedCursorVisible_ = Cursor::visible();
-    savedCursorLock_ = static_cast<int>(Cursor::lockState());
-    Cursor::SetVisible(true);
-    Cursor::SetLockState(CursorLockMode::None);
 }
 
 void SimulatedAdNetwork::DropFullscreenOverlay() {
@@ -367,8 +363,21 @@ void SimulatedAdNetwork::DropFullscreenOverlay() {
     if (!overlay) return;
     shownOverlay_.Reset();
     world_.Destroy(*overlay);
-    Cursor::SetVisible(savedCursorVisible_);
-    Cursor::SetLockState(static_cast<CursorLockMode>(savedCursorLock_));
+}
+
+void SimulatedAdNetwork::OnAppCovered(bool covered) {
+    if (world_.config().headless) return;
+    // The cursor is freed for the overlay, and given back, where the game is held and let go:
+    // whatever the game did to it in the rest of the frame that showed the ad is what it gets back.
+    if (covered) {
+        savedCursorVisible_ = Cursor::visible();
+        savedCursorLock_ = static_cast<int>(Cursor::lockState());
+        Cursor::SetVisible(true);
+        Cursor::SetLockState(CursorLockMode::None);
+    } else {
+        Cursor::SetVisible(savedCursorVisible_);
+        Cursor::SetLockState(static_cast<CursorLockMode>(savedCursorLock_));
+    }
 }
 
 // --- banner and MRec -----------------------------------------------------------------------------
