@@ -108,6 +108,7 @@ TEST(AdOverGame, EveryFullScreenFormatHoldsTheGameAndItGoesOnFromWhereItWas) {
         EXPECT_EQ(s.player().position(), playerAt);
         EXPECT_EQ(s.player().rotation(), playerFacing);
         EXPECT_TRUE(s.radio->isSounding()) << "the one-shot is held, not played out";
+        EXPECT_TRUE(s.audio.suspended());
         if (heard >= 0) {
             EXPECT_LT(heard, kSilent);
         }

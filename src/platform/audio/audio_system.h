@@ -7,9 +7,10 @@
 //
 // Sound runs on unscaled time: a time scale of 0 does not hold it; the pause menu calls PauseAll
 // as well. While an activity covers the app (World::Cover) every voice is held, ignorePause ones
-// too, and each goes on from where it was once the cover is gone. At frame step 10 (order 1000, after cutscenes and animators started their sounds)
-// every voice takes its source's position and volume, the listener takes its object's pose, the
-// loopback backend renders the frame, and voices that played out are freed.
+// too, and each goes on from where it was once the cover is gone. At frame step 10 (order 1000,
+// after cutscenes and animators started their sounds) every voice takes its source's position and
+// volume, the listener takes its object's pose, the loopback backend renders the frame, and
+// voices that played out are freed.
 #pragma once
 
 #include <cstdint>
