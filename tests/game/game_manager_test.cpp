@@ -113,14 +113,18 @@ TEST(GameManagerPause, OneShotsAreHeldThroughThePauseScreenAndGoOnAfter) {
     if (mix) mix->Mark();
     s.world.StepSeconds(2);
     EXPECT_TRUE(door.isSounding()) << "held, not played out";
-    if (mix) EXPECT_LT(mix->SinceMark().Peak(), 1e-4f) << "and not heard";
+    if (mix) {
+        EXPECT_LT(mix->SinceMark().Peak(), 1e-4f) << "and not heard";
+    }
 
     s.gm->PauseResumeGame();
     ASSERT_FALSE(s.gm->IsPaused());
     if (mix) mix->Mark();
     s.world.StepSeconds(0.45f);
     EXPECT_TRUE(door.isSounding()) << "0.6 s were left at the pause";
-    if (mix) EXPECT_GT(mix->SinceMark().Peak(), 0.05f);
+    if (mix) {
+        EXPECT_GT(mix->SinceMark().Peak(), 0.05f);
+    }
     s.world.StepSeconds(0.3f);
     EXPECT_FALSE(door.isSounding());
 }
