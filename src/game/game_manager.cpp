@@ -4,6 +4,7 @@
 
 #include "game/player_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
@@ -29,6 +30,11 @@ void GameManager::Start() {
     }
 }
 
+void GameManager::OnDestroy() {
+    // Leaving the game from the pause screen: the next scene's sounds are not held.
+    if (isPaused) gameObject().world().GetFacility<engine::AudioSystem>().ResumeAll();
+}
+
 void GameManager::SetPausableState(bool state) { _cantPause = state; }
 
 void GameManager::PauseResumeGame() {
@@ -39,12 +45,20 @@ void GameManager::PauseResumeGame() {
     engine::Cursor::SetVisible(isPaused);
     engine::Cursor::SetLockState(isPaused ? engine::CursorLockMode::None
                                           : engine::CursorLockMode::Locked);
-    for (engine::AudioSource* source : gameObject().world().FindObjectsByType<engine::AudioSource>()) {
+    engine::World& world = gameObject().world();
+    for (engine::AudioSource* source : world.FindObjectsByType<engine::AudioSource>()) {
         if (isPaused)
             source->Pause();
         else
             source->UnPause();
     }
+    // A source's Pause holds its main clip only; the one-shots it layers over it (doors,
+    // landings, beeps, voices, steps) and clips played at a point are held with the whole mix.
+    engine::AudioSystem& audio = world.GetFacility<engine::AudioSystem>();
+    if (isPaused)
+        audio.PauseAll();
+    else
+        audio.ResumeAll();
     engine::Time::SetTimeScale(isPaused ? 0.0f : 1.0f);
 }
 

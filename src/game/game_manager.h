@@ -39,6 +39,7 @@ public:
 private:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     static engine::Ref<GameManager> instance_;
     bool isPaused = false;

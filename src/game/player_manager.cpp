@@ -17,13 +17,18 @@ void PlayerManager::Start() {
     cameraLook = movementController
                      ? movementController->gameObject().GetComponent<engine::CameraLook>()
                      : nullptr;
-    playerHead = rig->transform().GetChild(0);
-    headObject = playerHead ? &playerHead->gameObject() : nullptr;
+    engine::Transform* head = rig->transform().GetChild(0);
+    playerHead = head ? &head->gameObject() : nullptr;
 }
 
 engine::Transform* PlayerManager::PlayerTransform() const {
     engine::GameObject* rig = player.Get();
     return rig ? &rig->transform() : nullptr;
+}
+
+engine::Transform* PlayerManager::PlayerHead() const {
+    engine::GameObject* head = playerHead.Get();
+    return head ? &head->transform() : nullptr;
 }
 
 void PlayerManager::ChangeState(bool isEnabled) {

@@ -21,7 +21,8 @@ public:
     static PlayerManager* Instance() { return instance_.Get(); }
     engine::RaySensor* RaySensor() const { return raySensor.Get(); }
     engine::Transform* PlayerTransform() const;
-    engine::Transform* PlayerHead() const { return playerHead; }
+    // Null once the head object is destroyed, like any reference to a destroyed object.
+    engine::Transform* PlayerHead() const;
 
     // Control on (movement and look on, tagged "Player") or off (both off, "Untagged").
     void ChangeState(bool isEnabled);
@@ -40,6 +41,5 @@ private:
     engine::Ref<engine::RaySensor> raySensor;
     engine::Ref<engine::FirstPersonController> movementController;
     engine::Ref<engine::CameraLook> cameraLook;
-    engine::Transform* playerHead = nullptr;
-    engine::Ref<engine::GameObject> headObject;  // keeps playerHead honest if the head goes away
+    engine::Ref<engine::GameObject> playerHead;  // the head's object: its transform is the head
 };

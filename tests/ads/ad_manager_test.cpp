@@ -108,7 +108,8 @@ TEST(AdManager, ATimedAdShowsTheCurrentUnitFirstThenSetsTheNext) {
     f.world.StepSeconds(2);  // the scene-start ad has closed and its unit reloaded
     ASSERT_FALSE(f.network.shownAd());
     ASSERT_TRUE(f.network.IsInterstitialReady(kMidUnits[1]));
-    f.world.StepSeconds(1.1f);
+    EXPECT_NEAR(f.world.time().time - f.startTime, 1, 0.05) << "the ad held the game for its second";
+    f.world.StepSeconds(2.1f);
     ASSERT_TRUE(f.network.shownAd());
     EXPECT_EQ(f.network.shownAd()->info.adUnitId, kMidUnits[1]);
     EXPECT_EQ(f.ads._adUnitId, kMidUnits[0]);  // two entries: the draw alternates
@@ -135,7 +136,9 @@ TEST(AdManager, APausePostponesTheDueTimedAdByItsLength) {
     engine::Time::SetTimeScale(1);
     double resumedAt = f.world.time().unscaledTime;
     while (f.log.Count("current Ad Placement Index") < 2) f.world.StepFrame();
-    EXPECT_NEAR(f.world.time().unscaledTime - resumedAt, 6, 0.05);
+    // Game time 3 at the pause (the scene-start ad held the first second), so 7 s are left; the
+    // five-second ad, shown meanwhile, holds the game for one more.
+    EXPECT_NEAR(f.world.time().unscaledTime - resumedAt, 8, 0.05);
 }
 
 TEST(AdManager, LevelPlacementsSetTheirUnitThenShowIt) {

@@ -231,6 +231,7 @@ TEST(SimulatedAdNetwork, OnTheDesktopATestAdIsAnOverlayWhoseCloseButtonClosesIt)
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->persistent());
     EXPECT_GE(overlay->GetComponent<engine::Canvas>()->sortOrder, 1000);
+    f.world.StepFrame();  // the ad holds the game, and frees the cursor, from the next frame on
     EXPECT_TRUE(engine::Cursor::visible());
     f.world.StepSeconds(3);
     ASSERT_TRUE(f.network.shownAd());
@@ -249,6 +250,37 @@ TEST(SimulatedAdNetwork, OnTheDesktopATestAdIsAnOverlayWhoseCloseButtonClosesIt)
     EXPECT_FALSE(engine::Cursor::visible());
     EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
     engine::Cursor::SetVisible(true);
+    engine::Cursor::SetLockState(engine::CursorLockMode::None);
+}
+
+// Escape (a phone's back key) closes the overlay like its close button, and the game does not see
+// the key. The cursor comes back as the game left it, also when the game changed it in the rest
+// of the frame that showed the ad (the pause screen freeing it).
+TEST(SimulatedAdNetwork, OnTheDesktopEscapeClosesTheOverlayLikeItsCloseButton) {
+    engine::WorldConfig config;
+    config.headless = false;
+    NetworkFixture f(config);
+    engine::Cursor::SetVisible(false);
+    engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+    f.network.LoadInterstitial(test::kInterUnit);
+    f.world.StepSeconds(1);
+    f.network.ShowInterstitial(test::kInterUnit, "", "");
+    engine::Cursor::SetVisible(true);
+    engine::Cursor::SetLockState(engine::CursorLockMode::Confined);
+    f.world.StepFrame();
+    ASSERT_NE(f.world.Find("Test Ad"), nullptr);
+    EXPECT_TRUE(f.world.covered());
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::None);
+    f.world.Press(engine::KeyCode::Escape);
+    f.world.StepFrame();
+    EXPECT_FALSE(f.network.shownAd());
+    EXPECT_EQ(f.world.Find("Test Ad"), nullptr);
+    EXPECT_FALSE(f.world.covered());
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    f.world.StepFrame();
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    EXPECT_TRUE(engine::Cursor::visible());
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Confined);
     engine::Cursor::SetLockState(engine::CursorLockMode::None);
 }
 

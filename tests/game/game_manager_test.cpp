@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/mix_capture.h"
 #include "platform/core/log.h"
 #include "platform/render/lightmapper.h"
 #include "spine_fixture.h"
@@ -77,6 +79,66 @@ TEST(GameManagerPause, TogglesCanvasControlCursorAudioAndTimeScale) {
     EXPECT_TRUE(music.isPlaying());
     EXPECT_TRUE(pausedBefore.isPlaying());  // every source is resumed, this one too
     EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+// A clip of `seconds` of a loud square wave, for sounds that must be heard or held.
+std::shared_ptr<engine::AudioClip> Beep(float seconds) {
+    engine::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 22050;
+    pcm.samples.resize(static_cast<size_t>(seconds * pcm.sampleRate));
+    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = (i / 25) % 2 ? 12000 : -12000;
+    return std::make_shared<engine::AudioClip>("beep", std::move(pcm));
+}
+
+// The sounds the game plays as one-shots (doors, landings, beeps, voices, steps) wait through
+// the pause screen with everything else and go on with what they had left: the pause input
+// of the interaction loop pauses, the pause screen's resume control calls PauseResumeGame.
+TEST(GameManagerPause, OneShotsAreHeldThroughThePauseScreenAndGoOnAfter) {
+    Spine s(true);
+    auto& door = s.world.AddTo<engine::AudioSource>(s.world.SpawnObject("Door"), [](auto& a) {
+        a.playOnAwake = false;
+        a.spatialBlend = 0;
+    });
+    s.world.StartScene();
+    engine::AudioSystem& audio = s.world.GetFacility<engine::AudioSystem>();
+    engine::MixCapture* mix = audio.mix();
+    door.PlayOneShot(Beep(1.0f));
+    s.world.StepSeconds(0.4f);
+    ASSERT_TRUE(door.isSounding());
+
+    s.world.Press(engine::KeyCode::Escape);
+    s.world.StepFrame();
+    ASSERT_TRUE(s.gm->IsPaused());
+    if (mix) mix->Mark();
+    s.world.StepSeconds(2);
+    EXPECT_TRUE(door.isSounding()) << "held, not played out";
+    if (mix) {
+        EXPECT_LT(mix->SinceMark().Peak(), 1e-4f) << "and not heard";
+    }
+
+    s.gm->PauseResumeGame();
+    ASSERT_FALSE(s.gm->IsPaused());
+    if (mix) mix->Mark();
+    s.world.StepSeconds(0.45f);
+    EXPECT_TRUE(door.isSounding()) << "0.6 s were left at the pause";
+    if (mix) {
+        EXPECT_GT(mix->SinceMark().Peak(), 0.05f);
+    }
+    s.world.StepSeconds(0.3f);
+    EXPECT_FALSE(door.isSounding());
+}
+
+TEST(GameManagerPause, LeavingFromThePauseScreenLetsTheMenusSoundsPlay) {
+    Spine s(true);
+    s.world.StartScene();
+    engine::AudioSystem& audio = s.world.GetFacility<engine::AudioSystem>();
+    s.gm->PauseResumeGame();
+    EXPECT_TRUE(audio.paused());
+    s.gm->QuitToMainMenu();
+    s.world.StepFrame();
+    ASSERT_EQ(s.world.scenes().history.size(), 1u);
+    EXPECT_FALSE(audio.paused());
 }
 
 TEST(GameManagerPause, RefusedWhilePausingIsBlocked) {

@@ -14,6 +14,18 @@ TEST(PlayerManager, CachesTheRigAtSceneStart) {
     EXPECT_EQ(s.pm->PlayerTransform(), &s.player.transform());
 }
 
+// The head is handed out like any reference to an object: none once it is destroyed, also
+// after its memory has gone at the end of the frame, and the interaction loop goes on without it.
+TEST(PlayerManager, TheHeadReadsAsNoneOnceItIsDestroyed) {
+    Spine s(true);
+    s.world.StartScene();
+    ASSERT_EQ(s.pm->PlayerHead(), &s.head.transform());
+    engine::Destroy(s.head);
+    EXPECT_EQ(s.pm->PlayerHead(), nullptr);
+    s.world.StepFrames(3);
+    EXPECT_EQ(s.pm->PlayerHead(), nullptr);
+}
+
 TEST(PlayerManager, ControlComesBackWithOneChangeStateAfterSeveralOffs) {
     Spine s(true);
     s.world.StartScene();

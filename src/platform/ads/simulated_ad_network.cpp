@@ -293,6 +293,7 @@ void SimulatedAdNetwork::ShowFullscreen(AdFormat format, const std::string& adUn
     shown_ = ShownAd{format, info, selfClosing ? Now() + config_.testAdDuration : -1.0};
     uint64_t show = ++showCount_;
     if (!world_.config().headless) BuildFullscreenOverlay();
+    world_.Cover(shownOverlay_.Get(), [this] { CloseShownAd(); });
     RewardedEvents* r = RewardedFor(format);
     Post(0, [this, r, adUnitId, info] {
         if (r) {
@@ -313,6 +314,7 @@ void SimulatedAdNetwork::CloseShownAd() {
     ShownAd ad = *shown_;
     shown_.reset();
     DropFullscreenOverlay();
+    world_.Uncover();
     RewardedEvents* r = RewardedFor(ad.format);
     AdReward reward{config_.rewardLabel, config_.rewardAmount};
     Post(0, [this, r, ad, reward] {
@@ -354,10 +356,6 @@ void SimulatedAdNetwork::BuildFullscreenOverlay() {
     AddText(world_, close, "X", 44);
 
     shownOverlay_ = &root;
-    savedCursorVisible_ = Cursor::visible();
-    savedCursorLock_ = static_cast<int>(Cursor::lockState());
-    Cursor::SetVisible(true);
-    Cursor::SetLockState(CursorLockMode::None);
 }
 
 void SimulatedAdNetwork::DropFullscreenOverlay() {
@@ -365,8 +363,21 @@ void SimulatedAdNetwork::DropFullscreenOverlay() {
     if (!overlay) return;
     shownOverlay_.Reset();
     world_.Destroy(*overlay);
-    Cursor::SetVisible(savedCursorVisible_);
-    Cursor::SetLockState(static_cast<CursorLockMode>(savedCursorLock_));
+}
+
+void SimulatedAdNetwork::OnAppCovered(bool covered) {
+    if (world_.config().headless) return;
+    // The cursor is freed for the overlay, and given back, where the game is held and let go:
+    // whatever the game did to it in the rest of the frame that showed the ad is what it gets back.
+    if (covered) {
+        savedCursorVisible_ = Cursor::visible();
+        savedCursorLock_ = static_cast<int>(Cursor::lockState());
+        Cursor::SetVisible(true);
+        Cursor::SetLockState(CursorLockMode::None);
+    } else {
+        Cursor::SetVisible(savedCursorVisible_);
+        Cursor::SetLockState(static_cast<CursorLockMode>(savedCursorLock_));
+    }
 }
 
 // --- banner and MRec -----------------------------------------------------------------------------

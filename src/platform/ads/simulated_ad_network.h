@@ -16,10 +16,13 @@
 //   ad reports it loaded again.
 // - A full-screen show with no ready ad fails to display (FullscreenAdNotReady), as does one while
 //   another is on screen (FullscreenAdAlreadyShowing). A shown ad is used up.
-// - Headless, a shown test ad closes after testAdDuration seconds (never when 0) or on
+// - A shown full-screen ad covers the app (World::Cover) until it closes: the game is held as a
+//   phone holds an app behind the ad's activity (game time, sound and input), and goes on from
+//   where it was afterwards. The back key (Escape) closes it like its close button.
+// - Headless, a shown test ad closes after testAdDuration seconds (never when 0), on Escape or on
 //   CloseShownAd(). On the desktop it is a full-screen overlay: tapping the ad clicks it, its
-//   close button closes it; the cursor is freed while it shows. Rewarded formats grant their
-//   reward on closing.
+//   close button closes it; the cursor is freed while it holds the game. Rewarded formats grant
+//   their reward on closing.
 // - Banner and MRec load once, when created; a shown, loaded view pays revenue once per show.
 #pragma once
 
@@ -61,6 +64,9 @@ public:
     ~SimulatedAdNetwork() override;
     int Order() const override { return 150; }
     void Advance(float dt, float unscaledDt) override;
+    // Its answers, and the closing of a test ad, go on while its ad covers the app.
+    bool RunsWhileCovered() const override { return true; }
+    void OnAppCovered(bool covered) override;
 
     AdNetworkConfig& config() { return config_; }
     void Configure(const AdNetworkConfig& config) { config_ = config; }

@@ -30,7 +30,7 @@ std::unique_ptr<AudioDevice> OpenBackend(AudioBackend backend, std::string& erro
 
 }  // namespace
 
-AudioSystem::AudioSystem(World& world) : world_(world) {
+AudioSystem::AudioSystem(World& world) : world_(world), suspended_(world.frameHeld()) {
     std::string error;
     if (!world.config().headless) {
         device_ = OpenBackend(AudioBackend::Device, error);
@@ -125,7 +125,7 @@ void AudioSystem::Start(int index, const std::shared_ptr<AudioClip>& clip) {
     v.sourcePaused = false;
     v.started = ++startCounter_;
     v.params = ParamsOf(v);
-    v.held = paused_ && !(v.owner && v.owner->ignorePause);
+    v.held = suspended_ || (paused_ && !(v.owner && v.owner->ignorePause));
     device_->Start(index, clip, v.params, v.held);
 }
 
@@ -186,7 +186,8 @@ void AudioSystem::RefreshVoicesOf(const AudioSource& owner) {
 
 void AudioSystem::ApplyHold(int index) {
     Voice& v = voices_[static_cast<size_t>(index)];
-    const bool hold = v.sourcePaused || (paused_ && !(v.owner && v.owner->ignorePause));
+    const bool hold =
+        v.sourcePaused || suspended_ || (paused_ && !(v.owner && v.owner->ignorePause));
     if (hold == v.held) return;
     v.held = hold;
     device_->SetPaused(index, hold);
@@ -221,6 +222,12 @@ void AudioSystem::PauseAll() {
 
 void AudioSystem::ResumeAll() {
     paused_ = false;
+    for (size_t i = 0; i < voices_.size(); ++i)
+        if (voices_[i].active) ApplyHold(static_cast<int>(i));
+}
+
+void AudioSystem::OnAppCovered(bool covered) {
+    suspended_ = covered;
     for (size_t i = 0; i < voices_.size(); ++i)
         if (voices_[i].active) ApplyHold(static_cast<int>(i));
 }

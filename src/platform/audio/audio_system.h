@@ -6,9 +6,11 @@
 // state by the clock.
 //
 // Sound runs on unscaled time: a time scale of 0 does not hold it; the pause menu calls PauseAll
-// as well. At frame step 10 (order 1000, after cutscenes and animators started their sounds)
-// every voice takes its source's position and volume, the listener takes its object's pose, the
-// loopback backend renders the frame, and voices that played out are freed.
+// as well. While an activity covers the app (World::Cover) every voice is held, ignorePause ones
+// too, and each goes on from where it was once the cover is gone. At frame step 10 (order 1000,
+// after cutscenes and animators started their sounds) every voice takes its source's position and
+// volume, the listener takes its object's pose, the loopback backend renders the frame, and
+// voices that played out are freed.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,10 @@ public:
     int Order() const override { return 1000; }
     void Advance(float dt, float unscaledDt) override;
     void BeforeSceneUnload() override;
+    // The device keeps being fed while the app is covered; the voices are held meanwhile.
+    bool RunsWhileCovered() const override { return true; }
+    void OnAppCovered(bool covered) override;
+    bool suspended() const { return suspended_; }
 
     // Holds every voice, one-shots included, except those of sources marked ignorePause (the
     // pause menu's own sounds). ResumeAll lets them go on; a source paused by its own Pause()
@@ -81,7 +87,7 @@ private:
         bool oneShot = false;
         float scale = 1;               // one-shot volume scale, or the point clip's volume
         bool sourcePaused = false;     // by its source's Pause()
-        bool held = false;             // paused on the device, by its source or by PauseAll
+        bool held = false;             // paused on the device: by its source, PauseAll or a cover
         uint64_t started = 0;          // start order, to take over the oldest one-shot
         VoiceParams params;
     };
@@ -109,6 +115,7 @@ private:
     void Start(int index, const std::shared_ptr<AudioClip>& clip);
 
     World& world_;
+    bool suspended_ = false;  // the app is covered
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
     std::vector<AudioListener*> listeners_;

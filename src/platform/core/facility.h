@@ -20,6 +20,11 @@ public:
     virtual void BeforeSceneUnload() {}
     // Step 13, once the frame is over.
     virtual void EndFrame() {}
+    // While an activity covers the app (World::Cover) only facilities that serve it, or that must
+    // keep the device fed, get their Advance (at a game time of 0); the others are held.
+    virtual bool RunsWhileCovered() const { return false; }
+    // At the start of the first frame held by a cover (true) and of the first one after it (false).
+    virtual void OnAppCovered(bool covered) {}
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ void InputState::QueueKeyDown(KeyCode key) { queue_.push_back({key, Event::Down}
 void InputState::QueueKeyUp(KeyCode key) { queue_.push_back({key, Event::Up}); }
 void InputState::QueuePress(KeyCode key) { queue_.push_back({key, Event::Press}); }
 
-void InputState::Poll() {
+void InputState::Poll(bool withheld) {
     down_.fill(false);
     up_.fill(false);
     anyDown_ = false;
@@ -58,6 +58,14 @@ void InputState::Poll() {
     move_ = pendingMove_;
     look_ = pendingLook_;
     pendingLook_ = {0, 0};
+    withheld_ = withheld;
+    if (!withheld) return;
+    withheldDown_ = down_;
+    down_.fill(false);
+    up_.fill(false);
+    anyDown_ = false;
+    move_ = {0, 0};
+    look_ = {0, 0};
 }
 
 bool Input::GetKeyDown(KeyCode key) { return World::Current().input().GetKeyDown(key); }

@@ -40,12 +40,15 @@ public:
     // Look movement in degrees (x yaw right, y pitch up), summed until the next frame.
     void AddLookDelta(Vector2 delta) { pendingLook_ += delta; }
 
-    // Frame side.
-    void Poll();
+    // Frame side. A withheld frame (the app is covered) takes in the devices' events as usual,
+    // so keys released meanwhile are not left held, but shows the game no key, axis or look;
+    // what went down is kept aside for the cover (WithheldKeyDown).
+    void Poll(bool withheld = false);
     bool GetKeyDown(KeyCode key) const { return down_[Index(key)]; }
-    bool GetKey(KeyCode key) const { return held_[Index(key)]; }
+    bool GetKey(KeyCode key) const { return !withheld_ && held_[Index(key)]; }
     bool GetKeyUp(KeyCode key) const { return up_[Index(key)]; }
     bool anyKeyDown() const { return anyDown_; }
+    bool WithheldKeyDown(KeyCode key) const { return withheld_ && withheldDown_[Index(key)]; }
     Vector2 moveAxis() const { return move_; }
     Vector2 lookDelta() const { return look_; }
 
@@ -60,8 +63,9 @@ private:
     };
     std::vector<Event> queue_;
     std::vector<KeyCode> releaseAfterFrame_;
-    std::array<bool, static_cast<size_t>(KeyCode::Count)> down_{}, held_{}, up_{};
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> down_{}, held_{}, up_{}, withheldDown_{};
     bool anyDown_ = false;
+    bool withheld_ = false;
     Vector2 pendingMove_{0, 0}, move_{0, 0};
     Vector2 pendingLook_{0, 0}, look_{0, 0};
 };

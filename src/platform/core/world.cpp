@@ -364,48 +364,70 @@ void World::SortFacilities() {
     facilityOrderDirty_ = false;
 }
 
+void World::Cover(GameObject* overlay, std::function<void()> onBack) {
+    cover_.up = true;
+    cover_.overlay = overlay;
+    cover_.onBack = std::move(onBack);
+}
+
+void World::Uncover() { cover_ = {}; }
+
 void World::StepFrame(float unscaledDeltaTime) {
     World* saved = gCurrent;
     gCurrent = this;
     if (facilityOrderDirty_) SortFacilities();
     inFrame_ = true;
     ++time_.frameCount;
+    // Whether a cover holds the game is settled once, here: a cover that comes or goes during
+    // the frame takes effect at the next one, so a frame is either the game's or held whole.
+    const bool held = cover_.up;
+    if (held != frameHeld_) {
+        frameHeld_ = held;
+        for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->OnAppCovered(held);
+    }
 
     // 1. a pending scene load
-    SceneManager::FinishPendingLoad(*this);
-    // 2. input
-    input_.Poll();
+    if (!held) SceneManager::FinishPendingLoad(*this);
+    // 2. input; under a cover the game sees none and the back key goes to the cover
+    input_.Poll(held);
+    if (held && input_.WithheldKeyDown(KeyCode::Escape) && cover_.onBack) {
+        auto back = cover_.onBack;  // it may take the cover down
+        back();
+    }
     // 3. time
     float unscaled = std::clamp(unscaledDeltaTime, 0.0f, TimeState::kMaxFrameTime);
     time_.unscaledDeltaTime = unscaled;
-    time_.deltaTime = unscaled * time_.timeScale;
+    time_.deltaTime = held ? 0.0f : unscaled * time_.timeScale;
     time_.unscaledTime += unscaled;
     time_.time += time_.deltaTime;
-    // 4. Start
-    RunStarts();
-    // 5. physics, then sensors
-    if (time_.deltaTime > 0) {
-        fixedAccumulator_ += time_.deltaTime;
-        while (fixedAccumulator_ >= TimeState::kFixedDeltaTime - 1e-6) {
-            fixedAccumulator_ -= TimeState::kFixedDeltaTime;
-            for (size_t i = 0; i < facilityOrder_.size(); ++i)
-                facilityOrder_[i]->FixedStep(TimeState::kFixedDeltaTime);
+    if (!held) {
+        // 4. Start
+        RunStarts();
+        // 5. physics, then sensors
+        if (time_.deltaTime > 0) {
+            fixedAccumulator_ += time_.deltaTime;
+            while (fixedAccumulator_ >= TimeState::kFixedDeltaTime - 1e-6) {
+                fixedAccumulator_ -= TimeState::kFixedDeltaTime;
+                for (size_t i = 0; i < facilityOrder_.size(); ++i)
+                    facilityOrder_[i]->FixedStep(TimeState::kFixedDeltaTime);
+            }
         }
+        for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->AfterPhysics();
+        // 6. Update
+        RunUpdates();
+        // 7. sequences; 8. delayed calls; 9. tweens
+        sequences_.ResumeTimed(time_.frameCount, time_.time);
+        RunDelayedCalls();
+        tweens_.Advance(time_.deltaTime, time_.frameCount);
     }
-    for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->AfterPhysics();
-    // 6. Update
-    RunUpdates();
-    // 7. sequences; 8. delayed calls; 9. tweens
-    sequences_.ResumeTimed(time_.frameCount, time_.time);
-    RunDelayedCalls();
-    tweens_.Advance(time_.deltaTime, time_.frameCount);
     // 10. cutscenes, animators, audio
     for (size_t i = 0; i < facilityOrder_.size(); ++i)
-        facilityOrder_[i]->Advance(time_.deltaTime, time_.unscaledDeltaTime);
+        if (!held || facilityOrder_[i]->RunsWhileCovered())
+            facilityOrder_[i]->Advance(time_.deltaTime, time_.unscaledDeltaTime);
     // 11. render
     if (render_) render_();
     // 12. end of frame
-    sequences_.ResumeEndOfFrame(time_.frameCount, time_.time);
+    if (!held) sequences_.ResumeEndOfFrame(time_.frameCount, time_.time);
     // 13. release
     for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->EndFrame();
     ReleaseDestroyed();

@@ -12,6 +12,8 @@
 //   9 tweens                             10 cutscenes, animators, audio listener
 //   11 render                            12 end-of-frame sequences (even at time scale 0)
 //   13 memory of destroyed objects is released
+// A frame held by a cover (see Cover) runs only steps 2 (for the cover), 3 (unscaled time), 10
+// (the facilities that serve the cover), 11 and 13.
 #pragma once
 
 #include <functional>
@@ -95,6 +97,22 @@ public:
     template <class F>
     F* FindFacility() const;
 
+    // --- an activity over the app ----------------------------------------------------------------
+    // A full-screen activity of the platform (the ad SDK's full-screen ad) covers the app. The
+    // world holds the game as a phone holds an app behind another activity, from the next frame
+    // on and until the first frame after Uncover: game time stands still (the time scale is kept,
+    // so the game goes on at the scale it had), none of the game's frame steps run (pending scene
+    // load, Start, physics and sensors, Update, sequences, delayed calls, tweens, cutscenes,
+    // animators), sound is held, and the game sees no input. Taps reach only buttons in the
+    // cover's `overlay` (none when it has none), and the back key (Escape, which a phone's back
+    // button arrives as) calls `onBack` instead of reaching the game. Unscaled time goes on.
+    void Cover(GameObject* overlay, std::function<void()> onBack);
+    void Uncover();
+    bool covered() const { return cover_.up; }
+    GameObject* coverOverlay() const { return cover_.overlay.Get(); }
+    // Whether the frame being run (or the last one) is held by a cover.
+    bool frameHeld() const { return frameHeld_; }
+
     // --- delayed calls -------------------------------------------------------------------------
     void Invoke(Component& owner, std::function<void()> fn, float seconds);
     void CancelInvokes(Component& owner);
@@ -158,6 +176,14 @@ private:
         uint64_t frame;
     };
     std::vector<DelayedCall> delayed_, dueScratch_;
+
+    struct AppCover {
+        bool up = false;
+        Ref<GameObject> overlay;
+        std::function<void()> onBack;
+    };
+    AppCover cover_;
+    bool frameHeld_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<Facility>> facilities_;
     std::vector<Facility*> facilityOrder_;

@@ -10,7 +10,9 @@ namespace engine {
 TouchControls& TouchControls::Of(World& world) { return world.GetFacility<TouchControls>(); }
 
 bool TouchControls::shown() const {
-    return world_.input().cursorLockState == CursorLockMode::Locked && hiders_ == 0;
+    // Under a full-screen ad (World::Cover) the controls are the game's and go with it.
+    return world_.input().cursorLockState == CursorLockMode::Locked && hiders_ == 0 &&
+           !world_.covered();
 }
 
 TouchControls::Layout TouchControls::layout() const {

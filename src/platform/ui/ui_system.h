@@ -15,7 +15,8 @@ public:
 
     Vector2 screenSize() const { return screenSize_; }
     void SetScreenSize(Vector2 size) { screenSize_ = size; }
-    // The topmost visible, interactable button at `point` (screen pixels), or null.
+    // The topmost visible, interactable button at `point` (screen pixels), or null. While the
+    // app is covered (World::Cover) only the cover's own buttons count.
     Button* ButtonAt(Vector2 point) const;
     // A tap at `point`: presses the button there; true when one took it.
     bool Tap(Vector2 point);

@@ -47,11 +47,23 @@ void Label::SetText(std::string value) {
     if (Log::Tracing()) Log::Info("label '" + gameObject().path() + "': \"" + text + "\"");
 }
 
+namespace {
+bool InSubtree(const GameObject& object, const GameObject& root) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+}  // namespace
+
 Button* UISystem::ButtonAt(Vector2 point) const {
     Button* best = nullptr;
     int bestOrder = 0;
+    // Under a cover only its own overlay takes taps; the game's buttons are held with the game.
+    const GameObject* cover = world_.coverOverlay();
+    if (world_.covered() && !cover) return nullptr;
     for (Button* b : world_.FindObjectsByType<Button>()) {
         if (!b->interactable || !b->visible()) continue;
+        if (cover && !InSubtree(b->gameObject(), *cover)) continue;
         if (!b->ScreenRect(screenSize_).Contains(point)) continue;
         int order = b->canvas()->sortOrder;
         // Later buttons in the hierarchy draw over earlier ones on the same canvas order.
