@@ -23,7 +23,7 @@ using engine::Vector3;
 
 TEST(PrimitiveMesh, EveryShapeIsClosedOutwardFacingAndFillsItsBounds) {
     const MeshShape shapes[] = {MeshShape::Box, MeshShape::Plane, MeshShape::Cylinder,
-                                MeshShape::Sphere, MeshShape::Capsule};
+                                MeshShape::Sphere, MeshShape::Capsule, MeshShape::HexPrism};
     for (MeshShape shape : shapes) {
         SCOPED_TRACE(static_cast<int>(shape));
         engine::PrimitiveMesh m = engine::BuildPrimitiveMesh(shape);

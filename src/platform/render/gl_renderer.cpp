@@ -17,6 +17,8 @@
 #include "platform/render/lightmapper.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/render_scene.h"
+#include "platform/render/text_layout.h"
+#include "platform/render/world_text.h"
 #include "platform/ui/touch_controls.h"
 
 namespace engine {
@@ -285,12 +287,48 @@ out vec4 fragColor;
 void main() { fragColor = textureLod(uScene, vUv, 0.0); }
 )";
 
-// Boxes, planes and cylinders: the walls, floors and furniture that hide most of the view, at
+// World text: the glyphs of every text in the pass in one buffer and one draw, each text's colour
+// shaded on the CPU at its place (a text is a few centimetres across: its lamps, ambient and fog
+// hardly change over it), so a pixel costs one fetch and nothing else.
+const char* kTextVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+flat out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kTextFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uAtlas;
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
+)";
+
+// The world text's atlas: glyphs this tall in pixels, mipmapped, sharp up to about this size on
+// screen (a dialer's word from half a metre at 720p).
+constexpr int kWorldTextPixels = 64;
+
+struct TextVertex {
+    float x, y, z, u, v;
+    float r, g, b, a;
+};
+
+// Boxes, planes, cylinders and prisms: the walls, floors and furniture that hide most of the view, at
 // few vertices each. Spheres and capsules are small props of many vertices; on a software
 // pipeline their vertices cost more than the overdraw a depth pre-pass would save, so they
 // write their depth in the lit pass.
 bool InDepthPrePass(MeshShape mesh) {
-    return mesh == MeshShape::Box || mesh == MeshShape::Plane || mesh == MeshShape::Cylinder;
+    return mesh == MeshShape::Box || mesh == MeshShape::Plane || mesh == MeshShape::Cylinder ||
+           mesh == MeshShape::HexPrism;
 }
 
 void FillInstance(GpuInstance& g, const Matrix4& model, const Color& c, Vector3 e, float rough,
@@ -323,7 +361,7 @@ struct GlRenderer::Impl {
     std::unique_ptr<gl::TextureCache> textures;
     gl::UiRenderer ui;
     gl::DrawCounter draws;
-    std::array<Mesh, 5> meshes;
+    std::array<Mesh, kMeshShapeCount> meshes;
     // The lit program per texturing and number of point and spot lights, built when a batch
     // first needs it.
     struct WorldProgram {
@@ -350,6 +388,11 @@ struct GlRenderer::Impl {
         std::array<bool, kMaxViewLights> isSpot{};
     } frame;
     GLuint outlineProgram = 0, depthProgram = 0, upscaleProgram = 0, upscaleVao = 0;
+    GLuint textProgram = 0, textVao = 0, textVbo = 0;
+    GLint tuViewProj = -1;
+    size_t textCapacity = 0;  // vertices in textVbo
+    std::vector<TextVertex> textVertices;
+    TextLayout textLayout;
     GLint duViewProj = -1;
     GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1, ouKeep = -1;
     GLuint instanceBuffer = 0;
@@ -385,6 +428,9 @@ struct GlRenderer::Impl {
     void BindInstances(const Mesh& mesh, uint32_t first);
     void DrawPass(const RenderPass& pass, const PassRanges& ranges, const Matrix4& viewProj);
     void DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj);
+    void DrawTexts(const RenderPass& pass, const Matrix4& viewProj);
+    // A text's colour as the lit pass would shade a matt surface facing its way at its place.
+    Vector4 ShadeText(const TextInstance& text) const;
     // Binds the lit program for a batch and gives it the pass's values and the batch's lights.
     // false if its program does not build: the batch is not drawn.
     bool UseWorldProgram(const RenderBatch& batch);
@@ -454,6 +500,9 @@ GlRenderer::Impl::~Impl() {
         if (p.id) glDeleteProgram(p.id);
     if (outlineProgram) glDeleteProgram(outlineProgram);
     if (depthProgram) glDeleteProgram(depthProgram);
+    if (textProgram) glDeleteProgram(textProgram);
+    if (textVao) glDeleteVertexArrays(1, &textVao);
+    if (textVbo) glDeleteBuffers(1, &textVbo);
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteTextures(1, &sceneColor);
     if (upscaleProgram) glDeleteProgram(upscaleProgram);
@@ -473,6 +522,23 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     depthProgram = gl::BuildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram) return false;
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
+    textProgram = gl::BuildProgram(kTextVertex, kTextFragment, error);
+    if (!textProgram) return false;
+    tuViewProj = glGetUniformLocation(textProgram, "uViewProj");
+    glUseProgram(textProgram);
+    glUniform1i(glGetUniformLocation(textProgram, "uAtlas"), 1);
+    glGenVertexArrays(1, &textVao);
+    glGenBuffers(1, &textVbo);
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+    const GLsizei textStride = sizeof(TextVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, textStride, (void*)offsetof(TextVertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, textStride, (void*)offsetof(TextVertex, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, textStride, (void*)offsetof(TextVertex, r));
+    glBindVertexArray(0);
     upscaleProgram = gl::BuildProgram(kUpscaleVertex, kUpscaleFragment, error);
     if (!upscaleProgram) return false;
     glUseProgram(upscaleProgram);
@@ -487,7 +553,7 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     ouKeep = glGetUniformLocation(outlineProgram, "uKeep");
 
     glGenBuffers(1, &instanceBuffer);
-    for (int s = 0; s < 5; ++s) BuildMesh(static_cast<MeshShape>(s));
+    for (int s = 0; s < kMeshShapeCount; ++s) BuildMesh(static_cast<MeshShape>(s));
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string rendererName = name ? name : "";
     softwareRenderer = rendererName.find("llvmpipe") != std::string::npos ||
@@ -656,8 +722,94 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     glDepthMask(GL_TRUE);
     stats.batches += int(pass.batches.size());
     stats.instances += int(pass.instances.size());
+    if (!pass.texts.empty()) DrawTexts(pass, viewProj);
     if (timedPass == RenderPassId::Lit) Lap(RenderPassId::Outlines);
     if (!pass.outlines.empty()) DrawOutlines(pass, ranges.outlines, viewProj);
+}
+
+Vector4 GlRenderer::Impl::ShadeText(const TextInstance& t) const {
+    // The lit shader's terms without the highlight: the batch-free lamps, the baked ambient
+    // sampled just off the surface, the tone map, the gamma and the fog.
+    const Vector3 p(t.model[3]);
+    const Vector3 n = glm::normalize(Vector3(t.model[2]) + Vector3(0, 0, 1e-9f));
+    const Color& c = t.text->color;
+    auto toLinear = [](float v) { return v * v * (v * 0.3f + 0.7f); };
+    const Vector3 albedo{toLinear(c.r), toLinear(c.g), toLinear(c.b)};
+    Vector3 light(0);
+    const auto& lights = scene.lights();
+    for (size_t i = 0; i < lights.size() && i < size_t(kMaxViewLights); ++i) {
+        if (!(t.lightMask & (1u << i))) continue;
+        const Vector3 toLight = lights[i].position - p;
+        const float d = glm::length(toLight);
+        const float ndl = d > 0 ? std::max(glm::dot(n, toLight / d), 0.0f) : 1.0f;
+        light += LightArriving(lights[i], p) * ndl;
+    }
+    const Vector4 baked = volume.CellAt(p + n * (volume.empty() ? 0.0f : volume.cellSize * 0.6f));
+    const float open = std::clamp(baked.w * 1.25f, 0.0f, 1.0f);
+    const float ao = 1 + (open * open - 1) * frame.occlusion;
+    const Vector3 ambient = frame.ambient * ao + Vector3(baked) * frame.bounce * (1 + (ao - 1) * 0.5f);
+    Vector3 colour = albedo * (light + ambient);
+    colour = glm::sqrt(Vector3(1) - glm::exp(-colour * frame.exposure));
+    const float fogDepth = frame.fogDensity * glm::length(p - frame.cameraPos);
+    const float fog = 1 - std::exp(-fogDepth * fogDepth);
+    colour = glm::mix(colour, frame.fogColor, fog) * frame.keep;
+    return {colour, c.a};
+}
+
+void GlRenderer::Impl::DrawTexts(const RenderPass& pass, const Matrix4& viewProj) {
+    if (!ui.hasFont()) return;
+    const gl::Font::Atlas& atlas = ui.font().AtlasFor(kWorldTextPixels, true);
+    textVertices.clear();
+    for (const TextInstance& t : pass.texts) {
+        textLayout.Lay(ui.font().face(), atlas, *t.text);
+        if (textLayout.quads().empty()) continue;
+        const Vector4 c = ShadeText(t);
+        auto corner = [&](float x, float y, float u, float v) {
+            const Vector3 w = Vector3(t.model * Vector4(x, y, 0, 1));
+            return TextVertex{w.x, w.y, w.z, u, v, c.x, c.y, c.z, c.w};
+        };
+        for (const GlyphQuad& q : textLayout.quads()) {
+            // Counter-clockwise seen from the text's +Z, the side it is read from.
+            TextVertex a = corner(q.x0, q.y0, q.s0, q.t0), b = corner(q.x1, q.y0, q.s1, q.t0),
+                       d = corner(q.x1, q.y1, q.s1, q.t1), e = corner(q.x0, q.y1, q.s0, q.t1);
+            textVertices.insert(textVertices.end(), {a, b, d, a, d, e});
+        }
+    }
+    if (textVertices.empty()) return;
+    glBindVertexArray(textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+    const GLsizeiptr bytes = GLsizeiptr(textVertices.size() * sizeof(TextVertex));
+    if (textVertices.size() > textCapacity) {
+        textCapacity = std::max<size_t>(textVertices.size() * 2, 1536);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(textCapacity * sizeof(TextVertex)), nullptr,
+                     GL_STREAM_DRAW);
+    } else {
+        // A fresh store: on a GPU the held pass's draw may still read the world pass's.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(textCapacity * sizeof(TextVertex)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, textVertices.data());
+    glUseProgram(textProgram);
+    glUniformMatrix4fv(tuViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glActiveTexture(GL_TEXTURE0);
+    // Tested against the depth, never written: letters lie on a surface and hide nothing. Seen
+    // from behind, a text is not drawn at all.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    draws.Arrays(GL_TRIANGLES, 0, GLsizei(textVertices.size()));
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    stats.texts += int(pass.texts.size());
 }
 
 GlRenderer::Impl::WorldProgram* GlRenderer::Impl::WorldProgramFor(bool textured, int points,
@@ -822,7 +974,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     }
     stats.renderScale = keep > 0 ? float(width) / float(windowWidth) : chosenScale;
     draws.calls = 0;
-    stats.instances = stats.batches = 0;
+    stats.instances = stats.batches = stats.texts = 0;
     scene.Gather(world, float(width) / float(height));
     const RenderView& view = scene.view();
 

@@ -13,11 +13,6 @@
 namespace engine::gl {
 namespace {
 
-// Printable ASCII, Latin-1 (the Spanish of the dialer words) and the typographic marks notes use.
-constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
-constexpr int kAsciiCount = 95, kLatinCount = 96;
-constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks));
-
 enum Mode { kImage = 0, kGlyph = 1 };
 
 const char* kVertex = R"(#version 300 es
@@ -90,103 +85,37 @@ void main() {
 }
 )";
 
-uint32_t NextCodepoint(const std::string& s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-        ++i;
-        return '?';
-    }
-    uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-    i += extra + 1;
-    return cp;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-bool Font::Load(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open the font " + path;
-        return false;
-    }
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    data_.resize(static_cast<size_t>(std::max(size, 0L)));
-    size_t got = std::fread(data_.data(), 1, data_.size(), f);
-    std::fclose(f);
-    if (got != data_.size() || !stbtt_InitFont(&info_, data_.data(), 0)) {
-        data_.clear();
-        error = "not a TrueType font: " + path;
-        return false;
-    }
-    return true;
-}
-
 Font::~Font() {
     for (auto& a : atlases_) glDeleteTextures(1, &a->texture);
 }
 
-int Font::Slot(uint32_t cp) {
-    if (cp >= 32 && cp < 127) return int(cp - 32);
-    if (cp >= 160 && cp < 256) return kAsciiCount + int(cp - 160);
-    for (size_t k = 0; k < std::size(kExtraMarks); ++k)
-        if (kExtraMarks[k] == cp) return kAsciiCount + kLatinCount + int(k);
-    return '?' - 32;
-}
-
-float Font::Kerning(const Atlas& atlas, uint32_t a, uint32_t b) const {
-    return stbtt_GetCodepointKernAdvance(&info_, int(a), int(b)) * atlas.scale;
-}
-
-const Font::Atlas& Font::AtlasFor(int pixelHeight) {
+const Font::Atlas& Font::AtlasFor(int pixelHeight, bool mipmapped) {
     pixelHeight = std::clamp(pixelHeight, 6, 256);
     for (auto& a : atlases_)
-        if (a->pixelHeight == pixelHeight) return *a;
+        if (a->pixelHeight == pixelHeight && a->mipmapped == mipmapped) return *a;
     auto atlas = std::make_unique<Atlas>();
-    atlas->pixelHeight = pixelHeight;
-    atlas->scale = stbtt_ScaleForPixelHeight(&info_, float(pixelHeight));
-    int ascent, descent, gap;
-    stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
-    atlas->ascent = ascent * atlas->scale;
-    atlas->descent = descent * atlas->scale;
-    atlas->lineGap = gap * atlas->scale;
-    atlas->chars.resize(kSlotCount);
-
-    int side = 128;
-    while (side * side < kSlotCount * (pixelHeight + 2) * (pixelHeight + 2) * 0.6f) side *= 2;
-    std::vector<unsigned char> pixels;
-    for (;; side *= 2) {
-        pixels.assign(size_t(side) * side, 0);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, pixels.data(), side, side, 0, 1, nullptr)) break;
-        stbtt_PackSetOversampling(&pack, 1, 1);  // exact pixel size: crisp small text
-        int marks[std::size(kExtraMarks)];
-        for (size_t k = 0; k < std::size(kExtraMarks); ++k) marks[k] = int(kExtraMarks[k]);
-        stbtt_pack_range ranges[3] = {};
-        ranges[0] = {float(pixelHeight), 32, nullptr, kAsciiCount, atlas->chars.data(), 0, 0};
-        ranges[1] = {float(pixelHeight), 160, nullptr, kLatinCount,
-                     atlas->chars.data() + kAsciiCount, 0, 0};
-        ranges[2] = {float(pixelHeight), 0, marks, int(std::size(kExtraMarks)),
-                     atlas->chars.data() + kAsciiCount + kLatinCount, 0, 0};
-        int ok = stbtt_PackFontRanges(&pack, data_.data(), 0, ranges, 3);
-        stbtt_PackEnd(&pack);
-        if (ok || side >= 4096) break;
-    }
-    atlas->width = atlas->height = side;
+    // A mipmapped atlas keeps its glyphs apart at its smaller levels too.
+    static_cast<GlyphAtlas&>(*atlas) = face_.Bake(pixelHeight, mipmapped ? 8 : 1);
+    atlas->mipmapped = mipmapped;
     glGenTextures(1, &atlas->texture);
     glBindTexture(GL_TEXTURE_2D, atlas->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlas->height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, atlas->pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    if (mipmapped) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas->pixels = {};  // on the GPU now
     atlases_.push_back(std::move(atlas));
     return *atlases_.back();
 }
@@ -308,7 +237,7 @@ void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight,
     if (!font_.loaded() || text.empty() || pixelHeight < 1) return;
     const Font::Atlas& atlas = font_.AtlasFor(int(std::lround(pixelHeight)));
     codepoints_.clear();
-    for (size_t i = 0; i < text.size();) codepoints_.push_back(NextCodepoint(text, i));
+    for (size_t i = 0; i < text.size();) codepoints_.push_back(FontFace::NextCodepoint(text, i));
 
     auto advance = [&](uint32_t cp, uint32_t next) {
         float a = atlas.chars[Font::Slot(cp)].xadvance;

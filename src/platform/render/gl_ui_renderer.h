@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <stb_truetype.h>
-
 #include "platform/core/math.h"
+#include "platform/render/font_face.h"
 #include "platform/render/gl_common.h"
 #include "platform/ui/label.h"
 #include "platform/ui/widget.h"
@@ -22,27 +21,27 @@ class TouchControls;
 
 namespace engine::gl {
 
+// The font's atlases as textures, each uploaded the first time a pixel size is drawn.
 class Font {
 public:
-    bool Load(const std::string& path, std::string& error);
-    bool loaded() const { return !data_.empty(); }
+    bool Load(const std::string& path, std::string& error) { return face_.Load(path, error); }
+    bool loaded() const { return face_.loaded(); }
 
-    struct Atlas {
-        int pixelHeight = 0;
+    struct Atlas : GlyphAtlas {
         GLuint texture = 0;
-        int width = 0, height = 0;
-        float ascent = 0, descent = 0, lineGap = 0, scale = 0;
-        std::vector<stbtt_packedchar> chars;
+        bool mipmapped = false;
     };
-    const Atlas& AtlasFor(int pixelHeight);
-    // The atlas slot of a code point ('?' for one the atlas lacks).
-    static int Slot(uint32_t codepoint);
-    float Kerning(const Atlas& atlas, uint32_t a, uint32_t b) const;
+    // `mipmapped` for text in the world, seen from any distance; the UI's stays exact.
+    const Atlas& AtlasFor(int pixelHeight, bool mipmapped = false);
+    static int Slot(uint32_t codepoint) { return FontFace::Slot(codepoint); }
+    float Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const {
+        return face_.Kerning(atlas, a, b);
+    }
+    const FontFace& face() const { return face_; }
     ~Font();
 
 private:
-    std::vector<unsigned char> data_;
-    stbtt_fontinfo info_{};
+    FontFace face_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
 };
 
@@ -64,6 +63,7 @@ public:
     void DrawTouchControls(const TouchControls& controls);
 
     bool hasFont() const { return font_.loaded(); }
+    Font& font() { return font_; }
 
 private:
     struct Vertex {

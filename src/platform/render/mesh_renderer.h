@@ -1,5 +1,6 @@
-// mesh_renderer.h — draws a primitive mesh (unit box, plane, cylinder, sphere, capsule) scaled by
-// the object's transform, with a material. Props are built from several renderers in a subtree.
+// mesh_renderer.h — draws a primitive mesh (unit box, plane, cylinder, sphere, capsule, six-sided
+// prism) scaled by the object's transform, with a material. Props are built from several
+// renderers in a subtree.
 // `isStatic` geometry takes part in the baked ambient term of the lightmap refresh.
 // Material slots: `material` is slot 0, the surface; `materials` holds slots 1 and on, whose glow
 // adds to it (a lamp's body keeps its glowing part in slot 1).
@@ -10,11 +11,13 @@
 
 namespace engine {
 
-enum class MeshShape { Box = 0, Plane = 1, Cylinder = 2, Sphere = 3, Capsule = 4 };
+enum class MeshShape { Box = 0, Plane = 1, Cylinder = 2, Sphere = 3, Capsule = 4, HexPrism = 5 };
+inline constexpr int kMeshShapeCount = 6;
 
 template <>
 struct EnumNames<MeshShape> {
-    static constexpr const char* names[] = {"Box", "Plane", "Cylinder", "Sphere", "Capsule"};
+    static constexpr const char* names[] = {"Box", "Plane", "Cylinder", "Sphere", "Capsule",
+                                           "HexPrism"};
 };
 
 class MeshRenderer : public Component {

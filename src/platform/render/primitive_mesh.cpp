@@ -91,6 +91,38 @@ PrimitiveMesh Cylinder() {
     return m;
 }
 
+// Six flat sides about +Y, corners on a circle of radius 0.5, two of the sides facing +Z and -Z:
+// a drum whose faces each carry a word. Each side and cap is flat-shaded.
+PrimitiveMesh HexPrism() {
+    PrimitiveMesh m;
+    auto corner = [](int k, float y) {
+        float a = kPi / 6 + kPi / 3 * float(k);  // the sides' normals lie at 0, 60, ... degrees
+        return Vector3{0.5f * std::sin(a), y, 0.5f * std::cos(a)};
+    };
+    for (int k = 0; k < 6; ++k) {
+        float a = kPi / 3 * float(k);
+        Vector3 n{std::sin(a), 0, std::cos(a)};
+        // Counter-clockwise seen from outside: corner k-1 to corner k, bottom then top.
+        AddQuad(m, corner(k - 1, -0.5f), corner(k, -0.5f), corner(k, 0.5f), corner(k - 1, 0.5f), n);
+    }
+    for (float y : {0.5f, -0.5f}) {
+        auto base = static_cast<uint16_t>(m.vertices.size());
+        Vector3 n{0, y > 0 ? 1.0f : -1.0f, 0};
+        for (int k = 0; k < 6; ++k) {
+            Vector3 p = corner(k, y);
+            m.vertices.push_back({p, n, glm::normalize(p)});
+        }
+        for (int k = 1; k + 1 < 6; ++k) {
+            // The corners turn counter-clockwise seen from +Y, so the bottom fan goes backwards.
+            if (y > 0)
+                m.indices.insert(m.indices.end(), {base, uint16_t(base + k), uint16_t(base + k + 1)});
+            else
+                m.indices.insert(m.indices.end(), {base, uint16_t(base + k + 1), uint16_t(base + k)});
+        }
+    }
+    return m;
+}
+
 // A hemisphere-capped column: `half` is the height of the straight part above and below y = 0
 // (0 gives a sphere). Rings run from the bottom pole to the top pole.
 PrimitiveMesh Rounded(float half, int segments, int stacks) {
@@ -118,6 +150,7 @@ PrimitiveMesh BuildPrimitiveMesh(MeshShape shape) {
         // pipeline far more than a pixel. Segments come in fours, so the mesh fills its bounds.
         case MeshShape::Sphere: return Rounded(0, 16, 6);
         case MeshShape::Capsule: return Rounded(0.5f, 16, 5);
+        case MeshShape::HexPrism: return HexPrism();
     }
     return Box();
 }
@@ -126,6 +159,7 @@ Vector3 PrimitiveHalfExtents(MeshShape shape) {
     switch (shape) {
         case MeshShape::Plane: return {0.5f, 0, 0.5f};
         case MeshShape::Capsule: return {0.5f, 1, 0.5f};
+        case MeshShape::HexPrism: return {0.5f, 0.5f, 0.5f * std::sqrt(3.0f) / 2};
         default: return {0.5f, 0.5f, 0.5f};
     }
 }

@@ -1,6 +1,7 @@
 // primitive_mesh.h — the renderer's unit meshes, built once on the CPU. Box, sphere and cylinder
 // fill the unit cube centred on the origin; the plane is 1 x 1 in XZ facing +Y; the capsule is 1
-// wide and 2 tall (a standing figure scales it little). Faces are flat-shaded where the shape
+// wide and 2 tall (a standing figure scales it little); the six-sided prism stands on Y with
+// corners 0.5 from its axis and two sides facing +Z and -Z. Faces are flat-shaded where the shape
 // has edges, so a box reads as a box under a lamp.
 #pragma once
 

@@ -1,7 +1,9 @@
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/lightmapper.h"
 #include "platform/render/outline.h"
+#include "platform/render/world_text.h"
 
 namespace engine {
 
@@ -19,10 +21,26 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.Field("background", &Camera::background).Range(0, 1);
 }
 
+void WorldText::SetText(std::string value) {
+    if (value == text) return;
+    text = std::move(value);
+    if (Log::Tracing()) Log::Info("world text '" + gameObject().path() + "': \"" + text + "\"");
+}
+
+void WorldText::Reflect(TypeBuilder<WorldText>& type) {
+    type.Field("text", &WorldText::text);
+    type.Field("size", &WorldText::size).Range(0.001, 100);
+    type.Field("color", &WorldText::color).Range(0, 1);
+    type.Field("alignment", &WorldText::alignment).Range(0, 2);
+    type.Field("maxWidth", &WorldText::maxWidth).Range(0, 1000);
+    type.Method("SetText", &WorldText::SetText);
+}
+
 }  // namespace engine
 
 ENGINE_REGISTER_TYPE(engine::Outline)
 ENGINE_REGISTER_TYPE(engine::Camera)
+ENGINE_REGISTER_TYPE(engine::WorldText)
 
 #include <algorithm>
 
@@ -69,7 +87,7 @@ Vector3 MeshRenderer::Emission() const {
 }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
-    type.Field("mesh", &MeshRenderer::mesh).Range(0, 4);
+    type.Field("mesh", &MeshRenderer::mesh).Range(0, kMeshShapeCount - 1);
     type.Field("material", &MeshRenderer::material);
     type.Field("materials", &MeshRenderer::materials);
     type.Field("isStatic", &MeshRenderer::isStatic);

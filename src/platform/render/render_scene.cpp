@@ -13,6 +13,7 @@
 #include "platform/render/light.h"
 #include "platform/render/outline.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/world_text.h"
 
 namespace engine {
 
@@ -53,6 +54,26 @@ void WorldBounds(const Matrix4& model, MeshShape mesh, Vector3& centre, Vector3&
     for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(model[axis])) * half[axis];
 }
 
+// Generous world bounds of a text: each line at most a line's height per letter wide, whichever
+// way it is aligned.
+void TextBounds(const TextInstance& t, Vector3& centre, Vector3& extent) {
+    size_t longest = 0, run = 0, lines = 1;
+    for (char c : t.text->text) {
+        if (c == '\n') {
+            ++lines;
+            run = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // one per code point
+            longest = std::max(longest, ++run);
+        }
+    }
+    float width = t.text->size * float(longest);
+    if (t.text->maxWidth > 0) width = std::min(width, t.text->maxWidth);
+    const Vector3 half{width, t.text->size * float(lines), 0.01f};
+    centre = Vector3(t.model[3]);
+    extent = Vector3(0);
+    for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(t.model[axis])) * half[axis];
+}
+
 bool OutsideFrustum(const std::array<Vector4, 6>& planes, const Vector3& centre,
                     const Vector3& extent) {
     for (const Vector4& p : planes) {
@@ -84,6 +105,7 @@ void RenderScene::Gather(World& world, float aspect) {
     held_.Clear();
     pendingWorld_.clear();
     pendingHeld_.clear();
+    pendingTexts_.clear();
     candidates_.clear();
     camera_ = nullptr;
     order_ = 0;
@@ -123,6 +145,13 @@ void RenderScene::Gather(World& world, float aspect) {
     };
     std::erase_if(pendingWorld_, outsideOrLit);
     std::erase_if(pendingHeld_, outsideOrLit);
+    for (PendingText& p : pendingTexts_) {
+        Vector3 centre, extent;
+        TextBounds(p.instance, centre, extent);
+        if (view_.hasCamera && OutsideFrustum(planes, centre, extent)) continue;
+        p.instance.lightMask = LightsReaching(centre, extent, lights_, ~0u);
+        (p.held ? held_ : world_).texts.push_back(p.instance);
+    }
     Batch(pendingWorld_, world_);
     Batch(pendingHeld_, held_);
 }
@@ -188,6 +217,10 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             candidates_.back().layers = LayerBits(l->lightLayers);
         } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
             if (!camera_) camera_ = cam;
+        } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
+            if (t->text.empty() || t->size <= 0 || t->color.a <= 0) continue;
+            pendingTexts_.push_back(
+                {{object.transform().localToWorldMatrix(), t, 0}, held});
         }
     }
     for (Transform* child : object.transform().children()) {

@@ -1,7 +1,7 @@
 // render_scene.h — what the renderer draws this frame, gathered from the world on the CPU: the
 // view of the first enabled camera, the instances of every visible mesh renderer grouped into
-// batches that one instanced draw each can render, the outlined instances, the held item
-// (layer 11) apart from the world, and the few lights that matter most for this view. Kept free
+// batches that one instanced draw each can render, the outlined instances, the world texts, the
+// held item (layer 11) apart from the world, and the few lights that matter most for this view. Kept free
 // of GL so that headless tests can check what a frame would draw.
 #pragma once
 
@@ -19,6 +19,7 @@ class World;
 class GameObject;
 class Camera;
 class Light;
+class WorldText;
 
 inline constexpr int kHeldItemLayer = 11;
 inline constexpr int kMaxViewLights = 8;
@@ -80,15 +81,24 @@ struct RenderLight {
     static RenderLight From(const Light& light);
 };
 
+// An enabled world text with something to show, at its object's pose.
+struct TextInstance {
+    Matrix4 model{1.0f};
+    const WorldText* text = nullptr;  // valid for the frame it was gathered in
+    uint32_t lightMask = 0;           // as RenderInstance::lightMask, for its place
+};
+
 // One pass of the frame: the world, or the held item drawn over it.
 struct RenderPass {
     std::vector<RenderInstance> instances;
     std::vector<RenderBatch> batches;
     std::vector<OutlineInstance> outlines;
+    std::vector<TextInstance> texts;
     void Clear() {
         instances.clear();
         batches.clear();
         outlines.clear();
+        texts.clear();
     }
 };
 
@@ -144,6 +154,11 @@ private:
     RenderView view_;
     RenderPass world_, held_;
     std::vector<Pending> pendingWorld_, pendingHeld_;
+    struct PendingText {
+        TextInstance instance;
+        bool held;
+    };
+    std::vector<PendingText> pendingTexts_;
     std::vector<RenderLight> candidates_, lights_;
     std::vector<std::string> textures_;
     std::vector<std::string> layerNames_;

@@ -1,0 +1,105 @@
+#include "platform/render/font_face.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
+constexpr int kAsciiCount = 95, kLatinCount = 96;
+constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks));
+
+}  // namespace
+
+bool FontFace::Load(const std::string& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open the font " + path;
+        return false;
+    }
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    data_.resize(static_cast<size_t>(std::max(size, 0L)));
+    size_t got = std::fread(data_.data(), 1, data_.size(), f);
+    std::fclose(f);
+    if (got != data_.size() || !stbtt_InitFont(&info_, data_.data(), 0)) {
+        data_.clear();
+        error = "not a TrueType font: " + path;
+        return false;
+    }
+    return true;
+}
+
+int FontFace::Slot(uint32_t cp) {
+    if (cp >= 32 && cp < 127) return int(cp - 32);
+    if (cp >= 160 && cp < 256) return kAsciiCount + int(cp - 160);
+    for (size_t k = 0; k < std::size(kExtraMarks); ++k)
+        if (kExtraMarks[k] == cp) return kAsciiCount + kLatinCount + int(k);
+    return '?' - 32;
+}
+
+float FontFace::Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const {
+    return stbtt_GetCodepointKernAdvance(&info_, int(a), int(b)) * atlas.scale;
+}
+
+uint32_t FontFace::NextCodepoint(const std::string& s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) {
+        ++i;
+        return '?';
+    }
+    for (int k = 1; k <= extra; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) {  // a lead byte cut short
+            ++i;
+            return '?';
+        }
+    uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += extra + 1;
+    return cp;
+}
+
+GlyphAtlas FontFace::Bake(int pixelHeight, int padding) const {
+    GlyphAtlas atlas;
+    if (!loaded()) return atlas;
+    pixelHeight = std::clamp(pixelHeight, 6, 256);
+    padding = std::clamp(padding, 1, 16);
+    atlas.pixelHeight = pixelHeight;
+    atlas.scale = stbtt_ScaleForPixelHeight(&info_, float(pixelHeight));
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
+    atlas.ascent = ascent * atlas.scale;
+    atlas.descent = descent * atlas.scale;
+    atlas.lineGap = gap * atlas.scale;
+    atlas.chars.resize(kSlotCount);
+
+    const int cell = pixelHeight + 2 * padding;
+    int side = 128;
+    while (side * side < kSlotCount * cell * cell * 0.6f) side *= 2;
+    for (;; side *= 2) {
+        atlas.pixels.assign(size_t(side) * side, 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, atlas.pixels.data(), side, side, 0, padding, nullptr)) break;
+        stbtt_PackSetOversampling(&pack, 1, 1);  // exact pixel size: crisp small text
+        int marks[std::size(kExtraMarks)];
+        for (size_t k = 0; k < std::size(kExtraMarks); ++k) marks[k] = int(kExtraMarks[k]);
+        stbtt_pack_range ranges[3] = {};
+        ranges[0] = {float(pixelHeight), 32, nullptr, kAsciiCount, atlas.chars.data(), 0, 0};
+        ranges[1] = {float(pixelHeight), 160, nullptr, kLatinCount,
+                     atlas.chars.data() + kAsciiCount, 0, 0};
+        ranges[2] = {float(pixelHeight), 0, marks, int(std::size(kExtraMarks)),
+                     atlas.chars.data() + kAsciiCount + kLatinCount, 0, 0};
+        int ok = stbtt_PackFontRanges(&pack, data_.data(), 0, ranges, 3);
+        stbtt_PackEnd(&pack);
+        if (ok || side >= 4096) break;
+    }
+    atlas.width = atlas.height = side;
+    return atlas;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// font_face.h — a TrueType font through stb_truetype, on the CPU: its glyphs packed at one pixel
+// size into an atlas of coverage bytes, with the metrics and kerning that text layout needs. The
+// GL backends upload the atlases (the UI's per pixel size, the world's text one mipmapped); tests
+// lay text out without a GPU. The atlas holds printable ASCII, Latin-1 (the Spanish of the dialer
+// words) and the typographic quotes, dashes and ellipsis the notes use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <stb_truetype.h>
+
+namespace engine {
+
+struct GlyphAtlas {
+    int pixelHeight = 0;  // ascent to descent
+    int width = 0, height = 0;
+    float ascent = 0, descent = 0, lineGap = 0, scale = 0;  // pixels (descent below zero)
+    std::vector<stbtt_packedchar> chars;  // by FontFace::Slot
+    std::vector<unsigned char> pixels;    // coverage, width x height, top row first
+};
+
+class FontFace {
+public:
+    bool Load(const std::string& path, std::string& error);
+    bool loaded() const { return !data_.empty(); }
+
+    // The glyphs at `pixelHeight`, `padding` pixels apart (more for an atlas that is mipmapped,
+    // so that its smaller levels do not bleed one glyph into the next).
+    GlyphAtlas Bake(int pixelHeight, int padding = 1) const;
+    // The atlas slot of a code point ('?' for one the atlas lacks).
+    static int Slot(uint32_t codepoint);
+    // The kerning between two code points, in the atlas's pixels.
+    float Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const;
+    // The code point that starts at byte `i` of UTF-8 text, moving `i` past it; '?' for a
+    // broken sequence, which moves `i` on by one byte.
+    static uint32_t NextCodepoint(const std::string& utf8, size_t& i);
+
+private:
+    std::vector<unsigned char> data_;
+    stbtt_fontinfo info_{};
+};
+
+}  // namespace engine
