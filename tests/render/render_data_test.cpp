@@ -14,6 +14,7 @@
 #include "platform/render/outline.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/render_scene.h"
+#include "platform/render/world_text.h"
 #include "platform/testing/headless_world.h"
 
 namespace {
@@ -125,6 +126,38 @@ TEST_F(GatherTest, BatchesByMeshAndTextureWithTheHeldItemAndOutlinesApart) {
     prop.GetComponent<engine::Outline>()->SetOn(false);
     scene.Gather(world, 16.0f / 9);
     EXPECT_TRUE(scene.world().outlines.empty());
+}
+
+TEST_F(GatherTest, WorldTextsInViewAreGatheredWithTheirPoseAndTheHeldOnesApart) {
+    world.AddTo<engine::Camera>(Object("Camera", {0, 1.6f, 0}));
+    auto text = [&](const std::string& name, Vector3 at, std::string words,
+                    engine::Transform* parent = nullptr) -> engine::WorldText& {
+        return world.AddTo<engine::WorldText>(Object(name, at, parent), [&](engine::WorldText& t) {
+            t.text = std::move(words);
+            t.size = 0.08f;
+        });
+    };
+    text("Sign", {0, 1.5f, -3}, "abismo").gameObject().transform().SetLocalEulerAngles({0, 30, 0});
+    text("Blank", {0, 1.5f, -3}, "");
+    text("Switched Off", {0, 1.5f, -3}, "tu").SetEnabled(false);
+    text("Behind", {0, 1.5f, 4}, "el");
+    // A long line that starts out of view on the left and runs into it.
+    text("Wide", {-4.5f, 1.5f, -3}, "Encuentra en abismo tu lecci\xC3\xB3n el").alignment =
+        engine::TextAlign::Left;
+    engine::GameObject& held = Object("Held", {0.3f, 1.3f, -0.5f});
+    held.SetLayer(engine::kHeldItemLayer);
+    text("Label", {0, 0.05f, 0}, "en", &held.transform());
+    world.StartScene();
+
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    std::vector<std::string> seen;
+    for (const engine::TextInstance& t : scene.world().texts) seen.push_back(t.text->text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"abismo", "Encuentra en abismo tu lecci\xC3\xB3n el"}));
+    const engine::TextInstance& sign = scene.world().texts[0];
+    EXPECT_EQ(sign.model, world.Find("Sign")->transform().localToWorldMatrix());
+    ASSERT_EQ(scene.held().texts.size(), 1u);
+    EXPECT_EQ(scene.held().texts[0].text->text, "en");
 }
 
 TEST_F(GatherTest, MeshesWhollyOutsideTheViewAreLeftOut) {

@@ -14,6 +14,7 @@ with the rooms it lies in, so a wall between two rooms takes the lamps of both a
 shines through a wall. Moving things (doors, items, the enemy) take every lamp in reach.
 """
 import json
+import math
 import os
 
 WALL_H = 3.0
@@ -548,14 +549,21 @@ def managers():
 
 
 # --- the word-dialer machine beside Cell 3 -----------------------------------------------------
+DIALER_WORDS = ["Encuentra", "en", "abismo", "tu", "lecci\u00f3n", "el"]  # round each drum
 DIALER_TARGETS = ["Encuentra", "tu", "lecci\u00f3n", "en", "el", "abismo"]  # left to right
 DIALER_STARTS = [4, 0, 1, 5, 2, 3]  # none shows its target when the game starts
 MISSING_DIALER = 3  # the fourth, found behind the cafe counter
-DIALER_MACHINE_AT = [-11.3, 0, -10.3]  # Cell 3's front wall, walkway side, west of the door
+# Cell 3's front wall and Cell 2's beside it, walkway side, west of Cell 3's door.
+DIALER_MACHINE_AT = [-12.0, 0, -10.3]
+DIALER_PITCH = 0.42   # wide enough for "Encuentra" in letters that read from a step back
+DRUM_LENGTH = 0.39
+DRUM_APOTHEM = 0.095  # axis to face: each face is 2 tan 30 times this tall
+DIALER_WORD_SIZE = 0.08
+DIALER_Z = 0.165      # clear of the housing's face at any turn
 
 
 def dialer_x(i):
-    return -0.5 + 0.2 * i
+    return (i - (len(DIALER_TARGETS) - 1) / 2) * DIALER_PITCH
 
 
 def sliding_door(name, frame_at, closed_at, size, material=MAT["metal_door"]):
@@ -573,41 +581,57 @@ def cell_3_door():
 
 
 def dialer(i):
-    """One drum: its axis along X, turned so that the face of its starting word is in front; the
-    light mark sits on the face of word 0, so the drum's turn shows which word is up."""
-    drum = box("Drum", [0, 0, 0], [0.15, 0.16, 0.15], {"color": [0.55, 0.5, 0.38, 1],
-               "roughness": 0.4}, collider=False, static=False, rotation=[0, 0, 90])
-    drum["components"][0]["mesh"] = "Cylinder"
-    mark = box("Mark", [0, 0, 0.077], [0.15, 0.03, 0.006], {"color": [0.9, 0.88, 0.8, 1]},
-               collider=False, static=False)
+    """One drum: a six-sided prism turning about its X axis with a word on each face. Face k
+    faces the front (+Z) when the drum is turned by -60 k degrees about X, as a dialer showing
+    word k starts, and each turn (60 degrees about -X) brings the next word round."""
+    across = 4 * DRUM_APOTHEM / 3 ** 0.5  # the prism's unit size, corner to corner
+    drum = box("Drum", [0, 0, 0], [across, DRUM_LENGTH, across],
+               {"color": [0.8, 0.74, 0.6, 1], "roughness": 0.6}, collider=False, static=False,
+               rotation=[0, 0, 90])
+    drum["components"][0]["mesh"] = "HexPrism"
+    faces = []
+    for k, word in enumerate(DIALER_WORDS):
+        a = math.radians(60 * k)
+        r = DRUM_APOTHEM + 0.001
+        faces.append({"name": "Face %d" % k, "position": [0, round(-r * math.sin(a), 4),
+                                                          round(r * math.cos(a), 4)],
+                      "rotation": [60 * k, 0, 0], "components": [
+                          {"type": "WorldText", "text": word, "size": DIALER_WORD_SIZE,
+                           "color": [0.07, 0.06, 0.05, 1], "maxWidth": DRUM_LENGTH - 0.03}]})
     start = DIALER_STARTS[i]
     return {"name": "Dialer %d" % (i + 1), "layer": USABLE_LAYER,
             "active": i != MISSING_DIALER,
-            "position": [dialer_x(i), 1.3, 0.08], "rotation": [-60 * start, 0, 0],
+            "position": [round(dialer_x(i), 3), 1.3, DIALER_Z], "rotation": [-60 * start, 0, 0],
             "components": [
-                {"type": "BoxCollider", "size": [0.16, 0.18, 0.18]},
+                {"type": "BoxCollider", "size": [DRUM_LENGTH, 0.22, 0.22]},
                 {"type": "AudioSource", "playOnAwake": False, "minDistance": 1, "maxDistance": 15},
                 {"type": "Outline", "enabled": False},
                 {"type": "Dialer", "targetWord": DIALER_TARGETS[i], "index": start}],
-            "children": [drum, mark]}
+            "children": [drum] + faces}
 
 
 def dialer_machine():
-    slot_x = dialer_x(MISSING_DIALER)
-    slot = {"name": "Insertion Point", "layer": USABLE_LAYER, "position": [slot_x, 1.3, 0.05],
+    slot_x = round(dialer_x(MISSING_DIALER), 3)
+    slot = {"name": "Insertion Point", "layer": USABLE_LAYER, "position": [slot_x, 1.3, 0.1],
             "components": [
-                {"type": "BoxCollider", "size": [0.16, 0.18, 0.12]},
+                {"type": "BoxCollider", "size": [DRUM_LENGTH, 0.22, 0.12]},
                 {"type": "AudioSource", "playOnAwake": False, "minDistance": 1, "maxDistance": 15},
                 {"type": "Outline", "enabled": True},  # marks the empty slot until it is filled
                 {"type": "DialerInsertionPoint"}],
-            "children": [box("Socket", [0, 0, -0.02], [0.17, 0.19, 0.04],
+            "children": [box("Socket", [0, 0, -0.03], [DRUM_LENGTH + 0.02, 0.23, 0.04],
                              {"color": [0.05, 0.05, 0.05, 1]}, collider=False, static=False)]}
     bulb = box("Bulb", [0, 1.78, 0.07], [0.12, 0.12, 0.12],
                {"color": [0.35, 0.3, 0.2, 1], "emissionColor": [1, 0.75, 0.35, 1],
                 "emissionIntensity": 2.5, "keywords": ["_EMISSION"]},
                collider=False, static=False)
     bulb["components"][0]["mesh"] = "Sphere"
-    housing = box("Housing", [0, 1.45, 0], [1.3, 0.7, 0.1], MAT["metal_door"])
+    width = DIALER_PITCH * len(DIALER_TARGETS) + 0.1
+    housing = box("Housing", [0, 1.45, 0], [width, 0.7, 0.1], MAT["metal_door"])
+    # A small warm lamp over the drums, so their words read in the walkway's gloom; it lights the
+    # walkway side only.
+    lamp = {"name": "Lamp", "position": [0, 1.62, 0.5], "components": [
+        {"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.65, 1], "intensity": 0.8,
+         "range": 1.8, "lightLayers": ["Cell Walkway"]}]}
     return {"name": "Word Dialer", "position": DIALER_MACHINE_AT, "components": [
         {"type": "WordDialer",
          "dialers": ["./Dialer %d" % (i + 1) for i in range(len(DIALER_TARGETS))],
@@ -616,7 +640,7 @@ def dialer_machine():
          "insertionPointObject": "./Insertion Point",
          "lightBulbRenderer": "./Bulb",
          "door": "Level/Cell 3 Door/Door"}],
-        "children": [housing, bulb, slot] + [dialer(i) for i in range(len(DIALER_TARGETS))]}
+        "children": [housing, bulb, slot, lamp] + [dialer(i) for i in range(len(DIALER_TARGETS))]}
 
 
 # --- the sentence machine in Office A, before the server-room door -------------------------------
@@ -630,15 +654,32 @@ def server_room_door():
     return sliding_door("Server Room Door", [-6, 2.228, 3], [0, -1.128, 0], [1.2, 2.2, 0.1])
 
 
-def machine_key(name, at, kind, rest, **fields):
+KEY_PITCH = 0.27
+WORD_CAP = [0.24, 0.03, 0.1]    # across, out of the panel, up
+ACTION_CAP = [0.24, 0.03, 0.1]
+
+
+def machine_key(name, at, kind, rest, text, **fields):
     """A key on the machine's face: its local +Y points out of the panel and its cap (first child)
-    rests at `rest` along it."""
-    cap = box("Cap", [0, rest, 0], [0.13, 0.03, 0.09],
-              {"color": [0.75, 0.72, 0.66, 1]} if kind == "WordButton"
-              else {"color": [0.55, 0.12, 0.1, 1]}, collider=False, static=False)
+    rests at `rest` along it. The cap carries its body and the word printed on it, so the word
+    goes down with the cap."""
+    word_key = kind == "WordButton"
+    size = WORD_CAP if word_key else ACTION_CAP
+    body = box("Body", [0, 0, 0], size,
+               {"color": [0.75, 0.72, 0.66, 1]} if word_key else {"color": [0.55, 0.12, 0.1, 1]},
+               collider=False, static=False)
+    # On the cap's face, upright to the player in front of the machine: the text's +Z out along
+    # the key's +Y, its up along the key's +Z (the world's up).
+    printed = {"name": "Text", "position": [0, size[1] / 2 + 0.001, 0], "rotation": [-90, 180, 0],
+               "components": [{"type": "WorldText", "text": text, "size": 0.05,
+                               "color": [0.06, 0.05, 0.05, 1] if word_key
+                               else [0.95, 0.9, 0.85, 1],
+                               "maxWidth": size[0] - 0.03}]}
+    cap = {"name": "Cap", "position": [0, rest, 0], "children": [body, printed]}
     return {"name": name, "layer": USABLE_LAYER, "position": at, "rotation": [-90, 0, 0],
             "components": [
-                {"type": "BoxCollider", "center": [0, rest, 0], "size": [0.13, 0.05, 0.09]},
+                {"type": "BoxCollider", "center": [0, rest, 0],
+                 "size": [size[0], 0.05, size[2]]},
                 {"type": "AudioSource", "playOnAwake": False, "minDistance": 1, "maxDistance": 12},
                 {"type": "Outline", "enabled": False},
                 dict({"type": kind}, **fields)],
@@ -647,36 +688,43 @@ def machine_key(name, at, kind, rest, **fields):
 
 def sentence_machine():
     keys = []
-    for i, word in enumerate(SENTENCE_WORDS):  # two rows of four; the origin sits behind the face
-        x, y = -0.36 + 0.24 * (i % 4), 1.5 - 0.2 * (i // 4)
-        keys.append(machine_key(word + " Button", [x, y, 0.1], "WordButton", 0.157, word=word))
-    keys.append(machine_key("ENTER Button", [0.18, 1.1, 0.03], "ActionButton", 0.084,
-                            isForward=True))
-    keys.append(machine_key("DEL Button", [-0.18, 1.1, 0.03], "ActionButton", 0.084,
+    # Two rows of four, read left to right by the player facing the machine (its face looks
+    # along -Z, so the player's right is the machine's -X); the origin sits behind the face.
+    for i, word in enumerate(SENTENCE_WORDS):
+        x, y = (1.5 - i % 4) * KEY_PITCH, 1.5 - 0.2 * (i // 4)
+        keys.append(machine_key(word + " Button", [round(x, 3), y, 0.1], "WordButton", 0.157,
+                                word, word=word))
+    keys.append(machine_key("DEL Button", [0.2, 1.1, 0.03], "ActionButton", 0.084, "DEL",
                             isForward=False))
+    keys.append(machine_key("ENTER Button", [-0.2, 1.1, 0.03], "ActionButton", 0.084, "ENTER",
+                            isForward=True))
     noise = {"name": "Noise", "position": [0, 1.2, -0.3], "components": [
         {"type": "RangeSensor", "radius": 0, "detectedLayers": [9]},
         {"type": "NoiseMaker", "speedRate": 0.6, "maxRange": 16, "duration": 3,
          "audioClipName": "Noise"}]}
+    # A dim lamp over the keys, so their words read in the office's gloom.
+    lamp = {"name": "Lamp", "position": [0, 1.75, -0.3], "components": [
+        {"type": "Light", "lightType": "Point", "color": [0.85, 0.9, 1, 1], "intensity": 0.4,
+         "range": 1.5, "lightLayers": ["Office A"]}]}
     return {"name": "Sentence Machine", "position": SENTENCE_MACHINE_AT, "components": [
         {"type": "AudioSource", "playOnAwake": False, "minDistance": 1.5, "maxDistance": 20},
         {"type": "SentenceMachine", "correctSentence": CORRECT_SENTENCE,
          "door": "Level/Server Room Door/Door", "displayText": "Sentence Display/Text"}],
-        "children": [box("Console", [0, 0.8, 0.02], [1.1, 1.6, 0.16], MAT["metal_door"]),
-                     noise] + keys}
+        "children": [box("Console", [0, 0.8, 0.02], [4 * KEY_PITCH + 0.12, 1.6, 0.16],
+                         MAT["metal_door"]), noise, lamp] + keys}
 
 
 def sentence_display():
-    """There is no text in the world, so the machine's display is a panel of its own on screen,
-    shown while the player is at the machine: stepping up to it shows it for a minute, leaving
-    Office A hides it."""
+    """The machine's display, a panel on screen near the top (clear of the days and the touch
+    controls), shown while the player is at the machine: stepping up to it shows it for a minute,
+    leaving Office A hides it. Two lines hold the longest sentence the machine takes."""
     panel = {"name": "Sentence Display", "active": False, "components": [
         {"type": "Canvas", "sortOrder": 5}], "children": [
         {"name": "Backing", "components": [{"type": "Image", "color": [0.02, 0.04, 0.03, 0.85],
-            "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-330, 24],
-            "offsetMax": [330, 84]}]},
-        label("Text", "Correct sentence required!", 30, [0.35, 1, 0.55, 1], [0.5, 1], [0.5, 1],
-              [-320, 28], [320, 80])]}
+            "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "offsetMin": [-340, 76],
+            "offsetMax": [340, 176]}]},
+        label("Text", "Correct sentence required!", 30, [0.35, 1, 0.55, 1], [0.5, 0], [0.5, 0],
+              [-325, 82], [325, 170])]}
     show = {"duration": 60, "activations": [{"target": "Sentence Display", "start": 0, "end": 60}]}
     hide = {"duration": 0.05, "activations": [{"target": "Sentence Display", "start": 0, "end": 0}]}
     zone = {"name": "Sentence Machine Zone", "position": [-7.7, 1.0, 2.0], "components": [

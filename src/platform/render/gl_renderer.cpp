@@ -310,7 +310,12 @@ uniform sampler2D uAtlas;
 in vec2 vUv;
 flat in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
+void main() {
+    // A little sharper than the mip level the distance asks for, and the coverage steepened:
+    // thin strokes far away (or in a software renderer's small view) stay solid, not grey.
+    float coverage = texture(uAtlas, vUv, -0.5).r;
+    fragColor = vec4(vColor.rgb, vColor.a * min(coverage * 1.6, 1.0));
+}
 )";
 
 // The world text's atlas: glyphs this tall in pixels, mipmapped, sharp up to about this size on
