@@ -22,6 +22,7 @@
 #include "platform/render/outline.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/render_scene.h"
+#include "platform/render/world_text.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_controls.h"
@@ -304,6 +305,66 @@ TEST_F(RenderRoom, HeldItemDrawsOverTheWallsAndTheFadeBlacksOutOnlyTheView) {
     EXPECT_EQ(lit, 0) << "the 3D view shows through the fade";
     engine::Rect prompt = FirstPrompt().ScreenRect({float(kWidth), float(kHeight)});
     EXPECT_GT(black.Count(prompt, White), 25) << "the UI draws over the fade";
+}
+
+TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
+    // A white word 1.5 m in front of the camera, read from the camera's side, lit by a lamp
+    // beside the camera.
+    engine::RenderScene probe;
+    probe.Gather(*world_, float(kWidth) / kHeight);
+    ASSERT_TRUE(probe.view().hasCamera);
+    const engine::Matrix4 pose = glm::inverse(probe.view().view);
+    const engine::Vector3 eye(pose[3]), forward = -engine::Vector3(pose[2]);
+    engine::GameObject& sign = world_->CreateObject("Sign");
+    sign.transform().SetPositionAndRotation(eye + forward * 1.5f, engine::Quaternion(pose));
+    auto& text = sign.AddComponent<engine::WorldText>();
+    text.text = "lecci\xC3\xB3n";
+    text.size = 0.12f;
+    engine::GameObject& lamp = world_->CreateObject("Sign Lamp");
+    lamp.transform().SetPosition(eye + forward * 0.5f);
+    lamp.AddComponent<engine::Light>().intensity = 3;
+
+    // Where the word should be on screen: a little wider than its letters.
+    const engine::Matrix4 vp = probe.view().projection * probe.view().view;
+    auto onScreen = [&](float x, float y) {
+        engine::Vector4 c = vp * sign.transform().localToWorldMatrix() * engine::Vector4(x, y, 0, 1);
+        return engine::Vector2((c.x / c.w * 0.5f + 0.5f) * kWidth, (0.5f - c.y / c.w * 0.5f) * kHeight);
+    };
+    const engine::Vector2 a = onScreen(-0.3f, -0.08f), b = onScreen(0.3f, 0.08f);
+    const engine::Rect where{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                             std::abs(b.y - a.y)};
+
+    Picture with = Draw();
+    const int drawsWith = renderer_->stats().drawCalls;
+    text.SetEnabled(false);
+    Picture without = Draw();
+    const int drawsWithout = renderer_->stats().drawCalls;
+    text.SetEnabled(true);
+    auto changed = [&](const Picture& p, engine::Rect r) {
+        return p.Count(r, [&](int x, int y) { return Difference(p.At(x, y), without.At(x, y)) > 60; });
+    };
+    const int inked = changed(with, where);
+    EXPECT_GT(inked, 300) << "the word is not drawn";
+    EXPECT_LT(inked, int(where.width * where.height) / 2) << "a block rather than letters";
+    EXPECT_LE(changed(with, with.whole()) - inked, 5) << "ink outside the word's place";
+    EXPECT_EQ(drawsWith, drawsWithout + 1) << "all the glyphs in one draw";
+
+    // Turned away from the camera it shows nothing; behind a wall neither.
+    sign.transform().SetRotation(engine::Quaternion(pose) * engine::AngleAxis(180, {0, 1, 0}));
+    EXPECT_LE(changed(Draw(), with.whole()), 5) << "the text shows from behind";
+    sign.transform().SetRotation(engine::Quaternion(pose));
+    engine::GameObject& wall = world_->CreateObject("Wall");
+    wall.transform().SetPositionAndRotation(eye + forward * 1.2f, engine::Quaternion(pose));
+    wall.transform().SetLocalScale({2, 2, 0.05f});
+    wall.AddComponent<engine::MeshRenderer>().material.color = {0.1f, 0.1f, 0.1f, 1};  // unlike the ink
+    Picture walled = Draw();
+    text.SetEnabled(false);
+    Picture bareWall = Draw();
+    EXPECT_LE(walled.Count(walled.whole(), [&](int x, int y) {
+        return Difference(walled.At(x, y), bareWall.At(x, y)) > 60;
+    }), 5) << "the wall in front does not hide the text";
+    EXPECT_GT(with.Count(where, [&](int x, int y) { return White(with.At(x, y)); }), 100)
+        << "white letters under a lamp read white";
 }
 
 TEST_F(RenderRoom, LightmapRebakesOnEachRefreshRequest) {
