@@ -646,6 +646,7 @@ def dialer_machine():
 # --- the sentence machine in Office A, before the server-room door -------------------------------
 SENTENCE_WORDS = ["THE", "ABYSS", "NEVER", "FORGETS", "YOU", "LOOKS", "BACK", "ME"]
 CORRECT_SENTENCE = ["THE", "ABYSS", "NEVER", "FORGETS", "YOU"]
+KEY_LAYOUT = ["NEVER", "ME", "THE", "LOOKS", "YOU", "ABYSS", "BACK", "FORGETS"]  # rows, as seen
 SENTENCE_MACHINE_AT = [-7.7, 0, 2.88]  # against the wall west of the server-room door, facing north
 
 
@@ -688,9 +689,11 @@ def machine_key(name, at, kind, rest, text, **fields):
 
 def sentence_machine():
     keys = []
-    # Two rows of four, read left to right by the player facing the machine (its face looks
-    # along -Z, so the player's right is the machine's -X); the origin sits behind the face.
-    for i, word in enumerate(SENTENCE_WORDS):
+    # Two rows of four, left to right as the player facing the machine sees them (its face looks
+    # along -Z, so the player's right is the machine's -X), in an order that does not spell out
+    # the answer; the origin sits behind the face.
+    for word in SENTENCE_WORDS:
+        i = KEY_LAYOUT.index(word)
         x, y = (1.5 - i % 4) * KEY_PITCH, 1.5 - 0.2 * (i // 4)
         keys.append(machine_key(word + " Button", [round(x, 3), y, 0.1], "WordButton", 0.157,
                                 word, word=word))
