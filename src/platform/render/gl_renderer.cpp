@@ -733,10 +733,12 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
 }
 
 Vector4 GlRenderer::Impl::ShadeText(const TextInstance& t) const {
-    // The lit shader's terms without the highlight: the batch-free lamps, the baked ambient
-    // sampled just off the surface, the tone map, the gamma and the fog.
+    // The lit shader's terms without the highlight: the lamps that reach the text, the baked
+    // ambient sampled just off the surface, the tone map, the gamma and the fog. The face's
+    // normal comes from the plane the letters lie in, whatever the object's depth scale.
     const Vector3 p(t.model[3]);
-    const Vector3 n = glm::normalize(Vector3(t.model[2]) + Vector3(0, 0, 1e-9f));
+    Vector3 n = glm::cross(Vector3(t.model[0]), Vector3(t.model[1]));
+    n = glm::dot(n, n) > 1e-12f ? glm::normalize(n) : Vector3(0, 0, 1);
     const Color& c = t.text->color;
     auto toLinear = [](float v) { return v * v * (v * 0.3f + 0.7f); };
     const Vector3 albedo{toLinear(c.r), toLinear(c.g), toLinear(c.b)};
