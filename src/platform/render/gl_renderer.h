@@ -1,9 +1,9 @@
 // gl_renderer.h — draws a world through OpenGL ES 3.0 (GLSL ES 3.00): the view of the first
 // enabled camera, every mesh renderer batched by mesh and texture into instanced draws, up to
 // eight point and spot lights chosen per view, the baked ambient volume of the lightmap refresh,
-// distance fog into the camera's background, world text, outlines, the held item over the world, the
-// cutscene fade, the UI canvases and the touch controls. Needs a current GL ES 3.0 context
-// (GameWindow makes one). See docs/rendering.md.
+// distance fog into the camera's background, world text, outlines, the held item over the
+// world, the cutscene fade, the UI canvases and the touch controls. Needs a current GL ES 3.0
+// context (GameWindow makes one). See docs/rendering.md.
 #pragma once
 
 #include <cstdint>
