@@ -34,6 +34,7 @@ constexpr int kUsableLayer = 10;
 constexpr uint64_t kTapCooldown = 30;
 constexpr uint64_t kCalmFrames = 150;   // no sign of Morvane for this long ends a flight
 constexpr uint64_t kRefugeFrames = 45;  // how often the refuge is chosen again
+constexpr uint64_t kMaxWaitFrames = 900;  // 15 s of waiting for Morvane to pass, then go anyway
 
 // Where to look to use an object: the middle of its first collider.
 engine::Vector3 AimPoint(const engine::GameObject& object) {
@@ -198,6 +199,20 @@ void Autoplay::Recklessly(engine::World& world) {
     if (body_.WalkTo(at, 0.6f)) body_.LookAt(at + engine::Vector3(0, 1.7f, 0));
 }
 
+bool Autoplay::Wary(const engine::Vector3& goal) {
+    // Morvane in the way: wait where it is until it has passed, but not for ever.
+    bool inTheWay = threat_.present() && threat_.distance() < 16 &&
+                    (glm::distance(threat_.position(), goal) < 6 ||
+                     threat_.PathPassesNear(body_, goal, 5));
+    if (!inTheWay || frame_ - waryFrom_ > kMaxWaitFrames) {
+        if (!inTheWay) waryFrom_ = frame_;
+        return false;
+    }
+    if (frame_ - waryFrom_ == 1) Reach("waits for Morvane to pass");
+    body_.Halt();
+    return true;
+}
+
 void Autoplay::PlayTheGame(engine::World& world) {
     // Running from Morvane comes before anything else.
     threat_.Update(body_);
@@ -235,11 +250,11 @@ void Autoplay::PlayTheGame(engine::World& world) {
         Item* item = ItemNamed(world, name, held);
         if (!item) return;
         step(std::string("fetches the ") + name);
-        body_.Use(item->gameObject(), AimPoint(item->gameObject()));
+        if (!Wary(AimPoint(item->gameObject()))) body_.Use(item->gameObject(), AimPoint(item->gameObject()));
     };
     auto use = [&](engine::GameObject& object, const std::string& what) {
         step(what);
-        body_.Use(object, AimPoint(object));
+        if (!Wary(AimPoint(object))) body_.Use(object, AimPoint(object));
     };
 
     // 1. The word dialers by Cell 3.
@@ -260,6 +275,8 @@ void Autoplay::PlayTheGame(engine::World& world) {
             engine::GameObject& drum = dialer->gameObject();
             step("turns " + drum.name() + " to \"" + dialer->targetWord + "\"");
             // A drum on the busy layer is still turning: watch it.
+            if (Wary(AimPoint(drum)))
+                return;
             if (drum.layer() == kUsableLayer)
                 body_.Use(drum, AimPoint(drum));
             else
@@ -294,6 +311,7 @@ void Autoplay::PlayTheGame(engine::World& world) {
             }
             if (!key) return;
             step(what);
+            if (Wary(AimPoint(*key))) return;
             bool waiting = typed == wanted && frame_ - submitted_ < 240;  // the door takes a while
             if (key->layer() == kUsableLayer && !pressed_ && !waiting) {
                 if (body_.Use(*key, AimPoint(*key))) {

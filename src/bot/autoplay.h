@@ -61,6 +61,8 @@ private:
     bool CoveredByAd(engine::World& world) const;
     void PlayTheGame(engine::World& world);
     void Recklessly(engine::World& world);
+    // True (and the bot holds still) while Morvane is near the way to `goal`.
+    bool Wary(const engine::Vector3& goal);
 
     AutoplayMode mode_;
     uint64_t frame_ = 0;
@@ -80,6 +82,7 @@ private:
     uint64_t calmSince_ = 0;
     engine::Vector3 refuge_{0, 0, 0};
     uint64_t refugeFrame_ = 0;
+    uint64_t waryFrom_ = 0;
     // The sentence machine: where its door started, the press under way, the last submission.
     std::optional<float> doorStart_;
     bool pressed_ = false;

@@ -5,6 +5,7 @@
 
 #include "game/player_manager.h"
 #include "interaction/door.h"
+#include "interaction/i_interactable.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/world.h"
@@ -110,6 +111,16 @@ bool BotBody::LooksAt(const engine::GameObject& object) const {
     for (const auto& seen : sensor->detections())
         if (seen.Get() == &object) return true;
     return false;
+}
+
+bool BotBody::OnlyUsable(const engine::GameObject& object) const {
+    engine::GameObject* ray = viewRay_.Get();
+    auto* sensor = ray ? ray->GetComponent<engine::RaySensor>() : nullptr;
+    if (!sensor) return false;
+    for (const auto& seen : sensor->detections())
+        if (seen.Get() && seen.Get() != &object && seen.Get()->GetComponent<Interfaces::IInteractable>())
+            return false;
+    return true;
 }
 
 bool BotBody::InReach(const engine::Vector3& aim) const {
@@ -218,13 +229,15 @@ bool BotBody::Use(engine::GameObject& object, const engine::Vector3& aim) {
     engine::Vector3 stand = aim;
     engine::Vector3 ground{aim.x, feet().y, aim.z};
     world_->GetFacility<engine::Navigation>().SamplePosition(ground, 1.5f, stand);
-    if (!InReach(aim)) {
+    // Square in front of it, where the navmesh comes nearest: seen at a slant, the view ray
+    // would pass through a neighbour too (a row of drums or keys) and use both.
+    if (!InReach(aim) || Flat(feet(), stand) > 0.35f) {
         WalkTo(stand, 0.2f);
         return false;
     }
     Halt();
     bool aimed = LookAt(aim);
-    if (LooksAt(object) && now - lastUseFrame_ > kUseCooldownFrames) {
+    if (LooksAt(object) && OnlyUsable(object) && now - lastUseFrame_ > kUseCooldownFrames) {
         world_->input().QueuePress(engine::KeyCode::Mouse0);
         lastUseFrame_ = now;
         return true;

@@ -50,6 +50,8 @@ public:
 private:
     bool InReach(const engine::Vector3& aim) const;
     bool LooksAt(const engine::GameObject& object) const;
+    // Nothing usable but `object` under the view: a use would use it alone.
+    bool OnlyUsable(const engine::GameObject& object) const;
     // A closed door close ahead on the way to the next corner, or null.
     Door* DoorInTheWay(const engine::Vector3& towards) const;
     bool OpenDoor(Door& door);

@@ -7,6 +7,7 @@
 #include "interaction/door.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
@@ -73,7 +74,8 @@ void ThreatSense::Update(BotBody& body) {
 }
 
 bool ThreatSense::danger() const {
-    return chasing_ || (sees_ && distance_ < 9) || (hears_ && distance_ < 3.5f);
+    // Seen from afar it is time to slip out of its sight, before it sees back.
+    return chasing_ || (sees_ && distance_ < kSightRange) || (hears_ && distance_ < 3.5f);
 }
 
 bool ThreatSense::PathPassesNear(BotBody& body, const engine::Vector3& target, float margin) {
@@ -86,17 +88,29 @@ bool ThreatSense::PathPassesNear(BotBody& body, const engine::Vector3& target, f
     return false;
 }
 
+float ThreatSense::EnemyWalk(const engine::Vector3& to) const {
+    std::vector<engine::Vector3> corners;
+    auto& nav = world_->GetFacility<engine::Navigation>();
+    if (!nav.FindPath(position(), to, corners)) return 1e6f;
+    float length = 0;
+    for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+    return length;
+}
+
 bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out) {
-    engine::Vector3 enemy = position();
     float best = -1e9f;
     bool found = false;
     for (const engine::Vector3& room : rooms_) {
-        float away = glm::distance(engine::Vector2(room.x, room.z), engine::Vector2(enemy.x, enemy.z));
-        if (away < 8) continue;
         float walk = body.PathLength(room);
         if (walk > 1e5f) continue;
         if (PathPassesNear(body, room, 2.5f)) continue;
-        float score = away - 0.4f * walk;
+        // The lead the bot would have there over Morvane, and how far Morvane has to come.
+        float theirs = EnemyWalk(room);
+        if (theirs < 6) continue;
+        // Out of its sight counts for a lot: the chase gives up a few seconds after losing you.
+        bool hidden = !LineOfSight(*world_, room + engine::Vector3(0, 1.6f, 0),
+                                   position() + engine::Vector3(0, kEnemyEyeHeight, 0));
+        float score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f);
         if (score > best) {
             best = score;
             out = room;

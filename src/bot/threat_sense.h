@@ -42,6 +42,8 @@ public:
     bool PathPassesNear(BotBody& body, const engine::Vector3& target, float margin);
 
 private:
+    // The length of Morvane's walk to `to` over the navmesh.
+    float EnemyWalk(const engine::Vector3& to) const;
     bool LineOfSight(engine::World& world, const engine::Vector3& from,
                      const engine::Vector3& to) const;
 
