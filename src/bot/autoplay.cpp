@@ -201,15 +201,25 @@ void Autoplay::Recklessly(engine::World& world) {
 
 bool Autoplay::Wary(const engine::Vector3& goal) {
     // Morvane in the way: wait where it is until it has passed, but not for ever.
-    bool inTheWay = threat_.present() && threat_.distance() < 16 &&
+    bool inTheWay = threat_.present() && threat_.distance() < 18 &&
                     (glm::distance(threat_.position(), goal) < 6 ||
-                     threat_.PathPassesNear(body_, goal, 5));
-    if (!inTheWay || frame_ - waryFrom_ > kMaxWaitFrames) {
-        if (!inTheWay) waryFrom_ = frame_;
-        return false;
+                     threat_.PathPassesNear(body_, goal, 5) ||
+                     threat_.WayAheadInSight(body_, goal, 6));
+    // A wait starts afresh after any frame not spent on the way (a flight, a cutscene).
+    if (!inTheWay || frame_ != waryLast_ + 1) waryFrom_ = frame_;
+    waryLast_ = frame_;
+    if (!inTheWay || frame_ - waryFrom_ > kMaxWaitFrames) return false;
+    if (frame_ == waryFrom_) Reach("waits for Morvane to pass");
+    // Out of its sight while it passes: in plain view, the way to a refuge.
+    if (threat_.CouldSee(body_.feet())) {
+        if (frame_ - refugeFrame_ >= kRefugeFrames) {
+            refugeFrame_ = frame_;
+            threat_.Refuge(body_, refuge_);
+        }
+        body_.WalkTo(refuge_, 0.8f);
+    } else {
+        body_.Halt();
     }
-    if (frame_ - waryFrom_ == 1) Reach("waits for Morvane to pass");
-    body_.Halt();
     return true;
 }
 
@@ -223,7 +233,8 @@ void Autoplay::PlayTheGame(engine::World& world) {
             Reach(std::string(threat_.chasing() ? "chased" : "sees Morvane") + "; runs to hide");
         }
         calmSince_ = frame_;
-    } else if (fleeing_ && frame_ - calmSince_ > kCalmFrames) {
+    } else if (fleeing_ && frame_ - calmSince_ > kCalmFrames && !threat_.CouldSee(body_.feet()) &&
+               threat_.distance() > 9) {
         fleeing_ = false;
         Reach("Morvane is gone; back to work");
         step_.clear();

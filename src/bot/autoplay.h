@@ -82,7 +82,7 @@ private:
     uint64_t calmSince_ = 0;
     engine::Vector3 refuge_{0, 0, 0};
     uint64_t refugeFrame_ = 0;
-    uint64_t waryFrom_ = 0;
+    uint64_t waryFrom_ = 0, waryLast_ = 0;
     // The sentence machine: where its door started, the press under way, the last submission.
     std::optional<float> doorStart_;
     bool pressed_ = false;

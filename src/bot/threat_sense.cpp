@@ -7,6 +7,7 @@
 #include "interaction/door.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -71,11 +72,40 @@ void ThreatSense::Update(BotBody& body) {
             LineOfSight(*world_, body.eye(), at + engine::Vector3(0, kEnemyEyeHeight, 0));
     // A chase is plain to a player: the figure runs at you and says so.
     chasing_ = e->currentState == EnemyAi::BehaviorType::Chase && (sees_ || hears_);
+    // Where it will be in a moment, as its walk shows: now, in 1.5 s and in 3 s.
+    ahead_.clear();
+    ahead_.push_back(at);
+    if (auto* agent = e->GetComponent<engine::NavAgent>()) {
+        auto& nav = world_->GetFacility<engine::Navigation>();
+        for (float t : {1.5f, 3.0f}) {
+            engine::Vector3 guess = at + agent->velocity() * t, onMesh;
+            if (nav.SamplePosition(guess, 1.0f, onMesh)) ahead_.push_back(onMesh);
+        }
+    }
+    // Which way it looks is plain too: towards the bot, within the width of a gaze.
+    engine::Vector3 f = e->transform().forward(), to = body.feet() - at;
+    float flat = glm::length(engine::Vector2(to.x, to.z));
+    facing_ = flat > 1e-3f && (f.x * to.x + f.z * to.z) / flat > 0.4f;
+}
+
+bool ThreatSense::CouldSeeFrom(const engine::Vector3& at, const engine::Vector3& feet,
+                               float range) const {
+    if (glm::distance(at, feet) > range) return false;
+    return LineOfSight(*world_, feet + engine::Vector3(0, 1.6f, 0),
+                       at + engine::Vector3(0, kEnemyEyeHeight, 0));
+}
+
+bool ThreatSense::CouldSee(const engine::Vector3& feet, float range) const {
+    if (!present()) return false;
+    for (const engine::Vector3& at : ahead_)
+        if (CouldSeeFrom(at, feet, range)) return true;
+    return false;
 }
 
 bool ThreatSense::danger() const {
-    // Seen from afar it is time to slip out of its sight, before it sees back.
-    return chasing_ || (sees_ && distance_ < kSightRange) || (hears_ && distance_ < 3.5f);
+    // Coming this way in plain sight: time to slip out of its sight, before it sees back.
+    return chasing_ || (sees_ && facing_ && distance_ < 12) || (sees_ && distance_ < 6) ||
+           (hears_ && distance_ < 3.5f);
 }
 
 bool ThreatSense::PathPassesNear(BotBody& body, const engine::Vector3& target, float margin) {
@@ -97,6 +127,20 @@ float ThreatSense::EnemyWalk(const engine::Vector3& to) const {
     return length;
 }
 
+bool ThreatSense::WayAheadInSight(BotBody& body, const engine::Vector3& target, float ahead) {
+    if (!present()) return false;
+    std::vector<engine::Vector3> corners;
+    if (!body.PathTo(target, corners)) return false;
+    float walked = 0;
+    for (size_t i = 1; i < corners.size() && walked < ahead; ++i) {
+        float len = glm::distance(corners[i - 1], corners[i]);
+        for (float t = 0; t < len && walked + t < ahead; t += 1.0f)
+            if (CouldSee(glm::mix(corners[i - 1], corners[i], t / len))) return true;
+        walked += len;
+    }
+    return false;
+}
+
 bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out) {
     float best = -1e9f;
     bool found = false;
@@ -108,9 +152,20 @@ bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out) {
         float theirs = EnemyWalk(room);
         if (theirs < 6) continue;
         // Out of its sight counts for a lot: the chase gives up a few seconds after losing you.
-        bool hidden = !LineOfSight(*world_, room + engine::Vector3(0, 1.6f, 0),
-                                   position() + engine::Vector3(0, kEnemyEyeHeight, 0));
-        float score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f);
+        // Far is no cover on a straight corridor: a chase closes in. Any clear line counts.
+        constexpr float kAnyRange = 60;
+        bool hidden = !CouldSee(room, kAnyRange);
+        // And so does the way there: every stretch of it in Morvane's sight.
+        std::vector<engine::Vector3> corners;
+        body.PathTo(room, corners);
+        int exposed = 0, samples = 0;
+        for (size_t i = 1; i < corners.size(); ++i) {
+            float len = glm::distance(corners[i - 1], corners[i]);
+            for (float t = 0; t < len; t += 2.0f, ++samples)
+                exposed += CouldSee(glm::mix(corners[i - 1], corners[i], t / len), kAnyRange);
+        }
+        float exposure = samples ? float(exposed) / float(samples) : 0.0f;
+        float score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f) - 20 * exposure;
         if (score > best) {
             best = score;
             out = room;

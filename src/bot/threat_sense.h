@@ -31,6 +31,9 @@ public:
     bool sees() const { return sees_; }
     bool hears() const { return hears_; }
     bool chasing() const { return chasing_; }
+    // Whether Morvane, where it stands or where its walk takes it in the next seconds, has a
+    // clear line to a player standing at `feet`.
+    bool CouldSee(const engine::Vector3& feet, float range = 13) const;
     float distance() const { return distance_; }
     engine::Vector3 position() const;
     // Close enough and aware enough to run from.
@@ -38,19 +41,23 @@ public:
 
     // The refuge to run to now, or false when there is none.
     bool Refuge(BotBody& body, engine::Vector3& out);
+    // Whether the next `ahead` metres of the walk to `target` come into Morvane's sight.
+    bool WayAheadInSight(BotBody& body, const engine::Vector3& target, float ahead);
     // Whether the walk from the bot to `target` passes within `margin` metres of the enemy.
     bool PathPassesNear(BotBody& body, const engine::Vector3& target, float margin);
 
 private:
     // The length of Morvane's walk to `to` over the navmesh.
     float EnemyWalk(const engine::Vector3& to) const;
+    bool CouldSeeFrom(const engine::Vector3& at, const engine::Vector3& feet, float range) const;
     bool LineOfSight(engine::World& world, const engine::Vector3& from,
                      const engine::Vector3& to) const;
 
     engine::World* world_ = nullptr;
     engine::Ref<EnemyAi> enemy_;
     std::vector<engine::Vector3> rooms_;
-    bool sees_ = false, hears_ = false, chasing_ = false;
+    std::vector<engine::Vector3> ahead_;  // where Morvane stands now and will stand shortly
+    bool sees_ = false, hears_ = false, chasing_ = false, facing_ = false;
     float distance_ = 1e9f;
 };
 
