@@ -431,6 +431,10 @@ public:
             m.call = [c = bm.call](void* self, std::span<const ArgValue> args) {
                 c(static_cast<B*>(static_cast<T*>(self)), args);
             };
+            if (bm.test)  // conditions too: the base part may not start where the object does
+                m.test = [t = bm.test](void* self, std::span<const ArgValue> args) {
+                    return t(static_cast<B*>(static_cast<T*>(self)), args);
+                };
             info_.methods.push_back(std::move(m));
         }
         for (const auto& r : base.required) info_.required.push_back(r);
