@@ -1,14 +1,21 @@
 // Morvane in the real game scene: the navmesh covers the building, the Patrol tree walks the
 // waypoint loop, and a capture plays the kill cutscene whose signals bring it back on patrol.
+// Its eyes: a player in its path is seen, chased and caught; walls and closed doors hide the
+// player; one who slips out of sight is searched for where it was last seen, then left.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "enemy/enemy_ai.h"
 #include "enemy/noise_maker.h"
+#include "interaction/door.h"
 #include "platform/ai/behaviour_tree.h"
 #include "platform/core/transform.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
+#include "platform/sensors/sight_sensor.h"
+#include "support/game_scene.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -74,6 +81,148 @@ TEST(MorvaneScene, ACanKnockedOverNearbySendsItToInvestigateThere) {
     EXPECT_LT(glm::distance(test::Find(m.world, "Investigate Point").transform().position(),
                             m.ai().NoisePosition()), 1e-4f)
         << "the Investigate tree placed the point at the noise";
+}
+
+// The game scene after the wake-up, with Morvane's parts at hand.
+struct Hunt : test::GameScene {
+    Hunt() { WakeUp(); }
+    EnemyAi& ai() { return test::Get<EnemyAi>(world, "Morvane"); }
+    engine::NavAgent& agent() { return test::Get<engine::NavAgent>(world, "Morvane"); }
+    engine::SightSensor& eyes() { return test::Get<engine::SightSensor>(world, "Morvane/Eyes"); }
+    engine::CutscenePlayer& kill() { return test::Get<engine::CutscenePlayer>(world, "Cutscenes/Kill"); }
+    engine::Transform& morvane() { return Find("Morvane").transform(); }
+    engine::Vector3 point() { return Find("Investigate Point").transform().position(); }
+    bool Seen() { return eyes().IsDetected(Find("Player")); }
+    // Stands Morvane at `at` looking along yaw `yaw` (0 is -Z).
+    void PlaceMorvane(engine::Vector3 at, float yaw) {
+        agent().Warp(at);
+        morvane().SetRotation(engine::EulerToQuaternion({0, yaw, 0}));
+    }
+    // Runs frames until `done` holds or `seconds` pass; the seconds it took.
+    float StepUntil(const std::function<bool()>& done, float seconds) {
+        float t = 0;
+        while (!done() && t < seconds) {
+            world.StepFrame();
+            t += engine::testing::HeadlessWorld::kFrame;
+        }
+        return t;
+    }
+    float Flat(engine::Vector3 a, engine::Vector3 b) {
+        return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+    }
+};
+
+TEST(MorvaneSight, APlayerStandingInItsPathIsSeenChasedAndCaught) {
+    Hunt h;
+    // In the main corridor, west of where the patrol turns into it from the meeting room.
+    h.player().SetPosition({-1, 0.9f, -6});
+    h.world.StepFrame();
+    float untilSeen = h.StepUntil([&] { return h.ai().currentState == State::Chase; }, 40);
+    ASSERT_EQ(h.ai().currentState, State::Chase) << "seen on its patrol";
+    EXPECT_TRUE(h.Seen());
+    EXPECT_EQ(h.log.Count("sound 'voice_detected_"), 1) << "a detected line";
+    float seenFrom = h.Flat(h.morvane().position(), h.player().position());
+    EXPECT_GT(seenFrom, 6.0f) << "seen from down the corridor";
+    EXPECT_LE(seenFrom, 12.0f);
+
+    int daysBefore = h.game().days;
+    float chase = h.StepUntil([&] { return h.kill().isPlaying(); }, 15);
+    ASSERT_TRUE(h.kill().isPlaying()) << "caught " << untilSeen << " s into its patrol";
+    EXPECT_GT(chase, 4.0f) << "in sight all the while: it does not give up";
+    EXPECT_EQ(h.ai().currentState, State::Chase);
+    EXPECT_LT(h.Flat(h.morvane().position(), h.player().position()), 1.6f) << "at arm's length";
+
+    h.world.StepSeconds(3.2f);
+    EXPECT_EQ(h.game().days, daysBefore - 1) << "a day lost";
+    EXPECT_EQ(h.ai().currentState, State::Patrol);
+    EXPECT_LT(h.Flat(h.player().position(), h.Find("Spawn Point").transform().position()), 0.5f);
+}
+
+TEST(MorvaneSight, CaughtWhenItsReachAlreadyHeldThePlayerAsTheChaseBegan) {
+    Hunt h;
+    // Behind it on its patrol and within reach: the Grasp has the player before the Eyes do.
+    h.PlaceMorvane({0, 0, -6}, 90);  // looking west
+    h.player().SetPosition({1, 0.9f, -6});
+    h.world.StepFrames(3);
+    ASSERT_EQ(h.ai().currentState, State::Patrol);
+    ASSERT_FALSE(h.kill().isPlaying()) << "a patrolling Morvane captures no one";
+    h.morvane().SetRotation(engine::EulerToQuaternion({0, 270, 0}));  // it turns round
+    h.StepUntil([&] { return h.kill().isPlaying(); }, 2);
+    EXPECT_TRUE(h.kill().isPlaying());
+}
+
+TEST(MorvaneSight, WallsAndClosedDoorsHideThePlayerAnOpenDoorwayDoesNot) {
+    struct Case {
+        const char* where;
+        engine::Vector3 at;
+        bool doorOpen;
+        bool seen;
+    };
+    // Morvane in the main corridor, looking south at Office A's door 3.5 m away.
+    const Case cases[] = {
+        {"behind the closed door", {-6, 0.9f, -1.5f}, false, false},
+        {"behind the wall beside it", {-8.5f, 0.9f, -1.5f}, false, false},
+        {"behind the wall, the door open", {-8.5f, 0.9f, -1.5f}, true, false},
+        {"in line with the open door", {-6, 0.9f, -1.5f}, true, true},
+    };
+    for (const Case& c : cases) {
+        Hunt h;
+        auto& door = test::Get<Door>(h.world, "Level/Office A Door/Hinge/Leaf");
+        if (c.doorOpen) {
+            door.Interact();
+            h.world.StepSeconds(1.2f);  // swung open: its collider is back, out of the way
+            ASSERT_TRUE(door.isOpen());
+        }
+        h.agent().SetEnabled(false);  // it stands and looks
+        h.PlaceMorvane({-6, 0, -7.5f}, 180);
+        h.player().SetPosition(c.at);
+        h.StepUntil([&] { return h.Seen(); }, 2);
+        EXPECT_EQ(h.Seen(), c.seen) << c.where;
+        EXPECT_EQ(h.ai().currentState, c.seen ? State::Chase : State::Patrol) << c.where;
+        EXPECT_FALSE(door.isOpen() != c.doorOpen) << c.where << ": Morvane left the door alone";
+    }
+}
+
+TEST(MorvaneSight, APlayerWhoSlipsOutOfSightIsSearchedForWhereLastSeenThenLeft) {
+    Hunt h;
+    auto& door = test::Get<Door>(h.world, "Level/Office A Door/Hinge/Leaf");
+    door.Interact();
+    h.world.StepSeconds(1.2f);
+    // Seen in the corridor before Office A's open door, Morvane 8 m east of the player.
+    h.PlaceMorvane({2, 0, -6}, 90);
+    h.player().SetPosition({-6, 0.9f, -5.2f});
+    h.StepUntil([&] { return h.ai().currentState == State::Chase; }, 1);
+    ASSERT_EQ(h.ai().currentState, State::Chase);
+    int daysBefore = h.game().days;
+
+    // The player walks south through the doorway; the wall beside it cuts the view.
+    engine::Vector3 lastSeen;
+    float step = 2.2f * engine::testing::HeadlessWorld::kFrame;
+    for (int i = 0; i < 120 && h.Seen(); ++i) {
+        lastSeen = h.player().position();
+        h.player().SetPosition(lastSeen + engine::Vector3(0, 0, step));
+        h.world.StepFrame();
+    }
+    ASSERT_FALSE(h.Seen());
+    EXPECT_GT(lastSeen.z, -4.6f) << "lost at the doorway";
+    // ... and hides in Cell 1, far from there.
+    engine::Vector3 hiding{-18.6f, 0.9f, -13.6f};
+    h.player().SetPosition(hiding);
+    EXPECT_LT(h.Flat(h.point(), lastSeen), 0.6f) << "the point is where it was last seen";
+
+    float lost = h.StepUntil([&] { return h.ai().currentState != State::Chase; }, 8);
+    EXPECT_EQ(h.ai().currentState, State::Investigate);
+    EXPECT_NEAR(lost, 4.0f, 0.3f) << "4 s from the last sighting";
+    h.world.StepSeconds(0.5f);  // the search under way
+    EXPECT_LT(h.Flat(h.point(), lastSeen), 0.6f) << "the search starts where it was last seen";
+    EXPECT_GT(h.Flat(h.point(), hiding), 10.0f) << "not where the player hides";
+    EXPECT_LT(h.Flat(h.morvane().position(), lastSeen), 1.0f) << "it ran there";
+
+    float searched = h.StepUntil([&] { return h.ai().currentState != State::Investigate; }, 15);
+    EXPECT_EQ(h.ai().currentState, State::Patrol) << "then left";
+    EXPECT_GT(searched, 5.0f) << "after a look round";
+    EXPECT_FALSE(h.kill().isPlaying());
+    EXPECT_EQ(h.game().days, daysBefore);
 }
 
 }  // namespace

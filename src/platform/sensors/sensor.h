@@ -33,7 +33,7 @@ public:
     bool IsDetected(const GameObject& object) const;
     // Whether anything is reported now (a condition for behaviour trees: "the player is within
     // reach").
-    bool HasDetections() { return !detections_.empty(); }
+    bool HasDetections() const { return !detections_.empty(); }
 
     // Looks again now and raises the events; the SensorSystem calls it every frame.
     virtual void Pulse(PhysicsWorld& physics) = 0;

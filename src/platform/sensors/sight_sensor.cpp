@@ -35,7 +35,7 @@ double SightSensor::SecondsSinceSeen() const {
     return gameObject().world().time().time - lastSeen_;
 }
 
-bool SightSensor::LostSightFor(float seconds) {
+bool SightSensor::LostSightFor(float seconds) const {
     return detections().empty() && SecondsSinceSeen() >= seconds - TimeState::kDueSlack;
 }
 

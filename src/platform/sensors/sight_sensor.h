@@ -48,7 +48,7 @@ public:
 
     // Seconds of scaled time since something was last in sight; infinite before the first.
     double SecondsSinceSeen() const;
-    bool LostSightFor(float seconds);
+    bool LostSightFor(float seconds) const;
 
     void Pulse(PhysicsWorld& physics) override;
     static void Reflect(TypeBuilder<SightSensor>& type);
