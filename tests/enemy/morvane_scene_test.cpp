@@ -225,4 +225,22 @@ TEST(MorvaneSight, APlayerWhoSlipsOutOfSightIsSearchedForWhereLastSeenThenLeft) 
     EXPECT_EQ(h.game().days, daysBefore);
 }
 
+TEST(MorvaneSight, TheChaseScriptWalksIntoItsViewAndItComesStraightAtTheCamera) {
+    Hunt h;  // the wake-up is over before the script's first line
+    test::RunScript(h.world, "morvane_chase.txt", 1030);  // the screenshot's frame
+    ASSERT_EQ(h.ai().currentState, State::Chase);
+    engine::Vector3 toPlayer = h.player().position() - h.morvane().position();
+    float apart = glm::length(glm::vec2(toPlayer.x, toPlayer.z));
+    EXPECT_GT(apart, 2.0f);
+    EXPECT_LT(apart, 4.5f);
+    engine::Vector3 facing = h.morvane().forward(), view = h.Find("Player/Head").transform().forward();
+    engine::Vector2 towards = glm::normalize(glm::vec2(toPlayer.x, toPlayer.z));
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec2(facing.x, facing.z)), towards), 0.95f) << "coming at it";
+    EXPECT_LT(glm::dot(glm::normalize(glm::vec2(view.x, view.z)), towards), -0.97f) << "in view";
+
+    int daysBefore = h.game().days;
+    test::RunScript(h.world, "morvane_chase.txt", 1300);
+    EXPECT_EQ(h.game().days, daysBefore - 1) << "caught";
+}
+
 }  // namespace

@@ -782,17 +782,19 @@ def morvane():
     # already there as the chase began, which the Grasp's own event does not see again); give
     # up 4 s after the last sighting; run at the player while in sight, else to where it was
     # last seen (the Eyes put the investigate point there as they lose it).
+    # (Investigate does nothing while the player is near, out of sight: it then waits and asks
+    # again.)
     chase = {"kind": "sequence", "children": [
         act(agent("SetSpeed", MORVANE_RUN)),
-        {"kind": "selector", "children": [
+        {"kind": "repeat", "children": [{"kind": "selector", "children": [
             {"kind": "sequence", "children": [
                 check(bind(me + "/Grasp", "RangeSensor", "HasDetections")), act(ai("Kill"))]},
             {"kind": "sequence", "children": [
-                check(sight("LostSightFor", MORVANE_GIVE_UP)), act(ai("Investigate"))]},
+                check(sight("LostSightFor", MORVANE_GIVE_UP)), act(ai("Investigate"), 0.5)]},
             {"kind": "sequence", "children": [
                 check(sight("HasDetections")),
                 act(agent("SetDestinationObject", {"object": "Player"}), 0.25)]},
-            act(agent("SetDestinationObject", {"object": "Investigate Point"}), 0.25)]}]}
+            act(agent("SetDestinationObject", {"object": "Investigate Point"}), 0.25)]}]}]}
     # After a chase the point already stands where the player was last seen; only a noise
     # needs it placed. Then a look round: a step one way, a step the other, ~6 s in all.
     investigate = {"kind": "sequence", "children": [
@@ -808,6 +810,8 @@ def morvane():
     def part(name, mesh, pos, size, material=MAT["dark_cloth"]):
         obj = box(name, pos, size, material, layer=ENEMY_LAYER, collider=False, static=False)
         obj["components"][0]["mesh"] = mesh
+        if mesh == "Capsule":  # the capsule mesh is 2 units tall: `size` is the figure's
+            obj["scale"][1] = round(size[1] / 2, 3)
         return obj
 
     body = {"name": "Body", "layer": ENEMY_LAYER, "components": [
@@ -816,7 +820,7 @@ def morvane():
         {"type": "CapsuleCollider", "center": [0, 1.1, 0], "radius": 0.3, "height": 2.2,
          "isTrigger": True}],
         "children": [part("Coat", "Capsule", [0, 1.0, 0], [0.6, 2.0, 0.4]),
-                     part("Head", "Capsule", [0, 2.2, -0.02], [0.26, 0.34, 0.28],
+                     part("Head", "Capsule", [0, 2.06, -0.02], [0.26, 0.34, 0.28],
                           {"color": [0.72, 0.68, 0.64, 1], "roughness": 0.8}),
                      part("Left Arm", "Capsule", [-0.36, 1.25, 0], [0.14, 0.9, 0.14]),
                      part("Right Arm", "Capsule", [0.36, 1.25, 0], [0.14, 0.9, 0.14])]}
