@@ -107,6 +107,28 @@ struct Hunt : test::GameScene {
         }
         return t;
     }
+    // Seen in the main corridor before Office A's open door by Morvane, `distance` metres east;
+    // then walks south through the doorway until the wall beside it cuts the view. Where the
+    // player was last seen.
+    engine::Vector3 SeenThenSlipsThroughOfficeADoor(float distance) {
+        auto& door = test::Get<Door>(world, "Level/Office A Door/Hinge/Leaf");
+        door.Interact();
+        world.StepSeconds(1.2f);
+        PlaceMorvane({-6 + distance, 0, -6}, 90);
+        player().SetPosition({-6, 0.9f, -5.2f});
+        StepUntil([&] { return ai().currentState == State::Chase; }, 1);
+        EXPECT_EQ(ai().currentState, State::Chase);
+        engine::Vector3 lastSeen = player().position();
+        float step = 2.2f * engine::testing::HeadlessWorld::kFrame;
+        for (int i = 0; i < 120 && Seen(); ++i) {
+            lastSeen = player().position();
+            player().SetPosition(lastSeen + engine::Vector3(0, 0, step));
+            world.StepFrame();
+        }
+        EXPECT_FALSE(Seen());
+        EXPECT_GT(lastSeen.z, -4.6f) << "lost at the doorway";
+        return lastSeen;
+    }
     float Flat(engine::Vector3 a, engine::Vector3 b) {
         return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
     }
@@ -185,26 +207,10 @@ TEST(MorvaneSight, WallsAndClosedDoorsHideThePlayerAnOpenDoorwayDoesNot) {
 
 TEST(MorvaneSight, APlayerWhoSlipsOutOfSightIsSearchedForWhereLastSeenThenLeft) {
     Hunt h;
-    auto& door = test::Get<Door>(h.world, "Level/Office A Door/Hinge/Leaf");
-    door.Interact();
-    h.world.StepSeconds(1.2f);
-    // Seen in the corridor before Office A's open door, Morvane 8 m east of the player.
-    h.PlaceMorvane({2, 0, -6}, 90);
-    h.player().SetPosition({-6, 0.9f, -5.2f});
-    h.StepUntil([&] { return h.ai().currentState == State::Chase; }, 1);
-    ASSERT_EQ(h.ai().currentState, State::Chase);
     int daysBefore = h.game().days;
-
-    // The player walks south through the doorway; the wall beside it cuts the view.
-    engine::Vector3 lastSeen;
-    float step = 2.2f * engine::testing::HeadlessWorld::kFrame;
-    for (int i = 0; i < 120 && h.Seen(); ++i) {
-        lastSeen = h.player().position();
-        h.player().SetPosition(lastSeen + engine::Vector3(0, 0, step));
-        h.world.StepFrame();
-    }
-    ASSERT_FALSE(h.Seen());
-    EXPECT_GT(lastSeen.z, -4.6f) << "lost at the doorway";
+    // 10 m off: too far for it to hear the player once out of sight.
+    engine::Vector3 lastSeen = h.SeenThenSlipsThroughOfficeADoor(10);
+    ASSERT_FALSE(h.ai().PlayerInRange()) << "not heard either";
     // ... and hides in Cell 1, far from there.
     engine::Vector3 hiding{-18.6f, 0.9f, -13.6f};
     h.player().SetPosition(hiding);
@@ -223,6 +229,24 @@ TEST(MorvaneSight, APlayerWhoSlipsOutOfSightIsSearchedForWhereLastSeenThenLeft) 
     EXPECT_GT(searched, 5.0f) << "after a look round";
     EXPECT_FALSE(h.kill().isPlaying());
     EXPECT_EQ(h.game().days, daysBefore);
+}
+
+TEST(MorvaneSight, OutOfSightButCloseEnoughToBeHeardThePlayerIsFollowedAndCaught) {
+    Hunt h;
+    h.SeenThenSlipsThroughOfficeADoor(3);
+    // ... and on into the cell corridor, out of sight of the doorway but within earshot of it.
+    h.player().SetPosition({-7, 0.9f, -10.5f});
+    h.world.StepFrames(2);
+    ASSERT_FALSE(h.Seen());
+    ASSERT_TRUE(h.ai().PlayerInRange());
+
+    bool searched = false;
+    h.StepUntil([&] {
+        searched = searched || h.ai().currentState == State::Investigate;
+        return h.kill().isPlaying();
+    }, 12);
+    EXPECT_TRUE(h.kill().isPlaying()) << "it heard where the player went";
+    EXPECT_FALSE(searched) << "no search while the player is within earshot";
 }
 
 TEST(MorvaneSight, TheChaseScriptWalksIntoItsViewAndItComesStraightAtTheCamera) {

@@ -779,21 +779,21 @@ def morvane():
     patrol = {"kind": "sequence", "children": [act(agent("SetSpeed", MORVANE_WALK))] + sum(
         (walk_to("Morvane Waypoints/" + name, pause) for name, _, pause in PATROL), [])}
     # One decision a tick, first match wins: capture within reach (also when the player was
-    # already there as the chase began, which the Grasp's own event does not see again); give
-    # up 4 s after the last sighting; run at the player while in sight, else to where it was
-    # last seen (the Eyes put the investigate point there as they lose it).
-    # (Investigate does nothing while the player is near, out of sight: it then waits and asks
-    # again.)
+    # already there as the chase began, which the Grasp's own event does not see again); run at
+    # the player while in sight, or while near enough to be heard; give up 4 s after the last
+    # sighting; else go to where the player was last seen or heard (the Eyes and the Near
+    # sensor put the investigate point there as they lose the player).
+    hear = bind(me + "/Near", "RangeSensor", "HasDetections")
+    at_player = act(agent("SetDestinationObject", {"object": "Player"}), 0.25)
     chase = {"kind": "sequence", "children": [
         act(agent("SetSpeed", MORVANE_RUN)),
         {"kind": "repeat", "children": [{"kind": "selector", "children": [
             {"kind": "sequence", "children": [
                 check(bind(me + "/Grasp", "RangeSensor", "HasDetections")), act(ai("Kill"))]},
+            {"kind": "sequence", "children": [check(sight("HasDetections")), at_player]},
+            {"kind": "sequence", "children": [check(hear), at_player]},
             {"kind": "sequence", "children": [
-                check(sight("LostSightFor", MORVANE_GIVE_UP)), act(ai("Investigate"), 0.5)]},
-            {"kind": "sequence", "children": [
-                check(sight("HasDetections")),
-                act(agent("SetDestinationObject", {"object": "Player"}), 0.25)]},
+                check(sight("LostSightFor", MORVANE_GIVE_UP)), act(ai("Investigate"))]},
             act(agent("SetDestinationObject", {"object": "Investigate Point"}), 0.25)]}]}]}
     # After a chase the point already stands where the player was last seen; only a noise
     # needs it placed. Then a look round: a step one way, a step the other, ~6 s in all.
@@ -833,7 +833,7 @@ def morvane():
     near = {"name": "Near", "components": [
         {"type": "RangeSensor", "radius": 7, "detectedLayers": [PLAYER_LAYER],
          "onDetection": [ai("SetPlayerRange", True), bind(me, "VoiceSpeaker", "SpeakPlayerNearby")],
-         "onLostDetection": [ai("SetPlayerRange", False)]}]}
+         "onLostDetection": [ai("SetPlayerRange", False), ai("SetInvestigatePosition")]}]}
     grasp = {"name": "Grasp", "components": [
         {"type": "RangeSensor", "radius": 1.2, "detectedLayers": [PLAYER_LAYER],
          "tagFilter": ["Player"], "onDetection": [ai("Kill")]}]}
