@@ -131,6 +131,9 @@ void EnemyAi::Reflect(engine::TypeBuilder<EnemyAi>& type) {
     type.Method("ReEnable", &EnemyAi::ReEnable);
     type.Method("Attract", &EnemyAi::Attract);
     type.Method("SetPlayerRange", &EnemyAi::SetPlayerRange);
+    // A condition for the Investigate tree: after a chase the point is where the player was
+    // last seen; only a noise needs it placed.
+    type.Method("TargetIsPlayer", &EnemyAi::TargetIsPlayer);
 }
 
 ENGINE_REGISTER_TYPE(EnemyAi)

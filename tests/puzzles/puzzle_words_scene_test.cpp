@@ -44,6 +44,8 @@ Facing FrontText(engine::GameObject& object, Vector3 eye) {
 TEST(PuzzleWordsScene, EachDialerShowsTheWordOfItsIndexBeforeAndAfterEveryTurn) {
     GameScene s;
     s.WakeUp();
+    // Half a minute in the walkway: Morvane's rounds would see the player from the cell corridor.
+    s.Find("Morvane").SetActive(false);
     const Vector3 walkway{-11.3f, 0.9f, -9.3f};  // within reach of every dialer
     test::Get<Item>(s.world, "Items/Dialer").Interact();  // the missing one, from the cafe
     s.LookAndUse(walkway, "Word Dialer/Insertion Point", "Use");

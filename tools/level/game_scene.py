@@ -754,32 +754,55 @@ PATROL = [("Meeting Room", [15, 0, -11.5], 2), ("Meeting Room Door", [10, 0, -9.
           ("Cell Corridor", [-4, 0, -11.5], 3), ("Corridor West", [-15, 0, -6], 0),
           ("Cafe", [-15, 0, 1], 3), ("Corridor Return", [-15, 0, -6], 0),
           ("Corridor Lobby", [13, 0, -6], 2)]
+# Speeds in m/s: the player walks at 2.2, so a chased player who keeps going gains ground and
+# can break the line of sight; one who stands, or is cornered, is caught.
+MORVANE_WALK, MORVANE_HURRY, MORVANE_RUN = 1.6, 1.9, 2.05
+MORVANE_GIVE_UP = 4  # seconds out of sight before a chase turns into a search
 
 
 def morvane():
     """Morvane: a tall figure in a dark coat that walks the halls. Its behaviour trees decide
-    what it does in each state; EnemyAi switches between them."""
+    what it does in each state; EnemyAi switches between them. It sees with its Eyes (a cone of
+    view that walls and closed doors cut), hears noises, and captures at arm's length."""
     me = "Morvane"
     agent = lambda method, *args: bind(me, "NavAgent", method, *args)
     ai = lambda method, *args: bind(me, "EnemyAi", method, *args)
+    sight = lambda method, *args: bind(me + "/Eyes", "SightSensor", method, *args)
     act = lambda call, seconds=0: {"kind": "action", "call": call, "seconds": seconds}
+    check = lambda call: {"kind": "condition", "call": call}
     arrive = {"kind": "waitUntil", "call": agent("HasArrived")}
 
     def walk_to(target, pause=0):
         steps = [act(agent("SetDestinationObject", {"object": target})), arrive]
         return steps + ([{"kind": "wait", "seconds": pause}] if pause else [])
 
-    patrol = {"kind": "sequence", "children": sum(
+    patrol = {"kind": "sequence", "children": [act(agent("SetSpeed", MORVANE_WALK))] + sum(
         (walk_to("Morvane Waypoints/" + name, pause) for name, _, pause in PATROL), [])}
-    # Runs at the player; about 4 s after the last sighting it goes to look where the player went.
+    # One decision a tick, first match wins: capture within reach (also when the player was
+    # already there as the chase began, which the Grasp's own event does not see again); run at
+    # the player while in sight, or while near enough to be heard; give up 4 s after the last
+    # sighting; else go to where the player was last seen or heard (the Eyes and the Near
+    # sensor put the investigate point there as they lose the player).
+    hear = bind(me + "/Near", "RangeSensor", "HasDetections")
+    at_player = act(agent("SetDestinationObject", {"object": "Player"}), 0.25)
     chase = {"kind": "sequence", "children": [
-        {"kind": "repeat", "count": 16, "children": [
-            act(agent("SetDestinationObject", {"object": "Player"}), 0.25)]},
-        act(ai("Investigate"))]}
+        act(agent("SetSpeed", MORVANE_RUN)),
+        {"kind": "repeat", "children": [{"kind": "selector", "children": [
+            {"kind": "sequence", "children": [
+                check(bind(me + "/Grasp", "RangeSensor", "HasDetections")), act(ai("Kill"))]},
+            {"kind": "sequence", "children": [check(sight("HasDetections")), at_player]},
+            {"kind": "sequence", "children": [check(hear), at_player]},
+            {"kind": "sequence", "children": [
+                check(sight("LostSightFor", MORVANE_GIVE_UP)), act(ai("Investigate"))]},
+            act(agent("SetDestinationObject", {"object": "Investigate Point"}), 0.25)]}]}]}
+    # After a chase the point already stands where the player was last seen; only a noise
+    # needs it placed. Then a look round: a step one way, a step the other, ~6 s in all.
     investigate = {"kind": "sequence", "children": [
-        act(ai("SetInvestigatePosition")),
-        act(agent("SetDestinationObject", {"object": "Investigate Point"})), arrive,
-        {"kind": "wait", "seconds": 6}, act(ai("Patrol"))]}
+        act(agent("SetSpeed", MORVANE_HURRY)),
+        {"kind": "selector", "children": [check(ai("TargetIsPlayer")),
+                                          act(ai("SetInvestigatePosition"))]}]
+        + walk_to("Investigate Point", 1.5) + walk_to("Investigate Point/Look Left", 1.5)
+        + walk_to("Investigate Point/Look Right", 1.5) + [act(ai("Patrol"))]}
 
     def tree(name, root, on):
         return {"type": "BehaviourTree", "treeName": name, "enabled": on, "root": root}
@@ -787,6 +810,8 @@ def morvane():
     def part(name, mesh, pos, size, material=MAT["dark_cloth"]):
         obj = box(name, pos, size, material, layer=ENEMY_LAYER, collider=False, static=False)
         obj["components"][0]["mesh"] = mesh
+        if mesh == "Capsule":  # the capsule mesh is 2 units tall: `size` is the figure's
+            obj["scale"][1] = round(size[1] / 2, 3)
         return obj
 
     body = {"name": "Body", "layer": ENEMY_LAYER, "components": [
@@ -795,18 +820,20 @@ def morvane():
         {"type": "CapsuleCollider", "center": [0, 1.1, 0], "radius": 0.3, "height": 2.2,
          "isTrigger": True}],
         "children": [part("Coat", "Capsule", [0, 1.0, 0], [0.6, 2.0, 0.4]),
-                     part("Head", "Capsule", [0, 2.2, -0.02], [0.26, 0.34, 0.28],
+                     part("Head", "Capsule", [0, 2.06, -0.02], [0.26, 0.34, 0.28],
                           {"color": [0.72, 0.68, 0.64, 1], "roughness": 0.8}),
                      part("Left Arm", "Capsule", [-0.36, 1.25, 0], [0.14, 0.9, 0.14]),
                      part("Right Arm", "Capsule", [0.36, 1.25, 0], [0.14, 0.9, 0.14])]}
-    eyes = {"name": "Eyes", "position": [0, 2.2, -0.2], "components": [
-        {"type": "RaySensor", "length": 12, "detectedLayers": [PLAYER_LAYER],
-         "blockingLayers": [0, FLOOR_LAYER],
-         "onDetection": [ai("Chase"), bind(me, "VoiceSpeaker", "SpeakPlayerDetected")]}]}
+    # Walls, floors and doors (usable layer) cut the view; an open door's leaf stands aside.
+    eyes = {"name": "Eyes", "position": [0, 2.05, -0.12], "components": [
+        {"type": "SightSensor", "range": 12, "fieldOfView": 90, "detectedLayers": [PLAYER_LAYER],
+         "blockingLayers": [0, USABLE_LAYER, FLOOR_LAYER], "tagFilter": ["Player"],
+         "onDetection": [ai("Chase"), bind(me, "VoiceSpeaker", "SpeakPlayerDetected")],
+         "onLostDetection": [ai("SetInvestigatePosition")]}]}
     near = {"name": "Near", "components": [
         {"type": "RangeSensor", "radius": 7, "detectedLayers": [PLAYER_LAYER],
          "onDetection": [ai("SetPlayerRange", True), bind(me, "VoiceSpeaker", "SpeakPlayerNearby")],
-         "onLostDetection": [ai("SetPlayerRange", False)]}]}
+         "onLostDetection": [ai("SetPlayerRange", False), ai("SetInvestigatePosition")]}]}
     grasp = {"name": "Grasp", "components": [
         {"type": "RangeSensor", "radius": 1.2, "detectedLayers": [PLAYER_LAYER],
          "tagFilter": ["Player"], "onDetection": [ai("Kill")]}]}
@@ -815,7 +842,7 @@ def morvane():
          "onDetection": [ai("OnDetectDoor")]}]}
     voices = lambda kind, names: ["sounds/voice_%s_%s.ogg" % (kind, n) for n in names]
     enemy = {"name": me, "layer": ENEMY_LAYER, "position": MORVANE_START, "components": [
-        {"type": "NavAgent", "speed": 1.6, "angularSpeed": 240, "stoppingDistance": 0.3},
+        {"type": "NavAgent", "speed": MORVANE_WALK, "angularSpeed": 240, "stoppingDistance": 0.3},
         {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1},
         {"type": "EnemyAi", "investigatePointTransform": "Investigate Point",
          "interactionSensor": "Morvane/Reach", "killCutscene": "Cutscenes/Kill"},
@@ -828,7 +855,10 @@ def morvane():
         "children": [body, eyes, near, grasp, reach]}
     waypoints = {"name": "Morvane Waypoints", "children": [
         {"name": name, "position": pos} for name, pos, _ in PATROL]}
-    return [enemy, waypoints, {"name": "Investigate Point", "position": MORVANE_START}]
+    point = {"name": "Investigate Point", "position": MORVANE_START, "children": [
+        {"name": "Look Left", "position": [-1.2, 0, -0.8]},
+        {"name": "Look Right", "position": [1.2, 0, 0.8]}]}
+    return [enemy, waypoints, point]
 
 
 def scene():

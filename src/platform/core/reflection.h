@@ -393,19 +393,13 @@ public:
     template <class R, class C, class... A>
     TypeBuilder& Method(std::string name, R (C::*fn)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
-        MethodInfo m;
-        m.name = std::move(name);
-        m.params = {detail::ArgTraits<detail::ArgBase<A>>::kind...};
-        m.paramTypes = {detail::ParamType<A>()...};
-        m.call = [fn](void* self, std::span<const ArgValue> args) {
-            Call(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
-        };
-        if constexpr (std::is_same_v<R, bool>)
-            m.test = [fn](void* self, std::span<const ArgValue> args) {
-                return Call(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
-            };
-        info_.methods.push_back(std::move(m));
-        return *this;
+        return AddMethod<R, A...>(std::move(name), fn);
+    }
+    // Queries as well: a const method answering bool is a condition like any other.
+    template <class R, class C, class... A>
+    TypeBuilder& Method(std::string name, R (C::*fn)(A...) const) {
+        static_assert(std::is_base_of_v<C, T>);
+        return AddMethod<R, A...>(std::move(name), fn);
     }
 
     template <class C>
@@ -431,6 +425,10 @@ public:
             m.call = [c = bm.call](void* self, std::span<const ArgValue> args) {
                 c(static_cast<B*>(static_cast<T*>(self)), args);
             };
+            if (bm.test)  // conditions too: the base part may not start where the object does
+                m.test = [t = bm.test](void* self, std::span<const ArgValue> args) {
+                    return t(static_cast<B*>(static_cast<T*>(self)), args);
+                };
             info_.methods.push_back(std::move(m));
         }
         for (const auto& r : base.required) info_.required.push_back(r);
@@ -439,9 +437,25 @@ public:
     }
 
 private:
-    template <class R, class C, class... A, size_t... I>
-    static R Call(T* self, R (C::*fn)(A...), std::span<const ArgValue> args,
-                  std::index_sequence<I...>) {
+    template <class R, class... A, class Fn>
+    TypeBuilder& AddMethod(std::string name, Fn fn) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.params = {detail::ArgTraits<detail::ArgBase<A>>::kind...};
+        m.paramTypes = {detail::ParamType<A>()...};
+        m.call = [fn](void* self, std::span<const ArgValue> args) {
+            Call<A...>(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
+        };
+        if constexpr (std::is_same_v<R, bool>)
+            m.test = [fn](void* self, std::span<const ArgValue> args) {
+                return Call<A...>(static_cast<T*>(self), fn, args, std::index_sequence_for<A...>{});
+            };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    template <class... A, class Fn, size_t... I>
+    static decltype(auto) Call(T* self, Fn fn, std::span<const ArgValue> args,
+                               std::index_sequence<I...>) {
         (void)args;  // unused by methods without parameters
         return (self->*fn)(detail::Convert<A>(args[I])...);
     }

@@ -118,6 +118,7 @@ void NavAgent::Reflect(TypeBuilder<NavAgent>& type) {
     type.Method("SearchPath", &NavAgent::SearchPath);
     type.Method("ResetPath", &NavAgent::ResetPath);
     type.Method("Warp", &NavAgent::Warp);
+    type.Method("SetSpeed", &NavAgent::SetSpeed);
     type.Method("HasArrived", &NavAgent::HasArrived);
 }
 

@@ -28,6 +28,8 @@ public:
     // Searches the path to the destination again from where the agent stands.
     bool SearchPath();
     void ResetPath();
+    // For bindings: a walk, a run (the path goes on at the new speed).
+    void SetSpeed(float metresPerSecond) { speed = metresPerSecond; }
     // Puts the agent at `position` at once (snapped to the navmesh), dropping its path.
     void Warp(Vector3 position);
 

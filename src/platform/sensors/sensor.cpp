@@ -55,6 +55,7 @@ void Sensor::Reflect(TypeBuilder<Sensor>& type) {
     type.Field("detectedLayers", &Sensor::detectedLayers);
     type.Field("onDetection", &Sensor::onDetection);
     type.Field("onLostDetection", &Sensor::onLostDetection);
+    type.Method("HasDetections", &Sensor::HasDetections);
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ public:
 
     const std::vector<Ref<GameObject>>& detections() const { return detections_; }
     bool IsDetected(const GameObject& object) const;
+    // Whether anything is reported now (a condition for behaviour trees: "the player is within
+    // reach").
+    bool HasDetections() const { return !detections_.empty(); }
 
     // Looks again now and raises the events; the SensorSystem calls it every frame.
     virtual void Pulse(PhysicsWorld& physics) = 0;
