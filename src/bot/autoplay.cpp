@@ -34,7 +34,7 @@ constexpr int kUsableLayer = 10;
 constexpr uint64_t kTapCooldown = 30;
 constexpr uint64_t kCalmFrames = 150;   // no sign of Morvane for this long ends a flight
 constexpr uint64_t kRefugeFrames = 45;  // how often the refuge is chosen again
-constexpr uint64_t kMaxWaitFrames = 900;  // 15 s of waiting for Morvane to pass, then go anyway
+constexpr uint64_t kMaxWaitFrames = 2400;  // 40 s of waiting for Morvane to pass, then go anyway
 
 // Where to look to use an object: the middle of its first collider.
 engine::Vector3 AimPoint(const engine::GameObject& object) {

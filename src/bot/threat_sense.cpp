@@ -72,14 +72,22 @@ void ThreatSense::Update(BotBody& body) {
             LineOfSight(*world_, body.eye(), at + engine::Vector3(0, kEnemyEyeHeight, 0));
     // A chase is plain to a player: the figure runs at you and says so.
     chasing_ = e->currentState == EnemyAi::BehaviorType::Chase && (sees_ || hears_);
-    // Where it will be in a moment, as its walk shows: now, in 1.5 s and in 3 s.
+    // Where it will be in a moment, as its walk shows: now, then every 3 m of the way it is
+    // walking, 15 m ahead at most.
     ahead_.clear();
     ahead_.push_back(at);
-    if (auto* agent = e->GetComponent<engine::NavAgent>()) {
-        auto& nav = world_->GetFacility<engine::Navigation>();
-        for (float t : {1.5f, 3.0f}) {
-            engine::Vector3 guess = at + agent->velocity() * t, onMesh;
-            if (nav.SamplePosition(guess, 1.0f, onMesh)) ahead_.push_back(onMesh);
+    if (auto* agent = e->GetComponent<engine::NavAgent>(); agent && agent->hasPath()) {
+        std::vector<engine::Vector3> corners;
+        if (world_->GetFacility<engine::Navigation>().FindPath(at, agent->destination(), corners)) {
+            float walked = 0, next = 3;
+            for (size_t i = 1; i < corners.size() && next <= 15; ++i) {
+                float len = glm::distance(corners[i - 1], corners[i]);
+                while (next <= walked + len && next <= 15) {
+                    ahead_.push_back(glm::mix(corners[i - 1], corners[i], (next - walked) / len));
+                    next += 3;
+                }
+                walked += len;
+            }
         }
     }
     // Which way it looks is plain too: towards the bot, within the width of a gaze.

@@ -42,7 +42,7 @@ TEST_P(AutoplaySeeds, EscapesFromTheMainMenuWithinTheFrameBudget) {
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplaySeeds, ::testing::Values(1, 2, 3, 4, 5));
 
-TEST(Autoplay, DISABLED_RecklessWalksIntoMorvaneUntilGameOverAndTheMenu) {
+TEST(Autoplay, RecklessWalksIntoMorvaneUntilGameOverAndTheMenu) {
     BotRun run(bot::AutoplayMode::Reckless, 7);
     EXPECT_TRUE(run.bot.gameOver()) << run.log;
     EXPECT_EQ(run.bot.captures(), 3) << run.log;
