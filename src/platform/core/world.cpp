@@ -386,6 +386,8 @@ void World::StepFrame(float unscaledDeltaTime) {
         for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->OnAppCovered(held);
     }
 
+    // 0. the front end's timed inputs
+    if (begin_) begin_();
     // 1. a pending scene load
     if (!held) SceneManager::FinishPendingLoad(*this);
     // 2. input; under a cover the game sees none and the back key goes to the cover

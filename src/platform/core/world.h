@@ -3,7 +3,8 @@
 // audio, sensors, ...). One World is current at a time; the static facades (Time, Input, Random,
 // SceneManager, ...) reach it through World::Current().
 //
-// Frame loop, in this order every frame:
+// Frame loop, in this order every frame (the frame's number is counted first):
+//   0 the front end's timed inputs (an input script)
 //   1 finish a pending scene load        2 poll input           3 advance time
 //   4 Start of components not yet started
 //   5 fixed physics steps (0.02 s of scaled time each, with their contact and trigger callbacks),
@@ -83,6 +84,9 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     // Step 11: the front end draws here (none in headless runs).
     void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+    // Step 0: the front end feeds timed inputs here, inside the frame they belong to, so what
+    // they cause is traced with that frame's number.
+    void SetFrameBeginCallback(std::function<void()> begin) { begin_ = std::move(begin); }
 
     TimeState& time() { return time_; }
     InputState& input() { return input_; }
@@ -188,6 +192,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<Facility>> facilities_;
     std::vector<Facility*> facilityOrder_;
     std::function<void()> render_;
+    std::function<void()> begin_;
     std::function<void(Component&)> beforeNextAwake_;
     uint64_t creationCounter_ = 0;
     double fixedAccumulator_ = 0;
