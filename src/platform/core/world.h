@@ -5,7 +5,8 @@
 //
 // Frame loop, in this order every frame (the frame's number is counted first):
 //   0 the front end's timed inputs (an input script)
-//   1 finish a pending scene load        2 poll input           3 advance time
+//   1 finish a pending scene load        2 poll input (UI buttons take their keys)
+//   3 advance time
 //   4 Start of components not yet started
 //   5 fixed physics steps (0.02 s of scaled time each, with their contact and trigger callbacks),
 //     then sensors pulse and raise their events
@@ -13,7 +14,7 @@
 //   9 tweens                             10 cutscenes, animators, audio listener
 //   11 render                            12 end-of-frame sequences (even at time scale 0)
 //   13 memory of destroyed objects is released
-// A frame held by a cover (see Cover) runs only steps 2 (for the cover), 3 (unscaled time), 10
+// A frame held by a cover (see Cover) runs only steps 0, 2 (for the cover), 3 (unscaled time), 10
 // (the facilities that serve the cover), 11 and 13.
 #pragma once
 
