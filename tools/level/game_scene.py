@@ -464,8 +464,8 @@ def notes_screen():
     full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]}
     pictures = [{"name": "Picture " + name, "components": [
         {"type": "Image", "enabled": False, "texture": "textures/notes/%s.png" % file,
-         "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-240, -310],
-         "offsetMax": [240, 290]},
+         "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-232, -320],
+         "offsetMax": [232, 260]},  # 4:5 like the pictures, clear of the Close button
         {"type": "UiNote", "noteName": name}]} for name, file, _, _ in NOTES]
     close_rect = {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-120, -86],
                   "offsetMax": [120, -30]}
