@@ -35,8 +35,10 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
             return nullptr;
         }
         GameSession* session = s.get();
-        world.SetFrameBeginCallback(
-            [session] { session->script_.Feed(*session->world_, session->world_->time().frameCount); });
+        world.SetFrameBeginCallback([session] {
+            engine::World& w = *session->world_;
+            session->script_.Feed(w, w.time().frameCount);
+        });
     }
 
     std::string path;

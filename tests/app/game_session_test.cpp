@@ -39,7 +39,8 @@ std::string TraceOf(test::TempFiles& files, const std::string& script, app::Fram
 TEST(GameSession, ScriptCommandsAndWhatTheyCauseAreTracedInTheFrameTheScriptNames) {
     test::TempFiles files;
     // The menu's Credits button, then its Back button, and a key nothing reads.
-    std::string script = files.Write("s.txt", "1 press C\n12 tap 640 410\n20 tap 640 560\n25 quit\n");
+    std::string script =
+        files.Write("s.txt", "1 press C\n12 tap 640 410\n20 tap 640 560\n25 quit\n");
     app::FrameClock fixed;
     std::string trace = TraceOf(files, script, fixed, "trace.txt");
     for (const char* line : {
@@ -69,7 +70,8 @@ TEST(GameSession, AScriptPlaysTheSameOnTheDesktopsClockAsHeadless) {
     test::TempFiles files;
     // Menu, intro, the wake-up, a pause and back to the menu: the wake-up's length in frames
     // decides whether the script's pause finds control given back.
-    std::string script = std::string(ABISMO_SOURCE_DIR) + "/assets/scripts/menu_to_game_and_back.txt";
+    std::string script =
+        std::string(ABISMO_SOURCE_DIR) + "/assets/scripts/menu_to_game_and_back.txt";
     app::RunnerOptions options;
     options.script = script;
     app::FrameClock headless;

@@ -73,7 +73,8 @@ bool Overlaps(engine::Rect r, const engine::TouchControls::Circle& c) {
 int CheckScene(const std::string& scene) {
     engine::testing::HeadlessWorld world;
     std::string error;
-    if (!engine::SceneManager::LoadSceneFileNow(world, world.assetsDir() + "/" + scene, -1, error)) {
+    std::string path = world.assetsDir() + "/" + scene;
+    if (!engine::SceneManager::LoadSceneFileNow(world, path, -1, error)) {
         ADD_FAILURE() << error;
         return 0;
     }
@@ -116,7 +117,8 @@ int CheckScene(const std::string& scene) {
                 if (other->canvas() != canvas || other == canvas) continue;
                 if (panelOf(other) != panelOf(w)) continue;
                 engine::Rect o = other->ScreenRect(screen);
-                EXPECT_FALSE(Crosses(r, o, slack)) << where << " half covers " << describe(other, o);
+                EXPECT_FALSE(Crosses(r, o, slack))
+                    << where << " half covers " << describe(other, o);
             }
             EXPECT_TRUE(r.x >= -slack && r.y >= -slack && r.x + r.width <= screen.x + slack &&
                         r.y + r.height <= screen.y + slack)

@@ -83,7 +83,8 @@ TEST(ButtonKeys, OnePressOfTheKeyPressesOnceAndOtherKeysPassBy) {
     KeyedButtons t;
     t.ad.SetEnabled(false);
     // The press hides the notes, as Close does; the next Escape is the game's again.
-    t.close.onClick.AddListener([&](std::span<const engine::ArgValue>) { t.notes.SetEnabled(false); });
+    t.close.onClick.AddListener(
+        [&](std::span<const engine::ArgValue>) { t.notes.SetEnabled(false); });
     t.world.Press(KeyCode::C);
     t.Escape();
     EXPECT_EQ(t.closes, 1);

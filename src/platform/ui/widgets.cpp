@@ -113,8 +113,10 @@ void UISystem::AfterInput() {
     if (!input.anyKeyDown()) return;
     // Collected first: a press may show or hide other buttons.
     Button* pressed[static_cast<size_t>(KeyCode::Count)] = {};
-    for (size_t k = 1; k < std::size(pressed); ++k)
-        if (input.GetKeyDown(static_cast<KeyCode>(k))) pressed[k] = ButtonFor(static_cast<KeyCode>(k));
+    for (size_t k = 1; k < std::size(pressed); ++k) {
+        auto key = static_cast<KeyCode>(k);
+        if (input.GetKeyDown(key)) pressed[k] = ButtonFor(key);
+    }
     for (size_t k = 1; k < std::size(pressed); ++k) {
         if (!pressed[k]) continue;
         input.ConsumeKeyDown(static_cast<KeyCode>(k));
