@@ -11,7 +11,6 @@
 
 namespace app {
 namespace {
-constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
 constexpr uint64_t kScreenshotFrames = 120;
 }  // namespace
 
@@ -41,7 +40,6 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
 
     const uint64_t frames = session->frameLimit(
         screenshot ? kScreenshotFrames : std::numeric_limits<uint64_t>::max());
-    uint64_t frame = 0;
     bool saved = false;
     auto save = [&] {
         if (!renderer.SaveScreenshot(options.screenshot, error)) {
@@ -53,24 +51,17 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     world.SetRenderCallback([&] {
         engine::Vector2 size = window.drawableSize();
         renderer.Render(world, int(size.x), int(size.y));
-        if (screenshot && frame == frames) save();
+        if (screenshot && world.time().frameCount == frames) save();
         window.Swap();
     });
 
-    const bool fixedStep = screenshot || options.autoplay;
-    uint64_t last = SDL_GetPerformanceCounter();
     const double ticks = double(SDL_GetPerformanceFrequency());
-    for (frame = 1; frame <= frames; ++frame) {
+    FrameClock clock = FrameClock::ForDesktop(
+        options, [ticks] { return double(SDL_GetPerformanceCounter()) / ticks; });
+    session->Run(frames, clock, [&] {
         window.PumpEvents(world);
-        if (window.closeRequested() || world.quitRequested()) break;
-        session->FeedInputs(frame);
-        uint64_t now = SDL_GetPerformanceCounter();
-        // A script or the bot plays frame by frame, as headless: the same inputs give the same game.
-        float dt = fixedStep ? kScreenshotFrameTime : float(double(now - last) / ticks);
-        last = now;
-        world.StepFrame(dt);
-        if (world.quitRequested()) break;
-    }
+        return !window.closeRequested();
+    });
     if (screenshot && !saved) {
         // The run ended early (a script's quit): the picture is of the world as it stands.
         engine::Vector2 size = window.drawableSize();

@@ -1,8 +1,8 @@
 // desktop_runner.h — the game in a window: SDL2, OpenGL ES 3.0, keyboard, mouse and touch. Each
-// display frame feeds the devices and the input script, then steps the world by the real frame
-// time; the world's render step draws and swaps. --screenshot FILE renders --frames N frames
-// (120 by default) at a fixed 1/60 s each and writes the last one; with no display it renders
-// through SDL's offscreen driver.
+// display frame feeds the devices, then steps the world by the real frame time (a fixed 1/60 s
+// while an input script runs, so it plays as it does headless); the world's render step draws
+// and swaps. --screenshot FILE renders --frames N frames (120 by default) at a fixed 1/60 s each
+// and writes the last one; with no display it renders through SDL's offscreen driver.
 #pragma once
 
 #include <string>

@@ -28,10 +28,17 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     }
 
     std::string error;
-    if (!options.script.empty() && !s->script_.LoadFile(options.script, error)) {
-        std::fprintf(stderr, "abismo: %s\n", error.c_str());
-        exitCode = 1;
-        return nullptr;
+    if (!options.script.empty()) {
+        if (!s->script_.LoadFile(options.script, error)) {
+            std::fprintf(stderr, "abismo: %s\n", error.c_str());
+            exitCode = 1;
+            return nullptr;
+        }
+        GameSession* session = s.get();
+        world.SetFrameBeginCallback([session] {
+            engine::World& w = *session->world_;
+            session->script_.Feed(w, w.time().frameCount);
+        });
     }
 
     std::string path;
@@ -67,11 +74,20 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     return s;
 }
 
-void GameSession::FeedInputs(uint64_t frame) {
-    script_.Feed(*world_, frame);
-    if (!bot_) return;
-    bot_->Tick(*world_, frame);
-    if (bot_->done()) world_->RequestQuit();
+uint64_t GameSession::Run(uint64_t frames, FrameClock& clock, const std::function<bool()>& pump) {
+    engine::World& world = *world_;
+    uint64_t run = 0;
+    while (run < frames && !world.quitRequested()) {
+        if (pump && !pump()) break;
+        if (world.quitRequested()) break;
+        if (bot_) {
+            bot_->Tick(world, world.time().frameCount + 1);
+            if (bot_->done()) world.RequestQuit();
+        }
+        world.StepFrame(clock.Next());
+        ++run;
+    }
+    return run;
 }
 
 void GameSession::End() {

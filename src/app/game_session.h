@@ -1,11 +1,13 @@
-// game_session.h — the start-up both front ends share: the world (headless or not), the trace,
-// the timed input script, the build list and the first scene. The front end then runs frames,
-// calling FeedInputs before each one.
+// game_session.h — what both front ends share: the world (headless or not), the trace, the timed
+// input script, the build list and the first scene at the start, and the frame loop. The script
+// feeds each command at the start of the frame it names, so its trace line carries that frame.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "app/frame_clock.h"
 #include "app/runner_options.h"
 #include "bot/autoplay.h"
 #include "platform/core/log.h"
@@ -22,9 +24,11 @@ public:
                                               int& exitCode);
 
     engine::World& world() { return *world_; }
-    // The script's commands due before frame `frame` (1 for the first frame), then the bot's.
-    // A bot that has finished asks the world to quit.
-    void FeedInputs(uint64_t frame);
+    // Runs frames until `frames` have run or the game asks to quit. Before each frame `pump`
+    // (when given) takes the devices' events and answers false to end the run (the window
+    // closed), and the bot, when one plays, has its turn (a bot that has finished asks the
+    // world to quit); `clock` gives each frame its step. Returns the number of frames run.
+    uint64_t Run(uint64_t frames, FrameClock& clock, const std::function<bool()>& pump = {});
     // --autoplay: the bot, or null. Its milestones go to standard output as they come.
     const bot::Autoplay* autoplay() const { return bot_.get(); }
     // The exit code of a run that went its length: 3 when a bot was playing and did not finish.

@@ -9,7 +9,6 @@
 
 namespace app {
 namespace {
-constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr uint64_t kDefaultFrames = 3600;  // one minute of game time
 constexpr uint64_t kAutoplayFrames = 60000;  // the bot's whole game, with room to spare
 }  // namespace
@@ -31,11 +30,8 @@ int RunHeadless(const RunnerOptions& options) {
         }
         recording->StartRecording();
     }
-    uint64_t frames = session->frameLimit(options.autoplay ? kAutoplayFrames : kDefaultFrames);
-    for (uint64_t frame = 1; frame <= frames && !world.quitRequested(); ++frame) {
-        session->FeedInputs(frame);
-        world.StepFrame(kFrameTime);
-    }
+    FrameClock fixed;
+    session->Run(session->frameLimit(options.autoplay ? kAutoplayFrames : kDefaultFrames), fixed);
     session->End();
     std::string error;
     if (recording && !engine::WriteWavFile(options.record, recording->Recorded(), error)) {

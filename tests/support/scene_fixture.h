@@ -43,10 +43,10 @@ inline void RunScript(engine::World& world, const std::string& file, uint64_t la
     ASSERT_TRUE(script.LoadFile(world.assetsDir() + "/scripts/" + file, error)) << error;
     uint64_t first = world.time().frameCount + 1;
     script.SkipBefore(first);
-    for (uint64_t frame = first; frame <= lastFrame && !world.quitRequested(); ++frame) {
-        script.Feed(world, frame);
+    world.SetFrameBeginCallback([&] { script.Feed(world, world.time().frameCount); });
+    for (uint64_t frame = first; frame <= lastFrame && !world.quitRequested(); ++frame)
         world.StepFrame(1.0f / 60);
-    }
+    world.SetFrameBeginCallback(nullptr);
 }
 
 inline std::vector<int> LoadedIndices(engine::World& world) {

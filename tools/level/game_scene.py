@@ -357,10 +357,15 @@ def cutscenes():
                 "sounds": [{"time": 0.15, "clip": "sounds/sting_apparition.ogg",
                             "source": "Player", "volume": 0.8}]}
 
+    # The wake-up, the kill and the finale own the screen: the HUD and the touch controls give
+    # way until they end. A sighting of Morvane leaves the player playing.
+    def owning(timeline):
+        return {"type": "CutscenePlayer", "timeline": timeline, "ownsScreen": True}
+
     return {"name": "Cutscenes", "children": [
-        {"name": "Wake Up", "components": [{"type": "CutscenePlayer", "timeline": wake}]},
-        {"name": "Kill", "components": [{"type": "CutscenePlayer", "timeline": kill}]},
-        {"name": "Finale", "components": [{"type": "CutscenePlayer", "timeline": finale}]},
+        {"name": "Wake Up", "components": [owning(wake)]},
+        {"name": "Kill", "components": [owning(kill)]},
+        {"name": "Finale", "components": [owning(finale)]},
         {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
@@ -392,12 +397,16 @@ def apparitions():
 
 
 def ui():
-    hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0}], "children": [
+    # "You escaped." shows while the finale hides the rest of the HUD: a canvas of its own.
+    escaped = label("Escaped", "You escaped.", 64, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5],
+                    [-400, -60], [400, 40], active=False)
+    escaped["components"].insert(0, {"type": "Canvas", "sortOrder": 1})
+    hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0,
+                                          "hideInCutscenes": True}], "children": [
         label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
               [420, 56], "Left"),
         label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72]),
-        label("Escaped", "You escaped.", 64, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-400, -60],
-              [400, 40], active=False),
+        escaped,
         {"name": "Crosshair", "components": [{"type": "Image", "color": [1, 1, 1, 0.5],
             "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-2, -2],
             "offsetMax": [2, 2]}]}]}
@@ -455,14 +464,15 @@ def notes_screen():
     full = {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]}
     pictures = [{"name": "Picture " + name, "components": [
         {"type": "Image", "enabled": False, "texture": "textures/notes/%s.png" % file,
-         "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-240, -310],
-         "offsetMax": [240, 290]},
+         "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-232, -320],
+         "offsetMax": [232, 260]},  # 4:5 like the pictures, clear of the Close button
         {"type": "UiNote", "noteName": name}]} for name, file, _, _ in NOTES]
     close_rect = {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-120, -86],
                   "offsetMax": [120, -30]}
     close = {"name": "Close Button", "components": [
         dict({"type": "Image", "color": [0.1, 0.1, 0.11, 0.92]}, **close_rect),
-        dict({"type": "Button", "onClick": [bind("Game", "NotesManager", "Close")]}, **close_rect)],
+        dict({"type": "Button", "key": "Escape",  # and a phone's back key
+              "onClick": [bind("Game", "NotesManager", "Close")]}, **close_rect)],
         "children": [label("Text", "Close", 28, [0.88, 0.88, 0.88, 1], [0, 0], [1, 1], [0, 0],
                            [0, 0])]}
     return {"name": "Notes Screen", "components": [{"type": "Canvas", "sortOrder": 20,

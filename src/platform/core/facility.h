@@ -10,6 +10,8 @@ class Facility {
 public:
     virtual ~Facility() = default;
     virtual int Order() const { return 0; }
+    // Step 2, once the input is polled: the UI takes the keys its buttons answer to.
+    virtual void AfterInput() {}
     // Step 5: one fixed step of `dt` scaled seconds (not called at time scale 0).
     virtual void FixedStep(float dt) {}
     // Step 5, after the fixed steps of this frame: sensors pulse here.

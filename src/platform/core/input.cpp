@@ -1,5 +1,6 @@
 #include "platform/core/input.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/world.h"
@@ -66,6 +67,11 @@ void InputState::Poll(bool withheld) {
     anyDown_ = false;
     move_ = {0, 0};
     look_ = {0, 0};
+}
+
+void InputState::ConsumeKeyDown(KeyCode key) {
+    down_[Index(key)] = false;
+    anyDown_ = std::find(down_.begin(), down_.end(), true) != down_.end();
 }
 
 bool Input::GetKeyDown(KeyCode key) { return World::Current().input().GetKeyDown(key); }

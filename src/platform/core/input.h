@@ -45,6 +45,9 @@ public:
     // what went down is kept aside for the cover (WithheldKeyDown).
     void Poll(bool withheld = false);
     bool GetKeyDown(KeyCode key) const { return down_[Index(key)]; }
+    // Takes this frame's going down of `key` away from everyone after the caller (a UI button
+    // the key presses); the key stays held.
+    void ConsumeKeyDown(KeyCode key);
     bool GetKey(KeyCode key) const { return !withheld_ && held_[Index(key)]; }
     bool GetKeyUp(KeyCode key) const { return up_[Index(key)]; }
     bool anyKeyDown() const { return anyDown_; }

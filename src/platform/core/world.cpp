@@ -386,13 +386,20 @@ void World::StepFrame(float unscaledDeltaTime) {
         for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->OnAppCovered(held);
     }
 
+    // 0. the front end's timed inputs
+    if (begin_) begin_();
     // 1. a pending scene load
     if (!held) SceneManager::FinishPendingLoad(*this);
-    // 2. input; under a cover the game sees none and the back key goes to the cover
+    // 2. input; under a cover the game sees none and the back key goes to the cover, otherwise
+    // the UI's buttons take the keys they answer to
     input_.Poll(held);
-    if (held && input_.WithheldKeyDown(KeyCode::Escape) && cover_.onBack) {
-        auto back = cover_.onBack;  // it may take the cover down
-        back();
+    if (held) {
+        if (input_.WithheldKeyDown(KeyCode::Escape) && cover_.onBack) {
+            auto back = cover_.onBack;  // it may take the cover down
+            back();
+        }
+    } else {
+        for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->AfterInput();
     }
     // 3. time
     float unscaled = std::clamp(unscaledDeltaTime, 0.0f, TimeState::kMaxFrameTime);

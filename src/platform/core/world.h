@@ -3,8 +3,10 @@
 // audio, sensors, ...). One World is current at a time; the static facades (Time, Input, Random,
 // SceneManager, ...) reach it through World::Current().
 //
-// Frame loop, in this order every frame:
-//   1 finish a pending scene load        2 poll input           3 advance time
+// Frame loop, in this order every frame (the frame's number is counted first):
+//   0 the front end's timed inputs (an input script)
+//   1 finish a pending scene load        2 poll input (UI buttons take their keys)
+//   3 advance time
 //   4 Start of components not yet started
 //   5 fixed physics steps (0.02 s of scaled time each, with their contact and trigger callbacks),
 //     then sensors pulse and raise their events
@@ -12,7 +14,7 @@
 //   9 tweens                             10 cutscenes, animators, audio listener
 //   11 render                            12 end-of-frame sequences (even at time scale 0)
 //   13 memory of destroyed objects is released
-// A frame held by a cover (see Cover) runs only steps 2 (for the cover), 3 (unscaled time), 10
+// A frame held by a cover (see Cover) runs only steps 0, 2 (for the cover), 3 (unscaled time), 10
 // (the facilities that serve the cover), 11 and 13.
 #pragma once
 
@@ -83,6 +85,9 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     // Step 11: the front end draws here (none in headless runs).
     void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+    // Step 0: the front end feeds timed inputs here, inside the frame they belong to, so what
+    // they cause is traced with that frame's number.
+    void SetFrameBeginCallback(std::function<void()> begin) { begin_ = std::move(begin); }
 
     TimeState& time() { return time_; }
     InputState& input() { return input_; }
@@ -188,6 +193,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<Facility>> facilities_;
     std::vector<Facility*> facilityOrder_;
     std::function<void()> render_;
+    std::function<void()> begin_;
     std::function<void(Component&)> beforeNextAwake_;
     uint64_t creationCounter_ = 0;
     double fixedAccumulator_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/cutscene/cutscene_system.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -35,7 +36,10 @@ void CutscenePlayer::Play() {
     nextSound_ = 0;
     ++playCount_;
     if (Log::Tracing()) Log::Info("cutscene '" + gameObject().path() + "' plays");
-    if (!playing_) gameObject().world().GetFacility<CutsceneSystem>().Register(this);
+    if (!playing_) {
+        gameObject().world().GetFacility<CutsceneSystem>().Register(this);
+        if (ownsScreen) gameObject().world().GetFacility<UISystem>().TakeScreen();
+    }
     playing_ = true;
     Evaluate();
 }
@@ -47,6 +51,7 @@ void CutscenePlayer::Stop() {
         Log::Info("cutscene '" + gameObject().path() + "' " +
               (time_ >= timeline.duration ? "ended" : "stopped"));
     gameObject().world().GetFacility<CutsceneSystem>().Unregister(this);
+    if (ownsScreen) gameObject().world().GetFacility<UISystem>().GiveScreenBack();
 }
 
 void CutscenePlayer::PlaySoundsUpTo(float t) {
@@ -190,6 +195,7 @@ void FieldCodec<Timeline>::Read(const json& j, Timeline& out, LoadContext& ctx) 
 void CutscenePlayer::Reflect(TypeBuilder<CutscenePlayer>& type) {
     type.Field("timeline", &CutscenePlayer::timeline);
     type.Field("playOnAwake", &CutscenePlayer::playOnAwake);
+    type.Field("ownsScreen", &CutscenePlayer::ownsScreen);
     type.Method("Play", &CutscenePlayer::Play);
     type.Method("Stop", &CutscenePlayer::Stop);
 }

@@ -1,6 +1,8 @@
 // cutscene_player.h — plays a timeline in scaled time (so a pause stops it). Play restarts from
 // the beginning; a signal fires once per play when the playhead reaches its time; when the end is
-// reached the remaining signals fire and the player stops. Tracks act only while playing.
+// reached the remaining signals fire and the player stops. Tracks act only while playing. A
+// cutscene that owns the screen hides the touch controls and the canvases that give way to
+// cutscenes (the HUD) from Play until it stops, however it stops.
 #pragma once
 
 #include "platform/core/component.h"
@@ -12,6 +14,7 @@ class CutscenePlayer : public Component {
 public:
     Timeline timeline;
     bool playOnAwake = false;
+    bool ownsScreen = false;
 
     void Play();
     void Stop();

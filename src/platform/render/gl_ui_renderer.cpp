@@ -338,7 +338,7 @@ void UiRenderer::DrawCanvases(World& world, Vector2 screen) {
         GameObject* go = stack.back();
         stack.pop_back();
         if (!go->activeInHierarchy()) continue;
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) canvases_.push_back(c);
+        if (auto* c = go->GetComponent<Canvas>(); c && c->shown()) canvases_.push_back(c);
         const auto& kids = go->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }

@@ -1,6 +1,7 @@
 // canvas.h — the root of a UI layer. Its enabled flag shows or hides everything under it. Layout
 // works in reference pixels (1280 x 720 by default) scaled with the screen's height, so a phone
-// in landscape and a desktop window show the same layout.
+// in landscape and a desktop window show the same layout. A canvas that gives way to cutscenes
+// (a HUD) hides while a cutscene that owns the screen plays.
 #pragma once
 
 #include "platform/ui/widget.h"
@@ -11,6 +12,10 @@ class Canvas : public Widget {
 public:
     int sortOrder = 0;  // higher draws on top and gets pointer presses first
     Vector2 referenceSize{1280, 720};
+    bool hideInCutscenes = false;
+
+    // Drawn: active, enabled, and not given way to a cutscene.
+    bool shown() const;
 
     float ScaleFor(Vector2 screen) const { return screen.y / referenceSize.y; }
     static void Reflect(TypeBuilder<Canvas>& type);

@@ -11,8 +11,11 @@ TouchControls& TouchControls::Of(World& world) { return world.GetFacility<TouchC
 
 bool TouchControls::shown() const {
     // Under a full-screen ad (World::Cover) the controls are the game's and go with it.
-    return world_.input().cursorLockState == CursorLockMode::Locked && hiders_ == 0 &&
-           !world_.covered();
+    if (world_.input().cursorLockState != CursorLockMode::Locked || hiders_ > 0 ||
+        world_.covered())
+        return false;
+    const UISystem* ui = world_.FindFacility<UISystem>();
+    return !ui || !ui->cutsceneOwnsScreen();
 }
 
 TouchControls::Layout TouchControls::layout() const {

@@ -1,9 +1,10 @@
 // touch_controls.h — the on-screen controls of a phone: a move stick on the left, a look pad on
 // the right and buttons for use, drop and pause. They show while the cursor is locked (the game
-// locks and hides it while the player walks; menus, notes and cutscenes free it) and no enabled
-// HideTouchControls says otherwise. Fingers (and, on a desktop without pointer lock, the mouse)
-// reach them as pointer events in screen pixels; they feed the same input queue as the keys:
-// the stick the move axis, the pad look degrees, the buttons Mouse0, C and Escape.
+// locks and hides it while the player walks; menus and notes free it), no cutscene that owns the
+// screen plays and no enabled HideTouchControls says otherwise. Fingers (and, on a desktop
+// without pointer lock, the mouse) reach them as pointer events in screen pixels; they feed the
+// same input queue as the keys: the stick the move axis, the pad look degrees, the buttons
+// Mouse0, C and Escape.
 #pragma once
 
 #include <array>

@@ -1,8 +1,11 @@
-// ui_system.h — pointer routing for the UI: a tap goes to the topmost visible button under it.
-// The front end tells it the screen size; headless runs use the reference size.
+// ui_system.h — input routing for the UI: a tap goes to the topmost visible button under it, a
+// key to the topmost visible button that answers to it. The front end tells it the screen size;
+// headless runs use the reference size. It also counts the cutscenes that own the screen: while
+// one plays, the touch controls and the canvases that give way to cutscenes hide.
 #pragma once
 
 #include "platform/core/facility.h"
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 
 namespace engine {
@@ -20,10 +23,20 @@ public:
     Button* ButtonAt(Vector2 point) const;
     // A tap at `point`: presses the button there; true when one took it.
     bool Tap(Vector2 point);
+    // The topmost visible, interactable button that answers to `key`, or null.
+    Button* ButtonFor(KeyCode key) const;
+
+    void TakeScreen() { ++screenOwners_; }
+    void GiveScreenBack() { screenOwners_ = screenOwners_ > 0 ? screenOwners_ - 1 : 0; }
+    bool cutsceneOwnsScreen() const { return screenOwners_ > 0; }
+
+    // Frame step 2: each key gone down that a showing button answers to presses it.
+    void AfterInput() override;
 
 private:
     World& world_;
     Vector2 screenSize_{1280, 720};
+    int screenOwners_ = 0;
 };
 
 }  // namespace engine

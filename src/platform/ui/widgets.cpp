@@ -32,7 +32,23 @@ Rect Widget::ScreenRect(Vector2 screen) const {
 bool Widget::visible() const {
     if (!isActiveAndEnabled()) return false;
     const Canvas* c = canvas();
-    return c && c->isActiveAndEnabled();
+    return c && c->shown();
+}
+
+bool Canvas::shown() const {
+    if (!isActiveAndEnabled()) return false;
+    if (!hideInCutscenes) return true;
+    const UISystem* ui = gameObject().world().FindFacility<UISystem>();
+    return !ui || !ui->cutsceneOwnsScreen();
+}
+
+void Button::Awake() {
+    if (key.empty()) return;
+    keyCode_ = KeyCodeFromName(key);
+    if (keyCode_ == KeyCode::None)
+        Log::Warning("Button on '" + gameObject().path() + "': unknown key '" + key + "'");
+    else
+        gameObject().world().GetFacility<UISystem>();  // it hands the key over each frame
 }
 
 void Button::Press() {
@@ -82,6 +98,32 @@ bool UISystem::Tap(Vector2 point) {
     return true;
 }
 
+Button* UISystem::ButtonFor(KeyCode key) const {
+    if (key == KeyCode::None) return nullptr;  // the buttons without a key
+    Button* best = nullptr;
+    for (Button* b : world_.FindObjectsByType<Button>()) {
+        if (b->keyCode() != key || !b->interactable || !b->visible()) continue;
+        if (!best || b->canvas()->sortOrder >= best->canvas()->sortOrder) best = b;
+    }
+    return best;
+}
+
+void UISystem::AfterInput() {
+    InputState& input = world_.input();
+    if (!input.anyKeyDown()) return;
+    // Collected first: a press may show or hide other buttons.
+    Button* pressed[static_cast<size_t>(KeyCode::Count)] = {};
+    for (size_t k = 1; k < std::size(pressed); ++k) {
+        auto key = static_cast<KeyCode>(k);
+        if (input.GetKeyDown(key)) pressed[k] = ButtonFor(key);
+    }
+    for (size_t k = 1; k < std::size(pressed); ++k) {
+        if (!pressed[k]) continue;
+        input.ConsumeKeyDown(static_cast<KeyCode>(k));
+        pressed[k]->Press();
+    }
+}
+
 void Widget::Reflect(TypeBuilder<Widget>& type) {
     type.Field("anchorMin", &Widget::anchorMin);
     type.Field("anchorMax", &Widget::anchorMax);
@@ -92,6 +134,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& type) {
     type.Inherit<Widget>();
     type.Field("sortOrder", &Canvas::sortOrder);
     type.Field("referenceSize", &Canvas::referenceSize);
+    type.Field("hideInCutscenes", &Canvas::hideInCutscenes);
 }
 void Image::Reflect(TypeBuilder<Image>& type) {
     type.Inherit<Widget>();
@@ -110,6 +153,7 @@ void Button::Reflect(TypeBuilder<Button>& type) {
     type.Inherit<Widget>();
     type.Field("onClick", &Button::onClick);
     type.Field("interactable", &Button::interactable);
+    type.Field("key", &Button::key);
     type.Method("Press", &Button::Press);
 }
 

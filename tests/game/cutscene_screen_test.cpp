@@ -1,0 +1,91 @@
+// On the real game scene: the wake-up, the kill and the finale have the screen to themselves (no
+// days label, prompt, crosshair or touch controls; the finale's "You escaped." still shows), and
+// Escape, or a phone's back key, closes an open note without pausing.
+#include <gtest/gtest.h>
+
+#include "game/game_manager.h"
+#include "platform/cutscene/cutscene_player.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/touch_controls.h"
+#include "support/game_scene.h"
+
+namespace {
+
+using engine::KeyCode;
+using test::GameScene;
+
+struct Screen : GameScene {
+    engine::Canvas& hud() { return test::Get<engine::Canvas>(world, "HUD"); }
+    engine::CutscenePlayer& cutscene(const std::string& name) {
+        return test::Get<engine::CutscenePlayer>(world, "Cutscenes/" + name);
+    }
+    // The HUD and the touch controls show exactly when `playing` is true.
+    void ExpectPlaying(bool playing, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(hud().shown(), playing);
+        EXPECT_EQ(engine::TouchControls::Of(world).shown(), playing);
+    }
+};
+
+TEST(CutsceneScreen, TheWakeUpAndTheKillHideTheHudAndTouchControlsUntilControlIsBack) {
+    Screen s;
+    s.world.StepFrame();
+    s.ExpectPlaying(false, "waking up");
+    s.WakeUp();
+    s.world.StepFrames(10);
+    s.ExpectPlaying(true, "awake");
+
+    s.cutscene("Kill").Play();
+    s.world.StepSeconds(2);
+    s.ExpectPlaying(false, "caught");
+    s.world.StepSeconds(1.5f);  // the kill hands over to the wake-up
+    ASSERT_TRUE(s.cutscene("Wake Up").isPlaying());
+    s.ExpectPlaying(false, "waking up again");
+    s.WakeUp();
+    s.world.StepFrames(10);
+    s.ExpectPlaying(true, "awake again");
+    EXPECT_EQ(test::Get<engine::Label>(s.world, "HUD/Days").text, "2 days remaining");
+}
+
+TEST(CutsceneScreen, TheFinaleHidesTheHudButShowsYouEscaped) {
+    Screen s;
+    s.world.scenes().buildList[0] = "scenes/main_menu.json";
+    s.WakeUp();
+    s.world.StepFrames(10);
+    s.cutscene("Finale").Play();
+    s.world.StepSeconds(4);
+    s.ExpectPlaying(false, "escaping");
+    auto& escaped = test::Get<engine::Label>(s.world, "HUD/Escaped");
+    EXPECT_TRUE(escaped.visible());
+    EXPECT_EQ(escaped.text, "You escaped.");
+}
+
+TEST(NotesScreen, EscapeClosesTheNoteAndOnlyTheNextOnePauses) {
+    Screen s;
+    s.WakeUp();
+    s.StandFacing({-17.6f, 0.9f, -13.6f}, {-17.6f, 1.45f, -14.88f});
+    auto& notes = test::Get<engine::Canvas>(s.world, "Notes Screen");
+    auto& pause = test::Get<engine::Canvas>(s.world, "Pause Screen");
+    s.Use();
+    ASSERT_TRUE(notes.enabled());
+    ASSERT_EQ(engine::Time::timeScale(), 0);
+
+    s.world.Press(KeyCode::Escape);
+    s.world.StepFrame();
+    EXPECT_FALSE(notes.enabled());
+    EXPECT_FALSE(test::Get<engine::Image>(s.world, "Notes Screen/Picture Day One").enabled());
+    EXPECT_FALSE(s.game().IsPaused());
+    EXPECT_FALSE(pause.enabled());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(s.game()._cantPause);
+    EXPECT_EQ(engine::Cursor::lockState(), engine::CursorLockMode::Locked);
+
+    s.world.StepFrame();
+    s.world.Press(KeyCode::Escape);
+    s.world.StepFrame();
+    EXPECT_TRUE(s.game().IsPaused());
+    EXPECT_TRUE(pause.enabled());
+}
+
+}  // namespace
