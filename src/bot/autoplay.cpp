@@ -34,7 +34,10 @@ constexpr int kUsableLayer = 10;
 constexpr uint64_t kTapCooldown = 30;
 constexpr uint64_t kCalmFrames = 150;   // no sign of Morvane for this long ends a flight
 constexpr uint64_t kRefugeFrames = 45;  // how often the refuge is chosen again
-constexpr uint64_t kMaxWaitFrames = 2400;  // 40 s of waiting for Morvane to pass, then go anyway
+constexpr uint64_t kMaxWaitFrames = 3600;  // a minute of waiting for Morvane to pass, then go anyway
+constexpr uint64_t kJudgeFrames = 10;
+// Seconds the bot stands at each kind of errand.
+constexpr float kPickUpSeconds = 1.5f, kDialerSeconds = 7, kMachineSeconds = 5;
 
 // Where to look to use an object: the middle of its first collider.
 engine::Vector3 AimPoint(const engine::GameObject& object) {
@@ -199,24 +202,29 @@ void Autoplay::Recklessly(engine::World& world) {
     if (body_.WalkTo(at, 0.6f)) body_.LookAt(at + engine::Vector3(0, 1.7f, 0));
 }
 
-bool Autoplay::Wary(const engine::Vector3& goal) {
-    // Morvane in the way: wait where it is until it has passed, but not for ever.
-    bool inTheWay = threat_.present() && threat_.distance() < 18 &&
-                    (glm::distance(threat_.position(), goal) < 6 ||
-                     threat_.PathPassesNear(body_, goal, 5) ||
-                     threat_.WayAheadInSight(body_, goal, 6));
+bool Autoplay::Wary(const engine::Vector3& goal, float dwell) {
+    // Morvane's walk would cross the bot's: wait, out of its sight, until it has passed. The
+    // look ahead is costly, so it is judged a few times a second.
+    if (frame_ - waryJudged_ >= kJudgeFrames || glm::distance(goal, waryGoal_) > 0.5f) {
+        waryJudged_ = frame_;
+        waryGoal_ = goal;
+        bool safe = threat_.RouteSafe(body_, goal, dwell);
+        // Once waiting, the way must look clear twice running: a wait that flickers on and off
+        // walks the bot to and fro in its hiding place.
+        safeRuns_ = safe ? safeRuns_ + 1 : 0;
+        inTheWay_ = !safe || (inTheWay_ && safeRuns_ < 2);
+    }
     // A wait starts afresh after any frame not spent on the way (a flight, a cutscene).
-    if (!inTheWay || frame_ != waryLast_ + 1) waryFrom_ = frame_;
+    if (!inTheWay_ || frame_ != waryLast_ + 1) waryFrom_ = frame_;
     waryLast_ = frame_;
-    if (!inTheWay || frame_ - waryFrom_ > kMaxWaitFrames) return false;
+    if (!inTheWay_ || frame_ - waryFrom_ > kMaxWaitFrames) return false;
     if (frame_ == waryFrom_) Reach("waits for Morvane to pass");
-    // Out of its sight while it passes: in plain view, the way to a refuge.
-    if (threat_.CouldSee(body_.feet())) {
+    if (threat_.SeenSoon(body_.feet(), 20)) {
         if (frame_ - refugeFrame_ >= kRefugeFrames) {
             refugeFrame_ = frame_;
-            threat_.Refuge(body_, refuge_);
+            threat_.Refuge(body_, refuge_, false);
         }
-        body_.WalkTo(refuge_, 0.8f);
+        body_.WalkTo(refuge_, 0.5f);
     } else {
         body_.Halt();
     }
@@ -242,7 +250,7 @@ void Autoplay::PlayTheGame(engine::World& world) {
     if (fleeing_) {
         if (frame_ - refugeFrame_ >= kRefugeFrames) {
             refugeFrame_ = frame_;
-            threat_.Refuge(body_, refuge_);
+            threat_.Refuge(body_, refuge_, true);
         }
         body_.WalkTo(refuge_, 0.8f);
         return;
@@ -261,11 +269,11 @@ void Autoplay::PlayTheGame(engine::World& world) {
         Item* item = ItemNamed(world, name, held);
         if (!item) return;
         step(std::string("fetches the ") + name);
-        if (!Wary(AimPoint(item->gameObject()))) body_.Use(item->gameObject(), AimPoint(item->gameObject()));
+        if (!Wary(AimPoint(item->gameObject()), kPickUpSeconds)) body_.Use(item->gameObject(), AimPoint(item->gameObject()));
     };
     auto use = [&](engine::GameObject& object, const std::string& what) {
         step(what);
-        if (!Wary(AimPoint(object))) body_.Use(object, AimPoint(object));
+        if (!Wary(AimPoint(object), kPickUpSeconds)) body_.Use(object, AimPoint(object));
     };
 
     // 1. The word dialers by Cell 3.
@@ -286,7 +294,7 @@ void Autoplay::PlayTheGame(engine::World& world) {
             engine::GameObject& drum = dialer->gameObject();
             step("turns " + drum.name() + " to \"" + dialer->targetWord + "\"");
             // A drum on the busy layer is still turning: watch it.
-            if (Wary(AimPoint(drum)))
+            if (Wary(AimPoint(drum), kDialerSeconds))
                 return;
             if (drum.layer() == kUsableLayer)
                 body_.Use(drum, AimPoint(drum));
@@ -322,7 +330,7 @@ void Autoplay::PlayTheGame(engine::World& world) {
             }
             if (!key) return;
             step(what);
-            if (Wary(AimPoint(*key))) return;
+            if (Wary(AimPoint(*key), kMachineSeconds)) return;
             bool waiting = typed == wanted && frame_ - submitted_ < 240;  // the door takes a while
             if (key->layer() == kUsableLayer && !pressed_ && !waiting) {
                 if (body_.Use(*key, AimPoint(*key))) {

@@ -61,8 +61,9 @@ private:
     bool CoveredByAd(engine::World& world) const;
     void PlayTheGame(engine::World& world);
     void Recklessly(engine::World& world);
-    // True (and the bot holds still) while Morvane is near the way to `goal`.
-    bool Wary(const engine::Vector3& goal);
+    // True (and the bot waits, out of sight) while the walk to `goal` and `dwell` seconds there
+    // would cross Morvane's.
+    bool Wary(const engine::Vector3& goal, float dwell);
 
     AutoplayMode mode_;
     uint64_t frame_ = 0;
@@ -82,7 +83,10 @@ private:
     uint64_t calmSince_ = 0;
     engine::Vector3 refuge_{0, 0, 0};
     uint64_t refugeFrame_ = 0;
-    uint64_t waryFrom_ = 0, waryLast_ = 0;
+    uint64_t waryFrom_ = 0, waryLast_ = 0, waryJudged_ = 0;
+    engine::Vector3 waryGoal_{1e9f, 0, 0};
+    bool inTheWay_ = false;
+    int safeRuns_ = 0;
     // The sentence machine: where its door started, the press under way, the last submission.
     std::optional<float> doorStart_;
     bool pressed_ = false;

@@ -6,6 +6,7 @@
 #include "game/player_manager.h"
 #include "interaction/door.h"
 #include "interaction/i_interactable.h"
+#include "interaction/item.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/world.h"
@@ -136,6 +137,20 @@ void BotBody::Steer(const engine::Vector3& corner) {
     LookAt({corner.x, eye().y, corner.z});
     float a = std::abs(yawError);
     move_ = {0, a < 30 ? 1.0f : a < 70 ? 0.35f : 0.0f};
+    // Loose things on the floor are stepped round, not kicked: one that falls again is a noise.
+    engine::Vector3 at = feet(), ahead = p->transform().forward();
+    engine::Vector2 fwd = glm::normalize(engine::Vector2(ahead.x, ahead.z) + engine::Vector2(1e-6f, 0));
+    engine::Vector2 right(-fwd.y, fwd.x);
+    for (Item* item : world_->FindObjectsByType<Item>()) {
+        engine::Vector3 d3 = item->transform().position() - at;
+        if (d3.y > 0.6f) continue;  // on a table or a shelf
+        engine::Vector2 d(d3.x, d3.z);
+        float along = glm::dot(d, fwd), side = glm::dot(d, right);
+        if (along > 0 && along < 1.3f && std::abs(side) < 0.55f && glm::length(d) > 0.05f) {
+            move_.x = side > 0 ? -0.8f : 0.8f;
+            move_.y = std::min(move_.y, 0.5f);
+        }
+    }
 }
 
 void BotBody::Unstick() {

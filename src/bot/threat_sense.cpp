@@ -20,6 +20,11 @@ constexpr float kHearingRange = 6;  // footsteps
 constexpr int kFloorLayer = 20;
 constexpr int kUsableLayer = 10;
 constexpr float kEnemyEyeHeight = 1.7f;
+constexpr float kForesight = 40;  // metres of Morvane's walk ahead the bot keeps in mind
+constexpr float kStep = 3;        // metres between the points of that walk
+constexpr float kBotPace = 2.2f;  // the player's walk, metres per second
+constexpr float kSlack = 2.5f;
+constexpr float kGazeCos = 0.5f;  // cos 60 degrees    // seconds either side of a meeting that still count
 
 float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
     engine::Vector2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
@@ -32,11 +37,22 @@ float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const 
 void ThreatSense::Attach(engine::World& world) {
     world_ = &world;
     enemy_ = world.FindFirstObjectByType<EnemyAi>();
-    // The rooms are the floors of the level: their middles are the places to run to.
     rooms_.clear();
-    for (engine::Collider* c : world.FindObjectsByType<engine::Collider>())
-        if (c->gameObject().layer() == kFloorLayer && !c->isTrigger)
-            rooms_.push_back(c->transform().position());
+    // Its round, as a player learns it by watching: the patrol points in order.
+    round_.clear();
+    if (engine::GameObject* points = world.Find("Morvane Waypoints"))
+        for (engine::Transform* point : points->transform().children()) round_.push_back(point->position());
+    // The rooms are the floors of the level: their middles and their corners (a metre in from
+    // the walls, where a doorway does not look) are the places to run to.
+    for (engine::Collider* c : world.FindObjectsByType<engine::Collider>()) {
+        if (c->gameObject().layer() != kFloorLayer || c->isTrigger) continue;
+        engine::Vector3 middle = c->transform().position();
+        engine::Vector3 half = c->transform().lossyScale() * 0.5f - engine::Vector3(1, 0, 1);
+        rooms_.push_back(middle);
+        if (half.x <= 0 || half.z <= 0) continue;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) rooms_.push_back(middle + engine::Vector3(sx * half.x, 0, sz * half.z));
+    }
 }
 
 engine::Vector3 ThreatSense::position() const {
@@ -73,21 +89,45 @@ void ThreatSense::Update(BotBody& body) {
     // A chase is plain to a player: the figure runs at you and says so.
     chasing_ = e->currentState == EnemyAi::BehaviorType::Chase && (sees_ || hears_);
     // Where it will be in a moment, as its walk shows: now, then every 3 m of the way it is
-    // walking, 15 m ahead at most.
+    // walking, and on along its round when it walks to one of its patrol points.
     ahead_.clear();
+    gaze_.clear();
     ahead_.push_back(at);
-    if (auto* agent = e->GetComponent<engine::NavAgent>(); agent && agent->hasPath()) {
+    // Standing still it looks round (a pause on its round, a search).
+    auto* walker = e->GetComponent<engine::NavAgent>();
+    bool moving = walker && glm::length(walker->velocity()) > 0.3f;
+    gaze_.push_back(moving ? e->transform().forward() : engine::Vector3(0));
+    pace_ = 1.6f;
+    if (walker) {
+        pace_ = std::max(walker->speed, 0.5f);
+        // On its way somewhere, or standing at a point of its round: the round goes on from there.
+        std::vector<engine::Vector3> stops;
+        engine::Vector3 along = walker->hasPath() ? walker->destination() : at;
+        if (walker->hasPath()) stops.push_back(along);
+        for (size_t i = 0; i < round_.size(); ++i)
+            if (glm::distance(round_[i], along) < (walker->hasPath() ? 0.6f : 1.0f)) {
+                for (size_t k = 1; k <= 3; ++k) stops.push_back(round_[(i + k) % round_.size()]);
+                break;
+            }
+        auto& nav = world_->GetFacility<engine::Navigation>();
         std::vector<engine::Vector3> corners;
-        if (world_->GetFacility<engine::Navigation>().FindPath(at, agent->destination(), corners)) {
-            float walked = 0, next = 3;
-            for (size_t i = 1; i < corners.size() && next <= 15; ++i) {
+        engine::Vector3 from = at;
+        float walked = 0, next = kStep;
+        for (const engine::Vector3& stop : stops) {
+            if (!nav.FindPath(from, stop, corners)) break;
+            for (size_t i = 1; i < corners.size() && next <= kForesight; ++i) {
                 float len = glm::distance(corners[i - 1], corners[i]);
-                while (next <= walked + len && next <= 15) {
-                    ahead_.push_back(glm::mix(corners[i - 1], corners[i], (next - walked) / len));
-                    next += 3;
+                while (next <= walked + len && next <= kForesight) {
+                    float t = (next - walked) / len;
+                    ahead_.push_back(glm::mix(corners[i - 1], corners[i], t));
+                    // It looks where it walks, and all round where it stops.
+                    bool stopping = i + 1 == corners.size() && (1 - t) * len < kStep;
+                    gaze_.push_back(stopping ? engine::Vector3(0) : (corners[i] - corners[i - 1]) / len);
+                    next += kStep;
                 }
                 walked += len;
             }
+            from = stop;
         }
     }
     // Which way it looks is plain too: towards the bot, within the width of a gaze.
@@ -103,10 +143,20 @@ bool ThreatSense::CouldSeeFrom(const engine::Vector3& at, const engine::Vector3&
                        at + engine::Vector3(0, kEnemyEyeHeight, 0));
 }
 
+bool ThreatSense::SeesFrom(size_t step, const engine::Vector3& feet, float range) const {
+    const engine::Vector3& at = ahead_[step];
+    const engine::Vector3& gaze = gaze_[step];
+    engine::Vector2 to(feet.x - at.x, feet.z - at.z), g(gaze.x, gaze.z);
+    float far = glm::length(to), wide = glm::length(g);
+    // Its eyes take in about 90 degrees; a little more for the turn of its head.
+    if (far > 1 && wide > 0.1f && glm::dot(to, g) / (far * wide) < kGazeCos) return false;
+    return CouldSeeFrom(at, feet, range);
+}
+
 bool ThreatSense::CouldSee(const engine::Vector3& feet, float range) const {
     if (!present()) return false;
-    for (const engine::Vector3& at : ahead_)
-        if (CouldSeeFrom(at, feet, range)) return true;
+    for (size_t k = 0; k < ahead_.size(); ++k)
+        if (SeesFrom(k, feet, range)) return true;
     return false;
 }
 
@@ -135,6 +185,43 @@ float ThreatSense::EnemyWalk(const engine::Vector3& to) const {
     return length;
 }
 
+bool ThreatSense::RouteSafe(BotBody& body, const engine::Vector3& goal, float dwell) {
+    if (!present()) return true;
+    std::vector<engine::Vector3> corners;
+    if (!body.PathTo(goal, corners)) return true;
+    // Where the bot will be and when, every 1.5 m of its walk, then standing at the goal.
+    struct Moment { engine::Vector3 at; float from, to; };
+    std::vector<Moment> plan;
+    float walked = 0;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        float len = glm::distance(corners[i - 1], corners[i]);
+        for (float t = 0; t < len; t += 1.5f) {
+            float when = (walked + t) / kBotPace;
+            plan.push_back({glm::mix(corners[i - 1], corners[i], t / len), when, when});
+        }
+        walked += len;
+    }
+    float arrive = walked / kBotPace;
+    plan.push_back({corners.back(), arrive, arrive + dwell});
+    // Each against where Morvane's walk will have taken it by then.
+    for (const Moment& m : plan)
+        for (size_t k = 0; k < ahead_.size(); ++k) {
+            float when = float(k) * kStep / pace_;
+            if (when < m.from - kSlack || when > m.to + kSlack) continue;
+            if (glm::distance(ahead_[k], m.at) < 4 || SeesFrom(k, m.at, 13)) return false;
+        }
+    // Past what the bot can foresee Morvane may be anywhere: only short errands count as safe.
+    return arrive + dwell < Horizon() + kSlack || distance_ > 20;
+}
+
+bool ThreatSense::SeenSoon(const engine::Vector3& feet, float seconds) const {
+    for (size_t k = 0; k < ahead_.size(); ++k) {
+        if (float(k) * kStep / pace_ > seconds) break;
+        if (glm::distance(ahead_[k], feet) < 4 || SeesFrom(k, feet, 13)) return true;
+    }
+    return false;
+}
+
 bool ThreatSense::WayAheadInSight(BotBody& body, const engine::Vector3& target, float ahead) {
     if (!present()) return false;
     std::vector<engine::Vector3> corners;
@@ -149,31 +236,53 @@ bool ThreatSense::WayAheadInSight(BotBody& body, const engine::Vector3& target, 
     return false;
 }
 
-bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out) {
+float ThreatSense::Horizon() const {
+    return ahead_.empty() ? 0.0f : float(ahead_.size() - 1) * kStep / pace_;
+}
+
+bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out, bool chased) {
+    // Far is no cover on a straight corridor: a chase closes in. Any clear line counts.
+    constexpr float kAnyRange = 60;
     float best = -1e9f;
     bool found = false;
+    std::vector<engine::Vector3> corners;
     for (const engine::Vector3& room : rooms_) {
-        float walk = body.PathLength(room);
-        if (walk > 1e5f) continue;
-        if (PathPassesNear(body, room, 2.5f)) continue;
-        // The lead the bot would have there over Morvane, and how far Morvane has to come.
-        float theirs = EnemyWalk(room);
-        if (theirs < 6) continue;
-        // Out of its sight counts for a lot: the chase gives up a few seconds after losing you.
-        // Far is no cover on a straight corridor: a chase closes in. Any clear line counts.
-        constexpr float kAnyRange = 60;
-        bool hidden = !CouldSee(room, kAnyRange);
-        // And so does the way there: every stretch of it in Morvane's sight.
-        std::vector<engine::Vector3> corners;
-        body.PathTo(room, corners);
+        if (!body.PathTo(room, corners) || glm::distance(engine::Vector2(corners.back().x, corners.back().z),
+                                                         engine::Vector2(room.x, room.z)) > 0.6f)
+            continue;
+        if (BehindLockedDoor(corners)) continue;
+        float walk = 0;
         int exposed = 0, samples = 0;
+        float closest = 1e9f;  // how near the way there passes Morvane
         for (size_t i = 1; i < corners.size(); ++i) {
             float len = glm::distance(corners[i - 1], corners[i]);
+            walk += len;
+            closest = std::min(closest, SegmentDistance(position(), corners[i - 1], corners[i]));
             for (float t = 0; t < len; t += 2.0f, ++samples)
                 exposed += CouldSee(glm::mix(corners[i - 1], corners[i], t / len), kAnyRange);
         }
         float exposure = samples ? float(exposed) / float(samples) : 0.0f;
-        float score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f) - 20 * exposure;
+        // The lead the bot would have there over Morvane, and how far Morvane has to come.
+        float theirs = EnemyWalk(room);
+        // Out of its sight counts for a lot: the chase gives up a few seconds after losing you.
+        bool hidden = !CouldSee(room, kAnyRange);
+        // Where its walk is taking it is no refuge.
+        float toItsWay = 1e9f;
+        for (const engine::Vector3& p : ahead_) toItsWay = std::min(toItsWay, glm::distance(p, room));
+        float score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f) - 40 * exposure -
+                      (closest < 2.5f ? 25.0f : 0.0f) - (toItsWay < 6 ? 15.0f : 0.0f);
+        if (!chased) {
+            // Waiting for it to pass: what counts is how long the place stays out of its sight.
+            float seen = Horizon();
+            for (size_t k = 0; k < ahead_.size(); ++k)
+                if (glm::distance(ahead_[k], room) < 4 || SeesFrom(k, room, 13)) {
+                    seen = float(k) * kStep / pace_;
+                    break;
+                }
+            bool reachable = RouteSafe(body, room, 0);
+            score = 3 * seen - walk / kBotPace - (reachable ? 0.0f : 40.0f) -
+                    (closest < 2.5f ? 25.0f : 0.0f);
+        }
         if (score > best) {
             best = score;
             out = room;
@@ -181,6 +290,16 @@ bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out) {
         }
     }
     return found;
+}
+
+bool ThreatSense::BehindLockedDoor(const std::vector<engine::Vector3>& corners) const {
+    for (Door* door : world_->FindObjectsByType<Door>()) {
+        if (!door->isLocked) continue;
+        engine::Vector3 leaf = door->transform().position();
+        for (size_t i = 1; i < corners.size(); ++i)
+            if (SegmentDistance(leaf, corners[i - 1], corners[i]) < 0.6f) return true;
+    }
+    return false;
 }
 
 }  // namespace bot

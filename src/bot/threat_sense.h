@@ -31,7 +31,7 @@ public:
     bool sees() const { return sees_; }
     bool hears() const { return hears_; }
     bool chasing() const { return chasing_; }
-    // Whether Morvane, where it stands or where its walk takes it in the next seconds, has a
+    // Whether Morvane, where it stands or where its walk takes it next, has a
     // clear line to a player standing at `feet`.
     bool CouldSee(const engine::Vector3& feet, float range = 13) const;
     float distance() const { return distance_; }
@@ -39,8 +39,15 @@ public:
     // Close enough and aware enough to run from.
     bool danger() const;
 
-    // The refuge to run to now, or false when there is none.
-    bool Refuge(BotBody& body, engine::Vector3& out);
+    // The refuge to run to now, or false when there is none: when `chased`, the place that
+    // puts most walls and metres between the bot and Morvane; otherwise the one that stays
+    // longest out of the sight of Morvane's walk ahead.
+    bool Refuge(BotBody& body, engine::Vector3& out, bool chased);
+    // Whether the bot can walk to `goal` and stay there `dwell` seconds without coming into
+    // Morvane's sight or hearing, as far as its walk can be foreseen.
+    bool RouteSafe(BotBody& body, const engine::Vector3& goal, float dwell);
+    // Whether Morvane will see or hear a player standing at `feet` in the next `seconds`.
+    bool SeenSoon(const engine::Vector3& feet, float seconds) const;
     // Whether the next `ahead` metres of the walk to `target` come into Morvane's sight.
     bool WayAheadInSight(BotBody& body, const engine::Vector3& target, float ahead);
     // Whether the walk from the bot to `target` passes within `margin` metres of the enemy.
@@ -49,6 +56,11 @@ public:
 private:
     // The length of Morvane's walk to `to` over the navmesh.
     float EnemyWalk(const engine::Vector3& to) const;
+    // Whether the way runs through a door that is locked (it rattles, a player learns).
+    bool BehindLockedDoor(const std::vector<engine::Vector3>& corners) const;
+    float Horizon() const;  // seconds of Morvane's walk the bot foresees
+    // Whether Morvane at step `step` of its walk ahead, looking the way it goes, sees `feet`.
+    bool SeesFrom(size_t step, const engine::Vector3& feet, float range) const;
     bool CouldSeeFrom(const engine::Vector3& at, const engine::Vector3& feet, float range) const;
     bool LineOfSight(engine::World& world, const engine::Vector3& from,
                      const engine::Vector3& to) const;
@@ -56,7 +68,10 @@ private:
     engine::World* world_ = nullptr;
     engine::Ref<EnemyAi> enemy_;
     std::vector<engine::Vector3> rooms_;
-    std::vector<engine::Vector3> ahead_;  // where Morvane stands now and will stand shortly
+    std::vector<engine::Vector3> round_;  // Morvane's patrol points, in order
+    std::vector<engine::Vector3> ahead_;  // every kStep metres of its walk, now first
+    std::vector<engine::Vector3> gaze_;   // the way it looks there (zero: all round)
+    float pace_ = 1.6f;                   // its walking speed now  // where Morvane stands now and will stand shortly
     bool sees_ = false, hears_ = false, chasing_ = false, facing_ = false;
     float distance_ = 1e9f;
 };
