@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bot/flat_geometry.h"
 #include "game/player_manager.h"
 #include "interaction/door.h"
 #include "interaction/i_interactable.h"
@@ -29,19 +30,9 @@ float Wrap180(float degrees) {
     return degrees - 180.0f;
 }
 
-float Flat(const engine::Vector3& a, const engine::Vector3& b) {
-    return glm::length(engine::Vector2(a.x - b.x, a.z - b.z));
-}
-
 // The yaw that looks along `d` (the view looks along -Z, positive yaw turns left).
 float YawOf(const engine::Vector3& d) { return glm::degrees(std::atan2(-d.x, -d.z)); }
 
-float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
-    engine::Vector2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
-    float len2 = glm::dot(ab, ab);
-    float t = len2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(ap - ab * t);
-}
 }  // namespace
 
 bool BotBody::Attach(engine::World& world) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bot/bot_body.h"
+#include "bot/flat_geometry.h"
 #include "enemy/enemy_ai.h"
 #include "interaction/door.h"
 #include "platform/core/game_object.h"
@@ -26,12 +27,6 @@ constexpr float kBotPace = 2.2f;  // the player's walk, metres per second
 constexpr float kSlack = 2.5f;
 constexpr float kGazeCos = 0.5f;  // cos 60 degrees    // seconds either side of a meeting that still count
 
-float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
-    engine::Vector2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
-    float len2 = glm::dot(ab, ab);
-    float t = len2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(ap - ab * t);
-}
 }  // namespace
 
 void ThreatSense::Attach(engine::World& world) {
@@ -166,16 +161,6 @@ bool ThreatSense::danger() const {
            (hears_ && distance_ < 3.5f);
 }
 
-bool ThreatSense::PathPassesNear(BotBody& body, const engine::Vector3& target, float margin) {
-    if (!present()) return false;
-    std::vector<engine::Vector3> corners;
-    if (!body.PathTo(target, corners)) return false;
-    engine::Vector3 enemy = position();
-    for (size_t i = 1; i < corners.size(); ++i)
-        if (SegmentDistance(enemy, corners[i - 1], corners[i]) < margin) return true;
-    return false;
-}
-
 float ThreatSense::EnemyWalk(const engine::Vector3& to) const {
     std::vector<engine::Vector3> corners;
     auto& nav = world_->GetFacility<engine::Navigation>();
@@ -218,20 +203,6 @@ bool ThreatSense::SeenSoon(const engine::Vector3& feet, float seconds) const {
     for (size_t k = 0; k < ahead_.size(); ++k) {
         if (float(k) * kStep / pace_ > seconds) break;
         if (glm::distance(ahead_[k], feet) < 4 || SeesFrom(k, feet, 13)) return true;
-    }
-    return false;
-}
-
-bool ThreatSense::WayAheadInSight(BotBody& body, const engine::Vector3& target, float ahead) {
-    if (!present()) return false;
-    std::vector<engine::Vector3> corners;
-    if (!body.PathTo(target, corners)) return false;
-    float walked = 0;
-    for (size_t i = 1; i < corners.size() && walked < ahead; ++i) {
-        float len = glm::distance(corners[i - 1], corners[i]);
-        for (float t = 0; t < len && walked + t < ahead; t += 1.0f)
-            if (CouldSee(glm::mix(corners[i - 1], corners[i], t / len))) return true;
-        walked += len;
     }
     return false;
 }

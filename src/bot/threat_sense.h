@@ -48,10 +48,6 @@ public:
     bool RouteSafe(BotBody& body, const engine::Vector3& goal, float dwell);
     // Whether Morvane will see or hear a player standing at `feet` in the next `seconds`.
     bool SeenSoon(const engine::Vector3& feet, float seconds) const;
-    // Whether the next `ahead` metres of the walk to `target` come into Morvane's sight.
-    bool WayAheadInSight(BotBody& body, const engine::Vector3& target, float ahead);
-    // Whether the walk from the bot to `target` passes within `margin` metres of the enemy.
-    bool PathPassesNear(BotBody& body, const engine::Vector3& target, float margin);
 
 private:
     // The length of Morvane's walk to `to` over the navmesh.

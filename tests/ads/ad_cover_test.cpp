@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/test_clips.h"
 #include "ads_fixture.h"
 #include "enemy/enemy_ai.h"
 #include "platform/audio/audio_clip.h"
@@ -27,14 +28,7 @@ constexpr float kSounding = 0.05f;
 constexpr float kFrame = engine::testing::HeadlessWorld::kFrame;
 const std::string kUnit = "00000000000000a1";
 
-std::shared_ptr<engine::AudioClip> Beep(float seconds) {
-    engine::PcmData pcm;
-    pcm.channels = 1;
-    pcm.sampleRate = 22050;
-    pcm.samples.resize(static_cast<size_t>(seconds * pcm.sampleRate));
-    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = (i / 25) % 2 ? 12000 : -12000;
-    return std::make_shared<engine::AudioClip>("beep", std::move(pcm));
-}
+using test::Beep;
 
 // The game scene, awake and in the player's hands, with the simulated network holding a ready ad
 // of every full-screen format, and a radio in the player's room for one-shots.

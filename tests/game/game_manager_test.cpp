@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_clips.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -81,15 +82,7 @@ TEST(GameManagerPause, TogglesCanvasControlCursorAudioAndTimeScale) {
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
-// A clip of `seconds` of a loud square wave, for sounds that must be heard or held.
-std::shared_ptr<engine::AudioClip> Beep(float seconds) {
-    engine::PcmData pcm;
-    pcm.channels = 1;
-    pcm.sampleRate = 22050;
-    pcm.samples.resize(static_cast<size_t>(seconds * pcm.sampleRate));
-    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = (i / 25) % 2 ? 12000 : -12000;
-    return std::make_shared<engine::AudioClip>("beep", std::move(pcm));
-}
+using test::Beep;
 
 // The sounds the game plays as one-shots (doors, landings, beeps, voices, steps) wait through
 // the pause screen with everything else and go on with what they had left: the pause input
