@@ -1,8 +1,13 @@
-// threat_sense.h — what the bot knows of Morvane: only what a player could see or hear. It sees
-// Morvane when nothing solid (a wall, a closed door) stands between their eyes within sight
-// range, hears its steps close by, and knows a chase when Morvane runs at it. When the danger is
-// real it picks a refuge: the middle of a room the bot can reach without passing Morvane, as far
-// from Morvane as the walk there allows.
+// threat_sense.h — what the bot knows of Morvane: what a player could see, hear and learn. It
+// sees Morvane when nothing solid (a wall, a closed door) stands between their eyes within sight
+// range, hears its steps close by, knows a chase when Morvane runs at it, and knows its round
+// (the patrol points, in order, as a watching player learns them). From its walk and its round
+// it foresees where Morvane will be and which way it will look, every 3 m of the next 40; the
+// bot moves only when that walk will not see its way, and hides where it will not look.
+//
+// Places to go are the rooms' middles and corners (from the floors of the level). Rejected, as
+// weighed: a fixed list of hiding spots (it would not follow the level) and the enemy's own
+// sensors (the bot would know what no player knows).
 #pragma once
 
 #include <vector>
