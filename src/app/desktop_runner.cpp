@@ -18,6 +18,8 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     const bool screenshot = !options.screenshot.empty();
     engine::WindowOptions windowOptions;
     windowOptions.mouseAsFinger = options.touch;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
     if (screenshot) {
         // A picture needs no screen: without one, render offscreen.
         windowOptions.drivers = {"", "offscreen"};

@@ -1,5 +1,6 @@
 #include "app/runner_options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,7 +10,7 @@ const char* RunnerUsage() {
     return "usage: abismo [--headless] [--scene N | --scene-file PATH] [--frames K] [--seed S]\n"
            "              [--trace [FILE]] [--script FILE] [--screenshot FILE.png]\n"
            "              [--record FILE.wav] [--assets DIR] [--touch]\n"
-           "              [--render-scale S] [--autoplay [reckless]]\n";
+           "              [--render-scale S] [--window WxH] [--autoplay [reckless]]\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error) {
@@ -78,6 +79,18 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
                 out.reckless = true;
                 ++i;
             }
+        } else if (a == "--window") {
+            std::string v;
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 ||
+                w > 8192 || h > 8192) {
+                error = "--window: '" + v + "' is not a size like 844x390";
+                return false;
+            }
+            out.windowWidth = w;
+            out.windowHeight = h;
         } else if (a == "--touch") {
             out.touch = true;
         } else if (a == "--help" || a == "-h") {
