@@ -268,3 +268,34 @@ TEST(MorvaneSight, TheChaseScriptWalksIntoItsViewAndItComesStraightAtTheCamera) 
 }
 
 }  // namespace
+
+namespace {
+
+// Within arm's length of a chasing Morvane and before its eyes, a wall between them still saves
+// the player: it captures only what it can see.
+TEST(MorvaneSight, ItsReachDoesNotGoThroughAWall) {
+    struct Case {
+        const char* where;
+        engine::Vector3 morvane, player;
+        bool caught;
+    };
+    // In Office B, looking north at the corridor's wall (z = -4).
+    const Case cases[] = {
+        {"beyond the wall, in the corridor", {4, 0, -3.4f}, {4, 0.9f, -4.5f}, false},
+        {"between it and the wall", {4, 0, -2.4f}, {4, 0.9f, -3.4f}, true},
+    };
+    for (const Case& c : cases) {
+        Hunt h;
+        h.agent().SetEnabled(false);  // it stands where it is put
+        h.PlaceMorvane(c.morvane, 0);
+        h.player().SetPosition(c.player);
+        h.world.StepFrames(2);
+        ASSERT_LT(glm::distance(h.Find("Morvane/Grasp").transform().position(), h.player().position()),
+                  1.2f + 0.9f) << c.where << ": within reach";
+        h.ai().Chase();
+        h.StepUntil([&] { return h.kill().isPlaying(); }, 1.5f);
+        EXPECT_EQ(h.kill().isPlaying(), c.caught) << c.where;
+    }
+}
+
+}  // namespace

@@ -788,8 +788,8 @@ def morvane():
 
     patrol = {"kind": "sequence", "children": [act(agent("SetSpeed", MORVANE_WALK))] + sum(
         (walk_to("Morvane Waypoints/" + name, pause) for name, _, pause in PATROL), [])}
-    # One decision a tick, first match wins: capture within reach (also when the player was
-    # already there as the chase began, which the Grasp's own event does not see again); run at
+    # One decision a tick, first match wins: capture within reach and in sight, so never through
+    # a wall (also when the player was already there as the chase began); run at
     # the player while in sight, or while near enough to be heard; give up 4 s after the last
     # sighting; else go to where the player was last seen or heard (the Eyes and the Near
     # sensor put the investigate point there as they lose the player).
@@ -799,7 +799,8 @@ def morvane():
         act(agent("SetSpeed", MORVANE_RUN)),
         {"kind": "repeat", "children": [{"kind": "selector", "children": [
             {"kind": "sequence", "children": [
-                check(bind(me + "/Grasp", "RangeSensor", "HasDetections")), act(ai("Kill"))]},
+                check(bind(me + "/Grasp", "RangeSensor", "HasDetections")),
+                check(sight("HasDetections")), act(ai("Kill"))]},
             {"kind": "sequence", "children": [check(sight("HasDetections")), at_player]},
             {"kind": "sequence", "children": [check(hear), at_player]},
             {"kind": "sequence", "children": [
@@ -846,7 +847,7 @@ def morvane():
          "onLostDetection": [ai("SetPlayerRange", False), ai("SetInvestigatePosition")]}]}
     grasp = {"name": "Grasp", "components": [
         {"type": "RangeSensor", "radius": 1.2, "detectedLayers": [PLAYER_LAYER],
-         "tagFilter": ["Player"], "onDetection": [ai("Kill")]}]}
+         "tagFilter": ["Player"]}]}
     reach = {"name": "Reach", "components": [
         {"type": "RangeSensor", "radius": 1.6, "detectedLayers": [USABLE_LAYER],
          "onDetection": [ai("OnDetectDoor")]}]}
