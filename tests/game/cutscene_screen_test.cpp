@@ -48,6 +48,23 @@ TEST(CutsceneScreen, TheWakeUpAndTheKillHideTheHudAndTouchControlsUntilControlIs
     EXPECT_EQ(test::Get<engine::Label>(s.world, "HUD/Days").text, "2 days remaining");
 }
 
+// Caught at the sentence machine: its display goes with the rest of the screen, and comes back.
+TEST(CutsceneScreen, TheSentenceDisplayHidesDuringTheKill) {
+    Screen s;
+    s.WakeUp();
+    s.Find("Sentence Display").SetActive(true);  // the player stands at the machine
+    auto& display = test::Get<engine::Canvas>(s.world, "Sentence Display");
+    s.world.StepFrames(2);
+    ASSERT_TRUE(display.shown());
+    s.cutscene("Kill").Play();
+    s.world.StepSeconds(1);
+    EXPECT_FALSE(display.shown());
+    s.world.StepSeconds(2.5f);
+    s.WakeUp();
+    s.world.StepFrames(10);
+    EXPECT_TRUE(display.shown());
+}
+
 TEST(CutsceneScreen, TheFinaleHidesTheHudButShowsYouEscaped) {
     Screen s;
     s.world.scenes().buildList[0] = "scenes/main_menu.json";

@@ -732,7 +732,7 @@ def sentence_display():
     controls), shown while the player is at the machine: stepping up to it shows it for a minute,
     leaving Office A hides it. Two lines hold the longest sentence the machine takes."""
     panel = {"name": "Sentence Display", "active": False, "components": [
-        {"type": "Canvas", "sortOrder": 5}], "children": [
+        {"type": "Canvas", "sortOrder": 5, "hideInCutscenes": True}], "children": [
         {"name": "Backing", "components": [{"type": "Image", "color": [0.02, 0.04, 0.03, 0.85],
             "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "offsetMin": [-340, 76],
             "offsetMax": [340, 176]}]},
