@@ -5,14 +5,17 @@
 #include "support/temp_files.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "app/game_session.h"
 #include "platform/core/event.h"
 #include "platform/core/log.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/testing/headless_world.h"
 
 namespace {
@@ -29,9 +32,22 @@ struct Setting {
     }
 };
 
+enum class Mood { Calm, Wary, Angry };
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static constexpr const char* names[] = {"Calm", "Wary", "Angry"};
+};
+
+namespace {
+
 class ErrProbe : public engine::Component {
 public:
     int count = 0;
+    float speed = 0;
+    Mood mood = Mood::Calm;
+    uint32_t mask = 0;
     int level = 0;
     std::vector<int> levels;
     Setting setting;
@@ -39,6 +55,8 @@ public:
     engine::Ref<ErrProbe> buddy;
     engine::Event onUse;
     void Use() {}
+    void Hit(int) {}
+    void Dim(float) {}
 
     static void Reflect(engine::TypeBuilder<ErrProbe>& type) {
         type.Field("count", &ErrProbe::count);
@@ -48,7 +66,12 @@ public:
         type.Field("target", &ErrProbe::target);
         type.Field("buddy", &ErrProbe::buddy);
         type.Field("onUse", &ErrProbe::onUse);
+        type.Field("speed", &ErrProbe::speed);
+        type.Field("mood", &ErrProbe::mood);
+        type.Field("mask", &ErrProbe::mask);
         type.Method("Use", &ErrProbe::Use);
+        type.Method("Hit", &ErrProbe::Hit);
+        type.Method("Dim", &ErrProbe::Dim);
     }
 
 protected:
@@ -112,6 +135,57 @@ std::vector<Case> Cases(const std::string& brokenTemplatePath) {
          LampScene(R"({"type": "ErrProbe", "onUse": [
              {"target": "Cellar", "component": "ErrProbe", "method": "Use"}]})"),
          {"object 'Hall/Lamp'", "field 'onUse[0]'", "Cellar"}},
+        // Numbers are refused where they do not fit their field, never wrapped or made infinite.
+        {"number too large for a double", LampScene(R"({"type": "ErrProbe"})", R"("position": [1e400, 0, 0], )"),
+         {"object 'Hall/Lamp'", "field 'position'", "1e400", "out of range"}},
+        {"number too large for a double in a component",
+         LampScene(R"({"type": "ErrProbe", "speed": -1e400})"),
+         {"object 'Hall/Lamp'", "component 'ErrProbe'", "field 'speed'", "-1e400", "out of range"}},
+        {"number too large for a double where a string goes", LampScene(R"({"type": "ErrProbe"})", R"("tag": 1e400, )"),
+         {"object 'Hall/Lamp'", "field 'tag'", "expected a string"}},
+        {"number too large for a float", LampScene(R"({"type": "ErrProbe"})", R"("position": [0, 1e39, 0], )"),
+         {"object 'Hall/Lamp'", "field 'position'", "out of range for a float"}},
+        {"float field too large", LampScene(R"({"type": "ErrProbe", "speed": 3.5e38})"),
+         {"object 'Hall/Lamp'", "field 'speed'", "out of range for a float"}},
+        {"layer past 2^32", LampScene(R"({"type": "ErrProbe"})", R"("layer": 4294967301, )"),
+         {"object 'Hall/Lamp'", "field 'layer'", "4294967301", "out of range"}},
+        {"negative layer", LampScene(R"({"type": "ErrProbe"})", R"("layer": -1, )"),
+         {"object 'Hall/Lamp'", "field 'layer'", "out of range"}},
+        {"int field past its top", LampScene(R"({"type": "ErrProbe", "count": 2147483648})"),
+         {"object 'Hall/Lamp'", "field 'count'", "2147483648", "out of range"}},
+        {"int field past its bottom", LampScene(R"({"type": "ErrProbe", "count": -2147483649})"),
+         {"object 'Hall/Lamp'", "field 'count'", "out of range"}},
+        {"int field past a long long", LampScene(R"({"type": "ErrProbe", "count": 18446744073709551615})"),
+         {"object 'Hall/Lamp'", "field 'count'", "out of range"}},
+        {"int in a list past its top", LampScene(R"({"type": "ErrProbe", "levels": [1, 4294967301]})"),
+         {"object 'Hall/Lamp'", "field 'levels", "out of range"}},
+        {"enum past its last name", LampScene(R"({"type": "ErrProbe", "mood": 3})"),
+         {"object 'Hall/Lamp'", "field 'mood'", "out of range [0, 2]"}},
+        {"enum far past its last name", LampScene(R"({"type": "ErrProbe", "mood": 100000})"),
+         {"object 'Hall/Lamp'", "field 'mood'", "out of range"}},
+        {"negative enum", LampScene(R"({"type": "ErrProbe", "mood": -1})"),
+         {"object 'Hall/Lamp'", "field 'mood'", "out of range"}},
+        {"layer mask that would wrap to all layers",
+         LampScene(R"({"type": "ErrProbe", "mask": 18446744073709551615})"),
+         {"object 'Hall/Lamp'", "field 'mask'", "layer mask"}},
+        {"layer list past 2^32", LampScene(R"({"type": "ErrProbe", "mask": [4294967301]})"),
+         {"object 'Hall/Lamp'", "field 'mask'", "0..31"}},
+        {"binding object argument that is not a path",
+         LampScene(R"({"type": "ErrProbe", "onUse": [
+             {"target": "Hall", "component": "ErrProbe", "method": "Use", "args": [{"object": 5}]}]})"),
+         {"object 'Hall/Lamp'", "field 'onUse[0]'", "expected an object path"}},
+        {"binding int argument past its top",
+         LampScene(R"({"type": "ErrProbe", "onUse": [
+             {"target": "Hall", "component": "ErrProbe", "method": "Hit", "args": [4294967301]}]})"),
+         {"object 'Hall/Lamp'", "field 'onUse[0]'", "out of range"}},
+        {"binding float argument too large",
+         LampScene(R"({"type": "ErrProbe", "onUse": [
+             {"target": "Hall", "component": "ErrProbe", "method": "Dim", "args": [1e39]}]})"),
+         {"object 'Hall/Lamp'", "field 'onUse[0]'", "out of range for a float"}},
+        {"binding argument too large for a double",
+         LampScene(R"({"type": "ErrProbe", "onUse": [
+             {"target": "Hall", "component": "ErrProbe", "method": "Dim", "args": [1e400]}]})"),
+         {"object 'Hall/Lamp'", "field 'onUse[0]'", "1e400", "out of range"}},
         {"broken template",
          R"({"objects": [{"template": ")" + brokenTemplatePath + R"(", "name": "Toy 1"}]})",
          {brokenTemplatePath, "object 'Toy'", "field 'level'", "out of range"}},
@@ -179,6 +253,73 @@ TEST(SceneFileErrors, FailedAsyncLoadEndsAndFailedFirstLoadReportsTheError) {
     EXPECT_NE(error.find(bad), std::string::npos) << error;
     EXPECT_NE(error.find("object 'Hall/Lamp'"), std::string::npos) << error;
     EXPECT_NE(world.Find("Room"), nullptr);
+}
+
+// Values at the very edge of what their field holds still load, exactly as written.
+TEST(SceneFileErrors, NumbersAtTheEdgeOfTheirFieldLoad) {
+    TempFiles files;
+    engine::testing::HeadlessWorld world;
+    std::string path = files.Write("edge.json", R"({"objects": [
+      {"name": "A", "layer": 31, "position": [3.4e38, -3.4e38, 1e-400],
+       "components": [{"type": "ErrProbe", "count": -2147483648, "speed": -3.4e38, "mood": 2,
+                       "mask": 4294967295, "levels": [0, 10]}]},
+      {"name": "B", "layer": 0,
+       "components": [{"type": "ErrProbe", "count": 2147483647, "mood": "Wary", "mask": -1}]}
+    ]})");
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, path, -1, error)) << error;
+    engine::GameObject* a = world.Find("A");
+    engine::GameObject* b = world.Find("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->layer(), 31);
+    EXPECT_FLOAT_EQ(a->transform().localPosition().x, 3.4e38f);
+    EXPECT_EQ(a->transform().localPosition().z, 0.0f);
+    const ErrProbe* pa = a->GetComponent<ErrProbe>();
+    const ErrProbe* pb = b->GetComponent<ErrProbe>();
+    EXPECT_EQ(pa->count, INT_MIN);
+    EXPECT_FLOAT_EQ(pa->speed, -3.4e38f);
+    EXPECT_EQ(pa->mood, Mood::Angry);
+    EXPECT_EQ(pa->mask, 0xffffffffu);
+    EXPECT_EQ(pb->count, INT_MAX);
+    EXPECT_EQ(pb->mood, Mood::Wary);
+    EXPECT_EQ(pb->mask, engine::kAllLayers);
+}
+
+// The first scene failing to build ends the game with exit code 2 and the one error, whatever
+// the value that failed it, in the game's own components as in any other.
+TEST(SceneFileErrors, AFirstSceneThatDoesNotBuildEndsTheGameWithExitCode2) {
+    struct FirstScene {
+        const char* name;
+        std::string component;
+        std::string extra;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<FirstScene> cases = {
+        {"number too large for a double", R"({"type": "ErrProbe"})", R"("position": [1e400, 0, 0], )",
+         {"field 'position'", "1e400"}},
+        {"enemy state past the last one", R"({"type": "EnemyAi", "currentState": 7})", "",
+         {"component 'EnemyAi'", "field 'currentState'", "out of range"}},
+        {"binding object argument that is not a path",
+         R"({"type": "ErrProbe", "onUse": [
+             {"target": "Hall", "component": "ErrProbe", "method": "Use", "args": [{"object": 5}]}]})",
+         "", {"field 'onUse[0]'", "expected an object path"}},
+    };
+    TempFiles files;
+    for (const FirstScene& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::RunnerOptions options;
+        options.sceneFile = files.Write("first.json", LampScene(c.component, c.extra));
+        int exitCode = -1;
+        ::testing::internal::CaptureStderr();
+        auto session = app::GameSession::Start(options, /*headless=*/true, exitCode);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(session);
+        EXPECT_EQ(exitCode, 2);
+        EXPECT_NE(err.find(options.sceneFile), std::string::npos) << err;
+        EXPECT_NE(err.find("object 'Hall/Lamp'"), std::string::npos) << err;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(err.find(m), std::string::npos) << "'" << m << "' missing from: " << err;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/core/event.h"
 
+#include <climits>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
@@ -96,8 +98,8 @@ void Event::Invoke(std::span<const ArgValue> args) const {
 namespace {
 ArgValue ReadArg(const json& a, LoadContext& ctx, std::vector<ArgValue>& args, size_t index) {
     if (a.is_boolean()) return a.get<bool>();
-    if (a.is_number_integer()) return a.get<int>();
-    if (a.is_number()) return a.get<float>();
+    if (a.is_number_integer()) return static_cast<int>(detail::ReadInteger(a, INT_MIN, INT_MAX, ctx));
+    if (a.is_number() || detail::IsOverflowedNumber(a)) return detail::ReadFloat(a, ctx);
     if (a.is_string()) return a.get<std::string>();
     if (a.is_array() && a.size() == 3) {
         Vector3 v;
@@ -105,6 +107,8 @@ ArgValue ReadArg(const json& a, LoadContext& ctx, std::vector<ArgValue>& args, s
         return v;
     }
     if (a.is_object() && a.contains("object") && a.size() == 1) {
+        if (!a["object"].is_string())
+            ctx.Fail("expected an object path, got " + detail::JsonKind(a["object"]));
         // Resolved later: the slot is filled in place once every object exists.
         ctx.DeferObjectRef(a["object"].get<std::string>(), [&args, index](GameObject* go) {
             args[index] = Ref<GameObject>(go);

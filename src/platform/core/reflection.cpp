@@ -1,6 +1,8 @@
 #include "platform/core/reflection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/component.h"
@@ -92,7 +94,44 @@ std::string UnqualifiedName(std::string_view qualified) {
     return std::string(p == std::string_view::npos ? qualified : qualified.substr(p + 2));
 }
 
+// JSON text never yields a binary value, so one can carry the number as written.
+json OverflowedNumber(const std::string& written) {
+    return json::binary(std::vector<std::uint8_t>(written.begin(), written.end()));
+}
+bool IsOverflowedNumber(const json& j) { return j.is_binary(); }
+
+namespace {
+std::string NumberText(const json& j) {
+    if (!IsOverflowedNumber(j)) return j.dump();
+    const auto& bytes = j.get_binary();
+    return std::string(bytes.begin(), bytes.end());
+}
+}  // namespace
+
+long long ReadInteger(const json& j, long long lo, long long hi, LoadContext& ctx) {
+    std::string range = "[" + std::to_string(lo) + ", " + std::to_string(hi) + "]";
+    if (IsOverflowedNumber(j)) ctx.Fail("value " + NumberText(j) + " is out of range " + range);
+    if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonKind(j));
+    // Unsigned JSON integers may exceed what a long long holds: compare them unsigned.
+    bool fits = j.is_number_unsigned()
+                    ? hi >= 0 && j.get<unsigned long long>() <= static_cast<unsigned long long>(hi) &&
+                          static_cast<long long>(j.get<unsigned long long>()) >= lo
+                    : j.get<long long>() >= lo && j.get<long long>() <= hi;
+    if (!fits) ctx.Fail("value " + j.dump() + " is out of range " + range);
+    return j.get<long long>();
+}
+
+float ReadFloat(const json& j, LoadContext& ctx) {
+    if (IsOverflowedNumber(j)) ctx.Fail("value " + NumberText(j) + " is out of range for a float");
+    if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKind(j));
+    double x = j.get<double>();
+    if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max())
+        ctx.Fail("value " + j.dump() + " is out of range for a float");
+    return static_cast<float>(x);
+}
+
 std::string JsonKind(const json& j) {
+    if (IsOverflowedNumber(j)) return "a number too large to read (" + NumberText(j) + ")";
     switch (j.type()) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "a bool";
@@ -158,8 +197,9 @@ void ReadRecordOrFile(const TypeInfo& type, void* self, const json& value, LoadC
 
 namespace {
 float Component3(const json& j, size_t i, LoadContext& ctx) {
-    if (!j[i].is_number()) ctx.Fail("expected numbers, got " + detail::JsonKind(j[i]));
-    return j[i].get<float>();
+    if (!j[i].is_number() && !detail::IsOverflowedNumber(j[i]))
+        ctx.Fail("expected numbers, got " + detail::JsonKind(j[i]));
+    return detail::ReadFloat(j[i], ctx);
 }
 }  // namespace
 
@@ -198,7 +238,10 @@ bool CoerceArgs(const MethodInfo& method, std::span<const ArgValue> in,
                 out.push_back(v);
                 break;
             case ArgKind::Int:
-                if (auto* f = std::get_if<float>(&v); f && *f == static_cast<float>(int(*f)))
+                // A whole float within int range; beyond it the cast itself would be undefined.
+                if (auto* f = std::get_if<float>(&v);
+                    f && *f >= -2147483648.0f && *f < 2147483648.0f &&
+                    *f == static_cast<float>(static_cast<int>(*f)))
                     out.push_back(static_cast<int>(*f));
                 else if (std::holds_alternative<int>(v))
                     out.push_back(v);

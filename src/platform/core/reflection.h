@@ -10,7 +10,9 @@
 //   ENGINE_REGISTER_TYPE(NoiseMaker)   // in noise_maker.cpp
 #pragma once
 
+#include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -145,6 +147,14 @@ void CheckRange(const FieldInfo& f, const json& value, LoadContext& ctx);
 // same scene context, so its references are paths in the scene that names it.
 void ReadRecordOrFile(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
 std::string JsonKind(const json& j);
+// A number too large even for a double stands in the parsed file as this marker (holding the
+// number as written), so the field that receives it can refuse it by name.
+json OverflowedNumber(const std::string& written);
+bool IsOverflowedNumber(const json& j);
+// The integer in `j` when it lies in [lo, hi]; any other value fails the load, never wraps.
+long long ReadInteger(const json& j, long long lo, long long hi, LoadContext& ctx);
+// The number in `j` as a float; one beyond a float's range fails the load.
+float ReadFloat(const json& j, LoadContext& ctx);
 }  // namespace detail
 
 template <>
@@ -159,16 +169,14 @@ template <>
 struct FieldCodec<int> {
     static constexpr const char* kName = "int";
     static void Read(const json& j, int& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + detail::JsonKind(j));
-        out = j.get<int>();
+        out = static_cast<int>(detail::ReadInteger(j, INT_MIN, INT_MAX, ctx));
     }
 };
 template <>
 struct FieldCodec<float> {
     static constexpr const char* kName = "float";
     static void Read(const json& j, float& out, LoadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number, got " + detail::JsonKind(j));
-        out = j.get<float>();
+        out = detail::ReadFloat(j, ctx);
     }
 };
 template <>
@@ -201,28 +209,28 @@ struct EnumNames;
 template <class E>
 concept NamedEnum = requires { EnumNames<E>::names; };
 
-// An enum reads as its integer value or, where it has names, as a name.
+// An enum reads as a name or as the index of one; code indexes tables by it, so a number
+// past the last name is refused.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* kName = "enum";
+    static_assert(NamedEnum<E>, "an enum read from scene files needs EnumNames");
     static void Read(const json& j, E& out, LoadContext& ctx) {
-        if constexpr (NamedEnum<E>) {
-            if (j.is_string()) {
-                std::string v = j.get<std::string>();
-                std::string known;
-                int i = 0;
-                for (const char* n : EnumNames<E>::names) {
-                    if (v == n) {
-                        out = static_cast<E>(i);
-                        return;
-                    }
-                    known += (i++ ? ", " : "") + std::string(n);
+        if (j.is_string()) {
+            std::string v = j.get<std::string>();
+            std::string known;
+            int i = 0;
+            for (const char* n : EnumNames<E>::names) {
+                if (v == n) {
+                    out = static_cast<E>(i);
+                    return;
                 }
-                ctx.Fail("unknown value '" + v + "' (one of: " + known + ")");
+                known += (i++ ? ", " : "") + std::string(n);
             }
+            ctx.Fail("unknown value '" + v + "' (one of: " + known + ")");
         }
-        if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + detail::JsonKind(j));
-        out = static_cast<E>(j.get<int>());
+        constexpr long long last = static_cast<long long>(std::size(EnumNames<E>::names)) - 1;
+        out = static_cast<E>(detail::ReadInteger(j, 0, last, ctx));
     }
 };
 template <class T>

@@ -136,10 +136,7 @@ void ApplyHeader(const json& desc, GameObject& go, BuildContext& ctx) {
     }
     if (desc.contains("layer")) {
         ctx.field = "layer";
-        int layer = 0;
-        FieldCodec<int>::Read(desc["layer"], layer, ctx);
-        if (layer < 0 || layer > 31) ctx.Fail("value " + std::to_string(layer) + " is out of range [0, 31]");
-        go.SetLayer(layer);
+        go.SetLayer(static_cast<int>(detail::ReadInteger(desc["layer"], 0, 31, ctx)));
     }
     if (desc.contains("active")) {
         ctx.field = "active";
@@ -324,6 +321,56 @@ GameObject* BuildObject(const json& desc, Transform* parent, BuildContext& ctx) 
     return go;
 }
 
+// Finds the first number too large for a double: the parser stops there and names it.
+class OverflowLocator final : public json::json_sax_t {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& ex) override {
+        if (ex.id == 406) {
+            end = position;
+            token = lastToken;
+        }
+        return false;
+    }
+    std::size_t end = 0;
+    std::string token;
+};
+
+// What a too-large number becomes in the text: a string no scene writes (it starts with a NUL),
+// turned into detail::OverflowedNumber as the text is read.
+constexpr char kOverflowMark = '\0';
+
+bool MarkOverflowedNumber(std::string& text) {
+    OverflowLocator locator;
+    json::sax_parse(text, &locator, json::input_format_t::json, true, /*ignore_comments=*/true);
+    if (locator.token.empty()) return false;
+    size_t at = text.rfind(locator.token, locator.end);
+    if (at == std::string::npos) return false;
+    text.replace(at, locator.token.size(), "\"\\u0000" + locator.token + "\"");
+    return true;
+}
+
+bool OverflowMarkerToValue(int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::value && parsed.is_string()) {
+        const std::string& s = parsed.get_ref<const std::string&>();
+        if (!s.empty() && s[0] == kOverflowMark)
+            parsed = detail::OverflowedNumber(s.substr(1));
+    }
+    return true;
+}
+
 std::map<std::string, std::shared_ptr<Template>>& TemplateCache() {
     static std::map<std::string, std::shared_ptr<Template>> cache;
     return cache;
@@ -335,24 +382,35 @@ json SceneBuilder::ParseFile(const std::string& path) {
     bool ok = false;
     std::string text = ReadText(path, ok);
     if (!ok) throw SceneError{path + ": cannot open the file"};
-    try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
+    bool marked = false;
+    for (;;) {
+        try {
+            if (!marked) return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+            return json::parse(text, OverflowMarkerToValue, true, /*ignore_comments=*/true);
+        } catch (const json::parse_error& e) {
+            // Turn the byte offset into a line and column.
+            size_t line = 1, col = 1;
+            for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+                if (text[i] == '\n') {
+                    ++line;
+                    col = 1;
+                } else {
+                    ++col;
+                }
             }
+            std::string what = e.what();
+            size_t colon = what.find("syntax error");
+            throw SceneError{path + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                             ": malformed JSON: " +
+                             (colon == std::string::npos ? what : what.substr(colon))};
+        } catch (const json::out_of_range& e) {
+            // A number beyond a double: mark it and read on, so the field it was meant for
+            // refuses it with the object and field named.
+            if (e.id != 406 || !MarkOverflowedNumber(text)) throw SceneError{path + ": " + e.what()};
+            marked = true;
+        } catch (const json::exception& e) {
+            throw SceneError{path + ": " + e.what()};
         }
-        std::string what = e.what();
-        size_t colon = what.find("syntax error");
-        throw SceneError{path + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                         ": malformed JSON: " +
-                         (colon == std::string::npos ? what : what.substr(colon))};
     }
 }
 
@@ -378,7 +436,13 @@ std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildJson(World& world, c
 
 std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildFile(World& world,
                                                                  const std::string& path) {
-    return BuildJson(world, ParseFile(path), path);
+    try {
+        return BuildJson(world, ParseFile(path), path);
+    } catch (const json::exception& e) {
+        // Every value is checked before it is read; should one slip through, it still fails
+        // this file alone rather than the game.
+        throw SceneError{path + ": " + e.what()};
+    }
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildTemplate(World& world,
