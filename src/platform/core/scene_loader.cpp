@@ -371,6 +371,20 @@ bool OverflowMarkerToValue(int, json::parse_event_t event, json& parsed) {
     return true;
 }
 
+// A number beyond a double stops the parser: each one is marked and the text read again, so the
+// field it was meant for refuses it with the object and field named.
+json ParseText(std::string& text) {
+    json::parser_callback_t markers = nullptr;
+    for (;;) {
+        try {
+            return json::parse(text, markers, true, /*ignore_comments=*/true);
+        } catch (const json::out_of_range& e) {
+            if (e.id != 406 || !MarkOverflowedNumber(text)) throw;
+            markers = OverflowMarkerToValue;
+        }
+    }
+}
+
 std::map<std::string, std::shared_ptr<Template>>& TemplateCache() {
     static std::map<std::string, std::shared_ptr<Template>> cache;
     return cache;
@@ -382,35 +396,26 @@ json SceneBuilder::ParseFile(const std::string& path) {
     bool ok = false;
     std::string text = ReadText(path, ok);
     if (!ok) throw SceneError{path + ": cannot open the file"};
-    bool marked = false;
-    for (;;) {
-        try {
-            if (!marked) return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-            return json::parse(text, OverflowMarkerToValue, true, /*ignore_comments=*/true);
-        } catch (const json::parse_error& e) {
-            // Turn the byte offset into a line and column.
-            size_t line = 1, col = 1;
-            for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-                if (text[i] == '\n') {
-                    ++line;
-                    col = 1;
-                } else {
-                    ++col;
-                }
+    try {
+        return ParseText(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
             }
-            std::string what = e.what();
-            size_t colon = what.find("syntax error");
-            throw SceneError{path + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                             ": malformed JSON: " +
-                             (colon == std::string::npos ? what : what.substr(colon))};
-        } catch (const json::out_of_range& e) {
-            // A number beyond a double: mark it and read on, so the field it was meant for
-            // refuses it with the object and field named.
-            if (e.id != 406 || !MarkOverflowedNumber(text)) throw SceneError{path + ": " + e.what()};
-            marked = true;
-        } catch (const json::exception& e) {
-            throw SceneError{path + ": " + e.what()};
         }
+        std::string what = e.what();
+        size_t colon = what.find("syntax error");
+        throw SceneError{path + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                         ": malformed JSON: " +
+                         (colon == std::string::npos ? what : what.substr(colon))};
+    } catch (const json::exception& e) {
+        throw SceneError{path + ": " + e.what()};
     }
 }
 
