@@ -89,13 +89,13 @@ GLuint TextureCache::Get(const std::string& path) {
     ImageFile image;
     std::string error;
     if (!image.Load(full, error)) {
-        Log::Warning("texture '" + full + "' does not load: " + error);
+        Log::Warning(error);
         return textures_[path] = White();
     }
     // The texels with their smaller levels.
     const size_t bytes = size_t(image.width()) * size_t(image.height()) * 4 * 4 / 3;
     if (bytes_ + bytes > budget_) {
-        Log::Warning("texture '" + full + "' does not load: " + std::to_string(bytes >> 20) +
+        Log::Warning("image '" + full + "' does not load: " + std::to_string(bytes >> 20) +
                      " MiB more would pass the " + std::to_string(budget_ >> 20) +
                      " MiB the textures may take");
         return textures_[path] = White();

@@ -52,13 +52,13 @@ bool ImageFile::Load(const std::string& path, std::string& error) {
     if (!f) {
         width_ = height_ = 0;
         rgba_.clear();
-        error = "image '" + path + "' does not open";
+        error = "image '" + path + "' does not load: it does not open";
         return false;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f),
                                      std::istreambuf_iterator<char>()};
     if (!Decode(bytes, error)) {
-        error = "image '" + path + "': " + error;
+        error = "image '" + path + "' does not load: " + error;
         return false;
     }
     return true;

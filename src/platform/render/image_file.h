@@ -20,7 +20,7 @@ public:
     // False with `error` saying why when `bytes` are not an image of at most kMaxSide a side
     // whose size is within what its bytes can hold.
     bool Decode(std::span<const uint8_t> bytes, std::string& error);
-    // Decode() of the file at `path`; the error names the file.
+    // Decode() of the file at `path`; the error, "image '<path>' does not load: ...", names it.
     bool Load(const std::string& path, std::string& error);
 
     int width() const { return width_; }
