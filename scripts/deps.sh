@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libbullet-dev librecast-dev libopenal-dev libglm-dev nlohmann-json3-dev libstb-dev
+  libbullet-dev librecast-dev libopenal-dev libvorbis-dev libglm-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

@@ -3,6 +3,7 @@
 // end of play, pausing as a set, volume, the voice pool, and positioning against the listener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -398,6 +399,121 @@ TEST(OggDecode, RejectsBrokenStreamsSayingWhy) {
         EXPECT_FALSE(engine::DecodeOggVorbis(bytes, pcm, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// --- Ogg pages edited in place ----------------------------------------------------------------
+
+// The Ogg page checksum: CRC-32, polynomial 0x04c11db7, not reflected, over the page with its
+// checksum field zeroed.
+uint32_t OggCrc(const uint8_t* p, size_t n) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint32_t>(p[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+struct OggPage {
+    size_t begin, end;
+};
+
+std::vector<OggPage> OggPages(const std::vector<uint8_t>& b) {
+    std::vector<OggPage> pages;
+    for (size_t pos = 0; pos + 27 <= b.size();) {
+        const size_t segments = b[pos + 26];
+        size_t end = pos + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) end += b[pos + 27 + i];
+        pages.push_back({pos, end});
+        pos = end;
+    }
+    return pages;
+}
+
+// Gives the page holding byte `at` a valid checksum again, so the edit reaches the decoder.
+void ResealPage(std::vector<uint8_t>& b, size_t at) {
+    for (const OggPage& page : OggPages(b)) {
+        if (at < page.begin || at >= page.end) continue;
+        Patch32(b, page.begin + 22, 0);
+        Patch32(b, page.begin + 22, OggCrc(b.data() + page.begin, page.end - page.begin));
+    }
+}
+
+// The offset of the user comment count in the Vorbis comment header.
+size_t CommentCountOffset(const std::vector<uint8_t>& b) {
+    static const uint8_t kTag[] = {0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto it = std::search(b.begin(), b.end(), std::begin(kTag), std::end(kTag));
+    EXPECT_NE(it, b.end());
+    const size_t vendor = static_cast<size_t>(it - b.begin()) + 7;
+    const uint32_t vendorLength = b[vendor] | b[vendor + 1] << 8 | b[vendor + 2] << 16 |
+                                  static_cast<uint32_t>(b[vendor + 3]) << 24;
+    return vendor + 4 + vendorLength;
+}
+
+TEST(OggDecode, EditedHeadersAndPagesAreRejectedNotTrusted) {
+    const std::vector<uint8_t> whole = ReadBytes(SoundPath("door_open.ogg"));
+    ASSERT_GT(whole.size(), 200u);
+    const size_t count = CommentCountOffset(whole);
+    const std::vector<OggPage> pages = OggPages(whole);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t lastGranule = pages.back().begin + 6;
+
+    auto edit = [&](size_t at, uint32_t value, bool reseal) {
+        std::vector<uint8_t> b = whole;
+        Patch32(b, at, value);
+        if (reseal) ResealPage(b, at);
+        return b;
+    };
+    std::vector<uint8_t> endless = whole;  // the last page claims 2^33 sample frames
+    Patch32(endless, lastGranule, 0);
+    Patch32(endless, lastGranule + 4, 2);
+    ResealPage(endless, lastGranule);
+
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"comment count 0x40000000", edit(count, 0x40000000u, true)},
+        {"comment count 0xffffffff", edit(count, 0xffffffffu, true)},
+        {"comment count 0x40000000, checksum left stale", edit(count, 0x40000000u, false)},
+        {"audio page checksum wrong", edit(pages[pages.size() / 2].begin + 22, 0x12345678u, false)},
+        {"last page declares 2^33 sample frames", endless},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        PcmData pcm;
+        std::string error;
+        EXPECT_FALSE(engine::DecodeOggVorbis(bytes, pcm, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_LE(pcm.samples.capacity(), whole.size() * 4096) << "reserved what the file declares";
+    }
+}
+
+// Single-byte changes to a shipped Ogg, each made to pass the page checksum: every byte of the
+// header pages, every 16th of the audio. Each either decodes or fails with a reason; none crashes.
+TEST(OggDecode, NoByteEditCrashesTheDecoder) {
+    const std::vector<uint8_t> whole = ReadBytes(SoundPath("pickup.ogg"));
+    const std::vector<OggPage> pages = OggPages(whole);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t headers = pages[1].end;  // identification, comments and setup
+    static const uint8_t kMasks[] = {0x01, 0x80, 0xff, 0x10, 0x7f};
+    int rejected = 0, decoded = 0;
+    for (size_t at = 0; at < whole.size(); at += at < headers ? 1 : 16) {
+        std::vector<uint8_t> b = whole;
+        b[at] ^= kMasks[at % std::size(kMasks)];
+        const bool checksum = std::any_of(pages.begin(), pages.end(), [&](const OggPage& p) {
+            return at >= p.begin + 22 && at < p.begin + 26;
+        });
+        if (!checksum) ResealPage(b, at);  // so the change reaches the decoder
+        PcmData pcm;
+        std::string error;
+        if (!engine::DecodeOggVorbis(b, pcm, error)) {
+            ++rejected;
+            EXPECT_FALSE(error.empty()) << "byte " << at;
+        } else {
+            ++decoded;
+            EXPECT_GT(pcm.frames(), 0) << "byte " << at;
+        }
+    }
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(decoded, 0);
 }
 
 TEST(AudioClipLoad, AssetsAreDecodedOnceAndFailuresNameTheFile) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/font_face.h"
 #include "platform/render/text_layout.h"
+#include "platform/render/text_warnings.h"
 
 namespace {
 
@@ -17,7 +20,8 @@ using engine::TextLayout;
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-TEST(FontFace, DecodesUtf8AndTurnsBrokenBytesIntoQuestionMarks) {
+TEST(FontFace, DecodesUtf8AndTurnsBrokenSequencesIntoReplacements) {
+    constexpr uint32_t R = FontFace::kReplacement;
     struct Case {
         const char* name;
         std::string text;
@@ -27,9 +31,17 @@ TEST(FontFace, DecodesUtf8AndTurnsBrokenBytesIntoQuestionMarks) {
         {"precomposed o acute", "lecci\xC3\xB3n", {'l', 'e', 'c', 'c', 'i', 0xF3, 'n'}},
         {"three bytes", "a\xE2\x80\x94z", {'a', 0x2014, 'z'}},
         {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
-        {"cut off at the end", "ab\xC3", {'a', 'b', '?'}},
-        {"lead byte without its continuation", "\xC3n", {'?', 'n'}},
-        {"stray continuation byte", "\xB3x", {'?', 'x'}},
+        {"highest code point", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+        {"cut off at the end", "ab\xC3", {'a', 'b', R}},
+        {"three bytes cut off at the end", "a\xE2\x80", {'a', R}},
+        {"lead byte without its continuation", "\xC3n", {R, 'n'}},
+        {"three bytes cut short by a letter", "\xE2\x80n", {R, 'n'}},
+        {"stray continuation byte", "\xB3x", {R, 'x'}},
+        {"overlong two bytes", "\xC0\xAF", {R, R}},
+        {"overlong three bytes", "\xE0\x80\xAF", {R, R, R}},
+        {"surrogate", "\xED\xA0\x80", {R, R, R}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+        {"never a lead byte", "\xFF\xFE" "a", {R, R, 'a'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,7 +51,46 @@ TEST(FontFace, DecodesUtf8AndTurnsBrokenBytesIntoQuestionMarks) {
     }
     EXPECT_NE(FontFace::Slot(0xF3), FontFace::Slot('?'));
     EXPECT_NE(FontFace::Slot(0xF3), FontFace::Slot('o'));
-    EXPECT_EQ(FontFace::Slot(0x1F600), FontFace::Slot('?'));  // not in the atlas
+    EXPECT_NE(FontFace::Slot(R), FontFace::Slot('?'));
+    EXPECT_EQ(FontFace::Slot(0x1F600), FontFace::Slot(R));  // not in the atlas
+}
+
+TEST(FontFace, TextProblemNamesTheFirstBrokenOrMissingCharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string problem;  // empty: none
+    } cases[] = {
+        {"plain", "Abre la puerta", ""},
+        {"accents, dashes and lines", "lecci\xC3\xB3n \xE2\x80\x94\nfin", ""},
+        {"a replacement character written out", "\xEF\xBF\xBD", ""},
+        {"broken sequence", "ab\xC3", "invalid UTF-8 at byte 2"},
+        {"overlong slash", "a\xC0\xAF", "invalid UTF-8 at byte 1"},
+        {"emoji", "hi \xF0\x9F\x98\x80", "U+1F600 (byte 3) is not in the font's atlas"},
+        {"control character", "a\tb", "U+0009 (byte 1) is not in the font's atlas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FontFace::TextProblem(c.text), c.problem);
+    }
+}
+
+TEST(TextWarnings, WarnOncePerTextNamingIt) {
+    engine::LogCapture log;
+    engine::TextWarnings warnings;
+    EXPECT_FALSE(warnings.Check("label", "prompt", "Abre"));
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(warnings.Check("label", "prompt", "ab\xC3"));
+        EXPECT_TRUE(warnings.Check("world text", "note", "\xF0\x9F\x98\x80"));
+    }
+    std::vector<std::string> warned;
+    for (const auto& e : log.entries)
+        if (e.level == engine::LogLevel::Warning) warned.push_back(e.message);
+    ASSERT_EQ(warned.size(), 2u);
+    EXPECT_NE(warned[0].find("label 'prompt'"), std::string::npos) << warned[0];
+    EXPECT_NE(warned[0].find("invalid UTF-8"), std::string::npos) << warned[0];
+    EXPECT_NE(warned[1].find("world text 'note'"), std::string::npos) << warned[1];
+    EXPECT_NE(warned[1].find("U+1F600"), std::string::npos) << warned[1];
 }
 
 class TextLayoutTest : public ::testing::Test {

@@ -6,16 +6,23 @@
 
 #include <GLES3/gl3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
+#include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/cutscene/cutscene_system.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_common.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/image_file.h"
 #include "platform/render/light.h"
 #include "platform/render/lightmapper.h"
 #include "platform/render/mesh_renderer.h"
@@ -421,6 +428,45 @@ TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
         << "batches split by more than mesh, texture, blending and light set";
     EXPECT_EQ(s.lights, engine::kMaxViewLights);
     EXPECT_GE(s.lightCandidates, 30);
+}
+
+TEST_F(RenderRoom, TexturesThatDoNotLoadOrPassTheBudgetDrawWhiteWithOneWarningNamingThem) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("abismo_textures_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string notes = std::string(ABISMO_SOURCE_DIR) + "/assets/textures/notes/";
+    fs::copy_file(notes + "motto.png", dir / "a.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(notes + "day_one.png", dir / "b.png", fs::copy_options::overwrite_existing);
+    {  // a header asking for 8192 x 8192 pixels in a few dozen bytes
+        std::ofstream f(dir / "huge.png", std::ios::binary);
+        const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                     'I', 'H', 'D', 'R', 0, 0, 0x20, 0, 0, 0, 0x20, 0, 8, 6, 0,
+                                     0, 0, 0, 0, 0, 0};
+        f.write(reinterpret_cast<const char*>(png), sizeof png);
+    }
+    engine::LogCapture log;
+    engine::ImageFile a;
+    std::string error;
+    ASSERT_TRUE(a.Load((dir / "a.png").string(), error)) << error;
+    const size_t oneTexture = size_t(a.width()) * size_t(a.height()) * 4 * 4 / 3;
+    {
+        engine::gl::TextureCache textures(dir.string(), oneTexture + oneTexture / 2);
+        const GLuint white = textures.White();
+        const GLuint first = textures.Get("a.png");
+        EXPECT_NE(first, white);
+        EXPECT_EQ(textures.Get("a.png"), first);  // loaded once
+        EXPECT_EQ(textures.bytes(), oneTexture);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(textures.Get("b.png"), white);     // past the budget
+            EXPECT_EQ(textures.Get("huge.png"), white);  // refused by its header
+        }
+        EXPECT_LE(textures.bytes(), oneTexture + oneTexture / 2);
+    }
+    EXPECT_EQ(log.Count("b.png"), 1);
+    EXPECT_TRUE(log.Contains("MiB the textures may take"));
+    EXPECT_EQ(log.Count("huge.png"), 1);
+    EXPECT_TRUE(log.Contains("bytes can hold"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,45 +1,69 @@
 #include "platform/audio/ogg_vorbis_decoder.h"
 
-#include <climits>
+#include <vorbis/vorbisfile.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
 
 namespace engine {
 namespace {
-
-const char* VorbisErrorText(int code) {
-    switch (code) {
-        case VORBIS_outofmem: return "out of memory";
-        case VORBIS_feature_not_supported: return "uses an unsupported Vorbis feature";
-        case VORBIS_too_many_channels: return "too many channels";
-        case VORBIS_unexpected_eof: return "unexpected end of data (truncated?)";
-        case VORBIS_invalid_setup: return "invalid Vorbis setup header";
-        case VORBIS_invalid_stream: return "invalid Vorbis stream";
-        case VORBIS_missing_capture_pattern: return "no Ogg page found";
-        case VORBIS_invalid_stream_structure_version: return "unknown Ogg page version";
-        case VORBIS_continued_packet_flag_invalid: return "broken Ogg packet continuation";
-        case VORBIS_incorrect_stream_serial_number: return "mixed Ogg streams";
-        case VORBIS_invalid_first_page: return "invalid first Ogg page";
-        case VORBIS_bad_packet_type: return "unexpected Vorbis packet";
-        case VORBIS_cant_find_last_page: return "no last Ogg page";
-        case VORBIS_ogg_skeleton_not_supported: return "Ogg skeleton streams are not supported";
-        default: return "malformed stream";
-    }
-}
 
 bool Fail(std::string& error, std::string message) {
     error = std::move(message);
     return false;
 }
 
-// stb_vorbis decodes a cut-off file as a shorter stream, so the page structure is checked first:
-// whole pages back to back, the last one marked end-of-stream.
-bool CheckPages(std::span<const uint8_t> b, std::string& error) {
+const char* VorbisErrorText(long code) {
+    switch (code) {
+        case OV_EREAD: return "read error";
+        case OV_ENOTVORBIS: return "not a Vorbis stream";
+        case OV_EVERSION: return "unknown Vorbis version";
+        case OV_EBADHEADER: return "invalid Vorbis header";
+        case OV_EFAULT: return "decoder fault";
+        case OV_HOLE: return "corrupt or missing data in the stream";
+        case OV_EBADLINK: return "broken stream link";
+        case OV_EINVAL: return "invalid stream";
+        case OV_EIMPL: return "uses an unsupported Vorbis feature";
+        default: return "malformed stream";
+    }
+}
+
+// The Ogg page checksum: CRC-32 with polynomial 0x04c11db7, not reflected, computed over the
+// page with its checksum field taken as zero.
+const std::array<uint32_t, 256>& CrcTable() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    return table;
+}
+
+uint32_t PageCrc(std::span<const uint8_t> page) {
+    const auto& table = CrcTable();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
+    }
+    return crc;
+}
+
+// The decoder passes over damaged pages and decodes a cut-off file as a shorter stream, so the
+// page structure is checked first: whole pages with good checksums back to back, the last one
+// marked end-of-stream. Counts the packets, which bound how much audio the file can hold.
+bool CheckPages(std::span<const uint8_t> b, size_t& packets, std::string& error) {
     constexpr size_t kHeader = 27;  // up to and including the segment count
     constexpr uint8_t kEndOfStream = 0x04;
     size_t pos = 0;
     uint8_t lastFlags = 0;
+    packets = 0;
     while (pos < b.size()) {
         if (b.size() - pos < kHeader)
             return Fail(error, "truncated: Ogg page header at byte " + std::to_string(pos));
@@ -49,11 +73,21 @@ bool CheckPages(std::span<const uint8_t> b, std::string& error) {
         if (b.size() - pos - kHeader < segments)
             return Fail(error, "truncated: Ogg page at byte " + std::to_string(pos));
         size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += b[pos + kHeader + i];
+        for (size_t i = 0; i < segments; ++i) {
+            const uint8_t lacing = b[pos + kHeader + i];
+            body += lacing;
+            if (lacing < 255) ++packets;  // a lacing value under 255 ends a packet
+        }
         const size_t pageEnd = pos + kHeader + segments + body;
         if (pageEnd > b.size())
             return Fail(error, "truncated: Ogg page at byte " + std::to_string(pos) +
                                    " runs past the end of the file");
+        const std::span<const uint8_t> page = b.subspan(pos, pageEnd - pos);
+        const uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 |
+                                static_cast<uint32_t>(page[25]) << 24;
+        if (PageCrc(page) != stored)
+            return Fail(error, "damaged Ogg page at byte " + std::to_string(pos) +
+                                   " (checksum mismatch)");
         lastFlags = b[pos + 5];
         pos = pageEnd;
     }
@@ -62,52 +96,100 @@ bool CheckPages(std::span<const uint8_t> b, std::string& error) {
     return true;
 }
 
+// vorbisfile reads the stream from memory through these.
+struct MemoryStream {
+    std::span<const uint8_t> bytes;
+    size_t pos = 0;
+};
+
+size_t ReadMemory(void* ptr, size_t size, size_t count, void* source) {
+    auto& s = *static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (s.bytes.size() - s.pos) / size);
+    std::memcpy(ptr, s.bytes.data() + s.pos, n * size);
+    s.pos += n * size;
+    return n;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto& s = *static_cast<MemoryStream*>(source);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.pos);
+    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s.bytes.size());
+    else if (whence != SEEK_SET) return -1;
+    if (offset > static_cast<ogg_int64_t>(s.bytes.size()) - base || base + offset < 0) return -1;
+    s.pos = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
+
+// Closes the decoder on every path out.
+struct OpenFile {
+    OggVorbis_File vf{};
+    bool open = false;
+    ~OpenFile() {
+        if (open) ov_clear(&vf);
+    }
+};
+
 }  // namespace
 
 bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error) {
+    out.samples.clear();
     if (bytes.size() < 4 || bytes[0] != 'O' || bytes[1] != 'g' || bytes[2] != 'g' ||
         bytes[3] != 'S')
         return Fail(error, "not an Ogg file");
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return Fail(error, "file too large");
-    if (!CheckPages(bytes, error)) return false;
-    int code = 0;
-    stb_vorbis* v =
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
-    if (!v) return Fail(error, std::string("not a readable Vorbis stream: ") + VorbisErrorText(code));
+    size_t packets = 0;
+    if (!CheckPages(bytes, packets, error)) return false;
 
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.channels != 1 && info.channels != 2) {
-        stb_vorbis_close(v);
-        return Fail(error, std::to_string(info.channels) + " channels; only mono and stereo play");
-    }
-    if (info.sample_rate == 0) {
-        stb_vorbis_close(v);
-        return Fail(error, "sample rate 0");
-    }
-    // The granule position of the last page: what a complete stream decodes to.
-    const int64_t declared = stb_vorbis_stream_length_in_samples(v);
+    MemoryStream stream{bytes};
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    OpenFile file;
+    const int opened = ov_open_callbacks(&stream, &file.vf, nullptr, 0, callbacks);
+    if (opened < 0)
+        return Fail(error, std::string("not a readable Vorbis stream: ") + VorbisErrorText(opened));
+    file.open = true;
+    if (ov_streams(&file.vf) != 1) return Fail(error, "chained Vorbis streams are not supported");
 
-    out.channels = info.channels;
-    out.sampleRate = static_cast<int>(info.sample_rate);
-    out.samples.clear();
-    if (declared > 0) out.samples.reserve(static_cast<size_t>(declared) * info.channels);
-    short chunk[4096];
+    vorbis_info* info = ov_info(&file.vf, -1);
+    if (!info) return Fail(error, "no Vorbis stream information");
+    if (info->channels != 1 && info->channels != 2)
+        return Fail(error, std::to_string(info->channels) + " channels; only mono and stereo play");
+    if (info->rate <= 0 || info->rate > INT_MAX) return Fail(error, "sample rate " + std::to_string(info->rate));
+
+    // The granule position of the last page: what a complete stream decodes to. A packet yields
+    // at most half a long block, so a last page that declares more lies about the file.
+    const int64_t declared = ov_pcm_total(&file.vf, -1);
+    const int64_t longBlock = std::max(vorbis_info_blocksize(info, 1), 0);
+    const int64_t most = static_cast<int64_t>(packets) * (longBlock / 2);
+    if (declared > most)
+        return Fail(error, "the last Ogg page declares " + std::to_string(declared) +
+                               " sample frames, more than its " + std::to_string(packets) +
+                               " packets hold");
+
+    out.channels = info->channels;
+    out.sampleRate = static_cast<int>(info->rate);
+    if (declared > 0) out.samples.reserve(static_cast<size_t>(declared) * out.channels);
+    int16_t chunk[4096];
     for (;;) {
-        int frames = stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk,
-                                                              static_cast<int>(std::size(chunk)));
-        if (frames <= 0) break;
-        out.samples.insert(out.samples.end(), chunk, chunk + frames * info.channels);
+        int section = 0;
+        const long got = ov_read(&file.vf, reinterpret_cast<char*>(chunk), sizeof chunk, 0, 2, 1,
+                                 &section);
+        if (got == 0) break;
+        if (got < 0) return Fail(error, VorbisErrorText(got));
+        const size_t samples = static_cast<size_t>(got) / sizeof(int16_t);
+        if (static_cast<int64_t>(out.samples.size() + samples) > most * out.channels)
+            return Fail(error, "decodes to more sample frames than its packets hold");
+        out.samples.insert(out.samples.end(), chunk, chunk + samples);
     }
-    const int streamError = stb_vorbis_get_error(v);
-    stb_vorbis_close(v);
 
     const int64_t decoded = out.frames();
     if (decoded == 0) return Fail(error, "no sample frames");
     if (declared > 0 && decoded < declared)
         return Fail(error, "truncated: decoded " + std::to_string(decoded) + " of " +
                                std::to_string(declared) + " sample frames");
-    if (streamError != 0 && streamError != VORBIS_need_more_data && declared <= 0)
-        return Fail(error, VorbisErrorText(streamError));
     return true;
 }
 

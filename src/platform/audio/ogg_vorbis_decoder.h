@@ -1,4 +1,4 @@
-// ogg_vorbis_decoder.h — Ogg Vorbis to 16-bit PCM through stb_vorbis, mono or stereo.
+// ogg_vorbis_decoder.h — Ogg Vorbis to 16-bit PCM through libvorbis (vorbisfile), mono or stereo.
 #pragma once
 
 #include <cstdint>

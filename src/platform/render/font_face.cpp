@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 namespace engine {
 namespace {
 
-constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
+constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                                    0x201D, 0x2026, FontFace::kReplacement};
 constexpr int kAsciiCount = 95, kLatinCount = 96;
 constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks));
 
@@ -38,7 +40,27 @@ int FontFace::Slot(uint32_t cp) {
     if (cp >= 160 && cp < 256) return kAsciiCount + int(cp - 160);
     for (size_t k = 0; k < std::size(kExtraMarks); ++k)
         if (kExtraMarks[k] == cp) return kAsciiCount + kLatinCount + int(k);
-    return '?' - 32;
+    return kAsciiCount + kLatinCount + int(std::size(kExtraMarks)) - 1;  // the replacement
+}
+
+bool FontFace::InAtlas(uint32_t cp) {
+    return (cp >= 32 && cp < 127) || (cp >= 160 && cp < 256) ||
+           std::find(std::begin(kExtraMarks), std::end(kExtraMarks), cp) != std::end(kExtraMarks);
+}
+
+std::string FontFace::TextProblem(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t at = i;
+        const uint32_t cp = NextCodepoint(utf8, i);
+        if (cp == kReplacement && utf8.compare(at, 3, "\xEF\xBF\xBD") != 0)
+            return "invalid UTF-8 at byte " + std::to_string(at);
+        if (cp != '\n' && !InAtlas(cp)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
+            return std::string(hex) + " (byte " + std::to_string(at) + ") is not in the font's atlas";
+        }
+    }
+    return {};
 }
 
 float FontFace::Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const {
@@ -47,20 +69,30 @@ float FontFace::Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const {
 
 uint32_t FontFace::NextCodepoint(const std::string& s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-        ++i;
-        return '?';
+    const unsigned char b = byte(i++);
+    if (b < 0x80) return b;
+    // The lead byte gives the length and the range of the second byte, which rules out overlong
+    // forms, surrogates and code points past U+10FFFF.
+    int extra = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) extra = 1;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return kReplacement;  // a stray continuation byte or a lead byte never used
     }
-    for (int k = 1; k <= extra; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) {  // a lead byte cut short
-            ++i;
-            return '?';
-        }
-    uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-    i += extra + 1;
+    uint32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k, lo = 0x80, hi = 0xBF) {
+        // A sequence cut short is one replacement; the byte that cut it starts the next.
+        if (i >= s.size() || byte(i) < lo || byte(i) > hi) return kReplacement;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
     return cp;
 }
 

@@ -2,7 +2,7 @@
 // size into an atlas of coverage bytes, with the metrics and kerning that text layout needs. The
 // GL backends upload the atlases (the UI's per pixel size, the world's text one mipmapped); tests
 // lay text out without a GPU. The atlas holds printable ASCII, Latin-1 (the Spanish of the dialer
-// words) and the typographic quotes, dashes and ellipsis the notes use.
+// words), the typographic quotes, dashes and ellipsis the notes use, and the replacement character.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +29,19 @@ public:
     // The glyphs at `pixelHeight`, `padding` pixels apart (more for an atlas that is mipmapped,
     // so that its smaller levels do not bleed one glyph into the next).
     GlyphAtlas Bake(int pixelHeight, int padding = 1) const;
-    // The atlas slot of a code point ('?' for one the atlas lacks).
+    // What stands for a broken UTF-8 sequence and for a character the atlas lacks.
+    static constexpr uint32_t kReplacement = 0xFFFD;
+    // The atlas slot of a code point (the replacement's for one the atlas lacks).
     static int Slot(uint32_t codepoint);
+    static bool InAtlas(uint32_t codepoint);
+    // Empty when every character of `utf8` is valid UTF-8 in the atlas (line breaks aside);
+    // otherwise what the first one wrong is and where.
+    static std::string TextProblem(const std::string& utf8);
     // The kerning between two code points, in the atlas's pixels.
     float Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const;
-    // The code point that starts at byte `i` of UTF-8 text, moving `i` past it; '?' for a
-    // broken sequence, which moves `i` on by one byte.
+    // The code point that starts at byte `i` of UTF-8 text, moving `i` past it; kReplacement
+    // for a broken sequence (overlong, a surrogate, past U+10FFFF, cut short), which moves `i`
+    // past as much of it as was well formed.
     static uint32_t NextCodepoint(const std::string& utf8, size_t& i);
 
 private:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include <stb_image.h>
+#include "platform/render/image_file.h"
 
 #include "platform/core/log.h"
 
@@ -85,18 +85,28 @@ GLuint TextureCache::Get(const std::string& path) {
     if (path.empty()) return White();
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    int w = 0, h = 0, n = 0;
-    std::string full = assetsDir_ + "/" + path;
-    unsigned char* data = stbi_load(full.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        Log::Warning("texture '" + full + "' does not load: " + stbi_failure_reason());
+    const std::string full = assetsDir_ + "/" + path;
+    ImageFile image;
+    std::string error;
+    if (!image.Load(full, error)) {
+        Log::Warning(error);
         return textures_[path] = White();
     }
+    // The texels with their smaller levels.
+    const size_t bytes = size_t(image.width()) * size_t(image.height()) * 4 * 4 / 3;
+    if (bytes_ + bytes > budget_) {
+        Log::Warning("image '" + full + "' does not load: " + std::to_string(bytes >> 20) +
+                     " MiB more would pass the " + std::to_string(budget_ >> 20) +
+                     " MiB the textures may take");
+        return textures_[path] = White();
+    }
+    bytes_ += bytes;
+    const int w = image.width(), h = image.height();
+    const unsigned char* data = image.rgba().data();
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-    stbi_image_free(data);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

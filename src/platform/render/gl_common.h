@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
@@ -29,19 +30,25 @@ struct DrawCounter {
     }
 };
 
-// Images under assets/, loaded once with stb_image and kept for the renderer's life. A file that
-// does not load is reported once and drawn as plain white (the tint still shows).
+// Images under assets/, loaded once (ImageFile) and kept for the renderer's life, within a
+// budget of texture memory. A file that does not load, or would pass the budget, is reported
+// once and drawn as plain white (the tint still shows).
 class TextureCache {
 public:
-    explicit TextureCache(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    static constexpr size_t kDefaultBudget = size_t(512) << 20;
+
+    explicit TextureCache(std::string assetsDir, size_t budgetBytes = kDefaultBudget)
+        : assetsDir_(std::move(assetsDir)), budget_(budgetBytes) {}
     ~TextureCache();
     GLuint Get(const std::string& path);
     GLuint White();
+    size_t bytes() const { return bytes_; }  // the loaded textures' with their smaller levels
 
 private:
     std::string assetsDir_;
     std::unordered_map<std::string, GLuint> textures_;
     GLuint white_ = 0;
+    size_t budget_, bytes_ = 0;
 };
 
 }  // namespace engine::gl

@@ -18,6 +18,7 @@
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/text_layout.h"
+#include "platform/render/text_warnings.h"
 #include "platform/render/world_text.h"
 #include "platform/ui/touch_controls.h"
 
@@ -398,6 +399,7 @@ struct GlRenderer::Impl {
     size_t textCapacity = 0;  // vertices in textVbo
     std::vector<TextVertex> textVertices;
     TextLayout textLayout;
+    TextWarnings textWarnings;
     GLint duViewProj = -1;
     GLint ouViewProj = -1, ouViewport = -1, ouWidthScale = -1, ouAlpha = -1, ouKeep = -1;
     GLuint instanceBuffer = 0;
@@ -768,6 +770,7 @@ void GlRenderer::Impl::DrawTexts(const RenderPass& pass, const Matrix4& viewProj
     const gl::Font::Atlas& atlas = ui.font().AtlasFor(kWorldTextPixels, true);
     textVertices.clear();
     for (const TextInstance& t : pass.texts) {
+        textWarnings.Check("world text", t.text->gameObject().name(), t.text->text);
         textLayout.Lay(ui.font().face(), atlas, *t.text);
         if (textLayout.quads().empty()) continue;
         const Vector4 c = ShadeText(t);

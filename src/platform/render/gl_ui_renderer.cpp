@@ -88,23 +88,26 @@ void main() {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-Font::~Font() {
-    for (auto& a : atlases_) glDeleteTextures(1, &a->texture);
+Font::Font() {
+    atlases_.SetRelease([](Atlas& a) {
+        GLuint t = a.texture;
+        if (t) glDeleteTextures(1, &t);
+    });
 }
 
+Font::~Font() { atlases_.Clear(); }
+
 const Font::Atlas& Font::AtlasFor(int pixelHeight, bool mipmapped) {
-    pixelHeight = std::clamp(pixelHeight, 6, 256);
-    for (auto& a : atlases_)
-        if (a->pixelHeight == pixelHeight && a->mipmapped == mipmapped) return *a;
-    auto atlas = std::make_unique<Atlas>();
-    // A mipmapped atlas keeps its glyphs apart at its smaller levels too.
-    static_cast<GlyphAtlas&>(*atlas) = face_.Bake(pixelHeight, mipmapped ? 8 : 1);
-    atlas->mipmapped = mipmapped;
-    glGenTextures(1, &atlas->texture);
-    glBindTexture(GL_TEXTURE_2D, atlas->texture);
+    bool baked = false;
+    Atlas& atlas = atlases_.Get(face_, pixelHeight, mipmapped, baked);
+    if (!baked) return atlas;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    atlas.texture = texture;
+    glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlas->height, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, atlas->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, atlas.pixels.empty() ? nullptr : atlas.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (mipmapped) {
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -115,9 +118,8 @@ const Font::Atlas& Font::AtlasFor(int pixelHeight, bool mipmapped) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlas->pixels = {};  // on the GPU now
-    atlases_.push_back(std::move(atlas));
-    return *atlases_.back();
+    atlas.pixels = {};  // on the GPU now
+    return atlas;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,6 +327,7 @@ void UiRenderer::Flush() {
 
 void UiRenderer::End() {
     Flush();
+    font_.EndFrame();  // the frame's glyphs are drawn: unused atlas sizes may go now
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
@@ -359,6 +362,7 @@ void UiRenderer::DrawWidgetTree(GameObject& object, const Canvas& canvas, Vector
             if (img->texture.empty()) Fill(r, img->color);
             else Image(r, img->color, textures_->Get(img->texture));
         } else if (auto* label = dynamic_cast<Label*>(comp.get())) {
+            textWarnings_.Check("label", object.name(), label->text);
             Text(label->text, label->ScreenRect(screen), label->fontSize * scale, label->color,
                  label->alignment);
         }

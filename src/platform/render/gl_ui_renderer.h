@@ -11,6 +11,8 @@
 #include "platform/core/math.h"
 #include "platform/render/font_face.h"
 #include "platform/render/gl_common.h"
+#include "platform/render/glyph_atlas_cache.h"
+#include "platform/render/text_warnings.h"
 #include "platform/ui/label.h"
 #include "platform/ui/widget.h"
 
@@ -21,18 +23,20 @@ class TouchControls;
 
 namespace engine::gl {
 
-// The font's atlases as textures, each uploaded the first time a pixel size is drawn.
+// The font's atlases as textures, each uploaded the first time a pixel size is drawn and let go
+// when unused sizes pass the cache's budget.
 class Font {
 public:
+    Font();
     bool Load(const std::string& path, std::string& error) { return face_.Load(path, error); }
     bool loaded() const { return face_.loaded(); }
 
-    struct Atlas : GlyphAtlas {
-        GLuint texture = 0;
-        bool mipmapped = false;
-    };
-    // `mipmapped` for text in the world, seen from any distance; the UI's stays exact.
+    using Atlas = GlyphAtlasCache::Entry;
+    // `mipmapped` for text in the world, seen from any distance; the UI's stays exact. Valid
+    // until the next EndFrame().
     const Atlas& AtlasFor(int pixelHeight, bool mipmapped = false);
+    // Lets go of the atlases over the budget that this frame has not used.
+    void EndFrame() { atlases_.Trim(); }
     static int Slot(uint32_t codepoint) { return FontFace::Slot(codepoint); }
     float Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const {
         return face_.Kerning(atlas, a, b);
@@ -42,7 +46,7 @@ public:
 
 private:
     FontFace face_;
-    std::vector<std::unique_ptr<Atlas>> atlases_;
+    GlyphAtlasCache atlases_;
 };
 
 class UiRenderer {
@@ -82,6 +86,7 @@ private:
 
     TextureCache* textures_ = nullptr;
     Font font_;
+    TextWarnings textWarnings_;
     GLuint solidProgram_ = 0, texturedProgram_ = 0, circleProgram_ = 0, vao_ = 0, vbo_ = 0;
     GLint uSolidScreen_ = -1, uTexturedScreen_ = -1, uCircleScreen_ = -1, uTexture_ = -1;
     std::vector<Vertex> vertices_;

@@ -1,0 +1,116 @@
+// Image files: the header's size is checked before anything is decoded, so a few bytes cannot
+// ask for gigabytes; real images decode whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/render/image_file.h"
+
+namespace {
+
+using engine::ImageFile;
+
+void Put32be(std::vector<uint8_t>& b, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void PutChunk(std::vector<uint8_t>& b, const char* type, const std::vector<uint8_t>& data) {
+    Put32be(b, static_cast<uint32_t>(data.size()));
+    const size_t start = b.size();
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    Put32be(b, Crc32(b.data() + start, b.size() - start));
+}
+
+// A PNG whose header asks for width x height RGBA pixels, followed by a token of data.
+std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height, size_t dataBytes = 8) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    Put32be(ihdr, width);
+    Put32be(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    PutChunk(b, "IHDR", ihdr);
+    std::vector<uint8_t> idat = {0x78, 0x9c};  // a zlib header, then nothing that inflates
+    idat.resize(dataBytes, 0);
+    PutChunk(b, "IDAT", idat);
+    PutChunk(b, "IEND", {});
+    return b;
+}
+
+std::vector<uint8_t> GifHeader(uint16_t width, uint16_t height) {
+    std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
+    b.insert(b.end(), {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)});
+    b.insert(b.end(), {0, 0, 0, ';'});
+    return b;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(ImageFile, HeadersAskingForMoreThanTheCapOrTheFileCanHoldAreRefused) {
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* why;  // in the error
+    } cases[] = {
+        {"empty", {}, "empty"},
+        {"not an image", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "not an image"},
+        {"PNG one pixel too wide", PngHeader(8193, 1), "at most 8192 a side"},
+        {"PNG one pixel too tall", PngHeader(1, 8193), "at most 8192 a side"},
+        {"PNG 65535 a side", PngHeader(65535, 65535), "not an image"},  // stb refuses it too
+        {"PNG 2^31 wide", PngHeader(0x80000000u, 1), "not an image"},
+        {"PNG 8192 a side in 65 bytes", PngHeader(8192, 8192), "bytes can hold"},
+        {"PNG 3000 a side in 1 KiB", PngHeader(3000, 3000, 1024), "bytes can hold"},
+        {"GIF 65535 a side", GifHeader(65535, 65535), "at most 8192 a side"},
+        {"GIF 8000 a side in 17 bytes", GifHeader(8000, 8000), "bytes can hold"},
+        {"PNG small but with nothing to inflate", PngHeader(16, 16), "does not decode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageFile image;
+        std::string error;
+        EXPECT_FALSE(image.Decode(c.bytes, error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(image.width(), 0);
+        EXPECT_TRUE(image.rgba().empty());
+    }
+}
+
+TEST(ImageFile, ShippedImagesDecodeWholeAndFailuresNameTheFile) {
+    const std::string path = std::string(ABISMO_SOURCE_DIR) + "/assets/textures/notes/motto.png";
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 24u);
+    const auto be32 = [&](size_t at) {
+        return int(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+    };
+    ImageFile image;
+    std::string error;
+    ASSERT_TRUE(image.Load(path, error)) << error;
+    EXPECT_EQ(image.width(), be32(16));
+    EXPECT_EQ(image.height(), be32(20));
+    EXPECT_EQ(image.rgba().size(), size_t(image.width()) * size_t(image.height()) * 4);
+
+    const std::vector<uint8_t> half(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+    EXPECT_FALSE(image.Decode(half, error));
+    EXPECT_TRUE(image.rgba().empty());
+
+    EXPECT_FALSE(image.Load("/no/such/picture.png", error));
+    EXPECT_NE(error.find("/no/such/picture.png"), std::string::npos) << error;
+}
+
+}  // namespace
