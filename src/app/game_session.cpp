@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/core/scene_manager.h"
 
@@ -41,6 +42,12 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
         });
     }
 
+    // Whatever the first scene, its templates, sounds and pictures come from the assets folder.
+    if (!std::filesystem::is_directory(world.assetsDir())) {
+        std::fprintf(stderr, "abismo: %s: no such assets folder\n", world.assetsDir().c_str());
+        exitCode = 2;
+        return nullptr;
+    }
     std::string path;
     int buildIndex = -1;
     if (!options.sceneFile.empty()) {
@@ -48,8 +55,15 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     } else {
         buildIndex = options.scene.value_or(0);
         const auto& list = world.scenes().buildList;
-        if (buildIndex >= static_cast<int>(list.size())) {
-            std::fprintf(stderr, "abismo: no scene with build index %d\n", buildIndex);
+        if (list.empty() && !world.scenes().buildListError.empty()) {
+            // A missing assets folder or build list, not a missing scene.
+            std::fprintf(stderr, "abismo: %s\n", world.scenes().buildListError.c_str());
+            exitCode = 2;
+            return nullptr;
+        }
+        if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+            std::fprintf(stderr, "abismo: no scene with build index %d (the build list has %zu)\n",
+                         buildIndex, list.size());
             exitCode = 2;
             return nullptr;
         }

@@ -1,10 +1,21 @@
 #include "app/runner_options.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 
 namespace app {
+namespace {
+// The whole word must be the number, in the range of the type it lands in: "12x", "+3", " 4" and
+// a value that would wrap ("--scene 4294967296" as scene 0) are typos, not numbers.
+template <class T>
+bool ParseWhole(std::string_view word, T& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
 
 const char* RunnerUsage() {
     return "usage: abismo [--headless] [--scene N | --scene-file PATH] [--frames K] [--seed S]\n"
@@ -25,17 +36,18 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
             return true;
         };
         auto number = [&](auto& dst) {
+            using T = std::remove_reference_t<decltype(dst)>;
             std::string v;
             if (!value(v)) return false;
-            try {
-                size_t used = 0;
-                long long n = std::stoll(v, &used);
-                if (used != v.size() || n < 0) throw 0;
-                dst = static_cast<std::remove_reference_t<decltype(*&dst)>>(n);
-            } catch (...) {
-                error = std::string(a) + ": '" + v + "' is not a non-negative number";
+            T n{};
+            bool ok = ParseWhole(v, n);
+            if constexpr (std::is_signed_v<T>) ok = ok && n >= 0;
+            if (!ok) {
+                error = std::string(a) + ": '" + v + "' is not a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<T>::max());
                 return false;
             }
+            dst = n;
             return true;
         };
         if (a == "--headless") {
@@ -66,9 +78,8 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
         } else if (a == "--render-scale") {
             std::string v;
             if (!value(v)) return false;
-            char* end = nullptr;
-            float f = std::strtof(v.c_str(), &end);
-            if (end == v.c_str() || *end || !(f > 0 && f <= 1)) {
+            float f = 0;
+            if (!ParseWhole(v, f) || !(f > 0 && f <= 1)) {
                 error = "--render-scale: '" + v + "' is not a number in (0, 1]";
                 return false;
             }
@@ -83,8 +94,9 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
             std::string v;
             if (!value(v)) return false;
             int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 ||
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseWhole(std::string_view(v).substr(0, x), w) ||
+                !ParseWhole(std::string_view(v).substr(x + 1), h) || w < 160 || h < 120 ||
                 w > 8192 || h > 8192) {
                 error = "--window: '" + v + "' is not a size like 844x390";
                 return false;

@@ -2,6 +2,7 @@
 // a script plays the same in a window, whose frames come at the wall clock's pace, as headless.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,53 @@ TEST(FrameClock, TheDesktopStepsByTheWallClockUnlessAScriptTheBotOrAScreenshotRu
         options.autoplay = c.autoplay;
         app::FrameClock clock = app::FrameClock::ForDesktop(options, UnevenSeconds());
         for (float step : c.steps) EXPECT_NEAR(clock.Next(), step, 1e-6f);
+    }
+}
+
+// A session that cannot find its first scene says why: the assets folder or its build list, not
+// "no scene with build index 0" for a list that was never read.
+TEST(GameSession, AMissingOrBrokenBuildListIsReportedAsSuch) {
+    struct Case {
+        const char* what;
+        const char* buildList;  // scenes/build.json in the assets folder; null: no such file
+        bool folder;            // whether the assets folder exists at all
+        int scene;  // -1: a scene file instead
+        const char* error;  // the message, {root} standing for the assets folder
+    };
+    const Case cases[] = {
+        {"no folder", nullptr, false, 0, "abismo: {root}: no such assets folder\n"},
+        {"no folder, a scene file", nullptr, false, -1, "abismo: {root}: no such assets folder\n"},
+        {"no list", nullptr, true, 0, "abismo: {root}/scenes/build.json: no build list\n"},
+        {"not json", "{\"scenes\": [", true, 0, "abismo: {root}/scenes/build.json:"},
+        {"no array", R"({"scenes": "menu.json"})", true, 0,
+         "abismo: {root}/scenes/build.json: expected a \"scenes\" array\n"},
+        {"not a path", R"({"scenes": ["menu.json", 3]})", true, 0,
+         "abismo: {root}/scenes/build.json: scene entries are file paths\n"},
+        {"past the end", R"({"scenes": ["menu.json"]})", true, 1,
+         "abismo: no scene with build index 1 (the build list has 1)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFiles files;
+        const std::string root = (files.dir() / "assets").string();
+        if (c.folder) std::filesystem::create_directories(root + "/scenes");
+        if (c.buildList) files.Write("assets/scenes/build.json", c.buildList);
+        app::RunnerOptions options;
+        options.assetsDir = root;
+        if (c.scene >= 0)
+            options.scene = c.scene;
+        else
+            options.sceneFile = files.Write("room.json", R"({"objects": []})");
+        int exitCode = -1;
+        ::testing::internal::CaptureStderr();
+        auto session = app::GameSession::Start(options, /*headless=*/true, exitCode);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(session);
+        EXPECT_EQ(exitCode, 2);
+        std::string expected = c.error;
+        if (size_t at = expected.find("{root}"); at != std::string::npos)
+            expected.replace(at, 6, root);
+        EXPECT_EQ(printed.substr(0, expected.size()), expected) << printed;
     }
 }
 

@@ -206,6 +206,13 @@ TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
         {"10 move 1", "run.txt:1: move takes two numbers"},
         {"10 look a b", "run.txt:1: look takes two numbers"},
         {"10 move 1 2x", "run.txt:1: move takes two numbers"},
+        // Read as numbers by the library, but not positions or deltas
+        {"300 look nan 0", "run.txt:1: look takes two numbers"},
+        {"300 look 0 -nan", "run.txt:1: look takes two numbers"},
+        {"1 move inf 0", "run.txt:1: move takes two numbers"},
+        {"1 move 0 -infinity", "run.txt:1: move takes two numbers"},
+        {"1 tap 1e39 10", "run.txt:1: tap takes two numbers"},
+        {"1 tap 10 NAN", "run.txt:1: tap takes two numbers"},
     };
     for (const Case& c : cases) {
         engine::InputScript script;

@@ -67,29 +67,31 @@ int SceneManager::sceneCountInBuildSettings() {
 }
 
 bool SceneManager::LoadBuildList(World& world, std::string& error) {
-    std::string path = world.assetsDir() + "/scenes/build.json";
-    if (!std::filesystem::exists(path)) {
-        error = path + ": no build list";
+    auto& s = world.scenes();
+    s.buildList.clear();
+    s.buildListError.clear();
+    auto fail = [&](std::string why) {
+        s.buildListError = why;
+        error = std::move(why);
         return false;
-    }
+    };
+    if (!std::filesystem::is_directory(world.assetsDir()))
+        return fail(world.assetsDir() + ": no such assets folder");
+    std::string path = world.assetsDir() + "/scenes/build.json";
+    if (!std::filesystem::exists(path)) return fail(path + ": no build list");
+    std::vector<std::string> list;
     try {
         json j = SceneBuilder::ParseFile(path);
-        if (!j.contains("scenes") || !j["scenes"].is_array()) {
-            error = path + ": expected a \"scenes\" array";
-            return false;
-        }
-        world.scenes().buildList.clear();
+        if (!j.contains("scenes") || !j["scenes"].is_array())
+            return fail(path + ": expected a \"scenes\" array");
         for (const json& e : j["scenes"]) {
-            if (!e.is_string()) {
-                error = path + ": scene entries are file paths";
-                return false;
-            }
-            world.scenes().buildList.push_back(e.get<std::string>());
+            if (!e.is_string()) return fail(path + ": scene entries are file paths");
+            list.push_back(e.get<std::string>());
         }
     } catch (const SceneError& e) {
-        error = e.message;
-        return false;
+        return fail(e.message);
     }
+    s.buildList = std::move(list);  // all or nothing: half a list would shift the build indices
     return true;
 }
 

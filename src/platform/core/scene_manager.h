@@ -39,6 +39,7 @@ struct SceneLoadRecord {
 
 struct SceneManagerState {
     std::vector<std::string> buildList;  // scene files, relative to the assets folder
+    std::string buildListError;          // why the world started with no build list, or empty
     int activeIndex = -1;
     std::string activePath;
     std::string activeName;
@@ -64,7 +65,8 @@ public:
     static const std::string& activeSceneName();
     static int sceneCountInBuildSettings();
 
-    // Reads assets/scenes/build.json (a "scenes" array of files) into the world's build list.
+    // Reads assets/scenes/build.json (a "scenes" array of files) into the world's build list;
+    // on failure the list is empty and the reason is also kept in `buildListError`.
     static bool LoadBuildList(World& world, std::string& error);
     // Builds and switches to a scene file now (the runner's first scene); false with the error.
     static bool LoadSceneFileNow(World& world, const std::string& path, int buildIndex,

@@ -15,8 +15,9 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
     if (config_.assetsDir.empty()) config_.assetsDir = std::string(ABISMO_SOURCE_DIR) + "/assets";
     previous_ = gCurrent;
     gCurrent = this;
+    // Optional (tests may run without one); the front end reports `buildListError` when it needs it.
     std::string error;
-    SceneManager::LoadBuildList(*this, error);  // optional: tests may run without one
+    SceneManager::LoadBuildList(*this, error);
 }
 
 World::~World() {
