@@ -65,18 +65,55 @@ float AdController::NextRetryDelay(int& attempt) {
     return std::pow(2.0f, static_cast<float>(std::min(6, attempt)));
 }
 
+bool AdController::BeginLoad(LoadCycle& cycle, const std::string& unit) {
+    if (cycle.retryPending) return false;  // the retry loads the then-current unit
+    if (cycle.loading) {
+        cycle.askedAgain = cycle.askedAgain || unit != cycle.unit;
+        return false;
+    }
+    cycle.loading = true;
+    cycle.unit = unit;
+    cycle.askedAgain = false;
+    return true;
+}
+
+bool AdController::EndLoad(LoadCycle& cycle, const std::string& unit) {
+    if (!cycle.loading || unit != cycle.unit) return false;  // not the load that is out
+    cycle.loading = false;
+    bool again = cycle.askedAgain;
+    cycle.askedAgain = false;
+    return again;
+}
+
+void AdController::RetryAfterFailure(LoadCycle& cycle, int& attempt, const std::string& line,
+                                     void (AdController::*load)()) {
+    if (cycle.retryPending || cycle.loading) {
+        engine::Log::Info(line);  // one retry at a time; the one waiting (or the load out) goes on
+        return;
+    }
+    float delay = NextRetryDelay(attempt);
+    engine::Log::Info(line);
+    cycle.retryPending = true;
+    Invoke([this, &cycle, load] {
+        cycle.retryPending = false;
+        (this->*load)();
+    }, delay);
+}
+
 // --- interstitials -------------------------------------------------------------------------------
 
 void AdController::InitializeInterstitialAds() {
     auto& events = AdSdk::Get().interstitial;
-    events.loaded.Add(this, [this](const std::string&, const AdInfo&) {
+    events.loaded.Add(this, [this](const std::string& unit, const AdInfo&) {
         engine::Log::Info("Interstitial loaded");
         interstitialRetryAttempt = 0;
+        if (EndLoad(interstitialCycle_, unit)) LoadInterstitial();
     });
-    events.loadFailed.Add(this, [this](const std::string&, const AdError& error) {
-        float delay = NextRetryDelay(interstitialRetryAttempt);
-        engine::Log::Info("Interstitial failed to load with error code: " + Code(error));
-        Invoke([this] { LoadInterstitial(); }, delay);
+    events.loadFailed.Add(this, [this](const std::string& unit, const AdError& error) {
+        EndLoad(interstitialCycle_, unit);
+        RetryAfterFailure(interstitialCycle_, interstitialRetryAttempt,
+                          "Interstitial failed to load with error code: " + Code(error),
+                          &AdController::LoadInterstitial);
     });
     events.displayFailed.Add(this, [this](const std::string&, const AdError& error, const AdInfo&) {
         engine::Log::Info("Interstitial failed to display with error code: " + Code(error));
@@ -92,7 +129,9 @@ void AdController::InitializeInterstitialAds() {
     LoadInterstitial();
 }
 
-void AdController::LoadInterstitial() { AdSdk::Get().LoadInterstitial(_adUnitId); }
+void AdController::LoadInterstitial() {
+    if (BeginLoad(interstitialCycle_, _adUnitId)) AdSdk::Get().LoadInterstitial(_adUnitId);
+}
 
 void AdController::setMidInterAdUnitId(std::string adUnit) { _adUnitId = std::move(adUnit); }
 
@@ -107,14 +146,16 @@ void AdController::showinters() { AdSdk::Get().ShowInterstitial(defaultInterstit
 
 void AdController::InitializeRewardedAds() {
     auto& events = AdSdk::Get().rewarded;
-    events.loaded.Add(this, [this](const std::string&, const AdInfo&) {
+    events.loaded.Add(this, [this](const std::string& unit, const AdInfo&) {
         engine::Log::Info("Rewarded ad loaded");
         rewardedRetryAttempt = 0;
+        if (EndLoad(rewardedCycle_, unit)) LoadRewardedAd();
     });
-    events.loadFailed.Add(this, [this](const std::string&, const AdError& error) {
-        float delay = NextRetryDelay(rewardedRetryAttempt);
-        engine::Log::Info("Rewarded ad failed to load with error code: " + Code(error));
-        Invoke([this] { LoadRewardedAd(); }, delay);
+    events.loadFailed.Add(this, [this](const std::string& unit, const AdError& error) {
+        EndLoad(rewardedCycle_, unit);
+        RetryAfterFailure(rewardedCycle_, rewardedRetryAttempt,
+                          "Rewarded ad failed to load with error code: " + Code(error),
+                          &AdController::LoadRewardedAd);
     });
     events.displayFailed.Add(this, [this](const std::string&, const AdError& error, const AdInfo&) {
         engine::Log::Info("Rewarded ad failed to display with error code: " + Code(error));
@@ -139,7 +180,9 @@ void AdController::InitializeRewardedAds() {
     LoadRewardedAd();
 }
 
-void AdController::LoadRewardedAd() { AdSdk::Get().LoadRewardedAd(rewardedAdUnitId); }
+void AdController::LoadRewardedAd() {
+    if (BeginLoad(rewardedCycle_, rewardedAdUnitId)) AdSdk::Get().LoadRewardedAd(rewardedAdUnitId);
+}
 
 void AdController::showrewared() { AdSdk::Get().ShowRewardedAd(rewardedAdUnitId, "", ""); }
 
@@ -147,14 +190,16 @@ void AdController::showrewared() { AdSdk::Get().ShowRewardedAd(rewardedAdUnitId,
 
 void AdController::InitializeRewardedInterstitialAds() {
     auto& events = AdSdk::Get().rewardedInterstitial;
-    events.loaded.Add(this, [this](const std::string&, const AdInfo&) {
+    events.loaded.Add(this, [this](const std::string& unit, const AdInfo&) {
         engine::Log::Info("Rewarded interstitial ad loaded");
         rewardedInterstitialRetryAttempt = 0;
+        if (EndLoad(rewardedInterstitialCycle_, unit)) LoadRewardedInterstitialAd();
     });
-    events.loadFailed.Add(this, [this](const std::string&, const AdError& error) {
-        float delay = NextRetryDelay(rewardedInterstitialRetryAttempt);
-        engine::Log::Info("Rewarded interstitial ad failed to load with error code: " + Code(error));
-        Invoke([this] { LoadRewardedInterstitialAd(); }, delay);
+    events.loadFailed.Add(this, [this](const std::string& unit, const AdError& error) {
+        EndLoad(rewardedInterstitialCycle_, unit);
+        RetryAfterFailure(rewardedInterstitialCycle_, rewardedInterstitialRetryAttempt,
+                          "Rewarded interstitial ad failed to load with error code: " + Code(error),
+                          &AdController::LoadRewardedInterstitialAd);
     });
     events.displayFailed.Add(this, [this](const std::string&, const AdError& error, const AdInfo&) {
         engine::Log::Info("Rewarded interstitial ad failed to display with error code: " +
@@ -181,7 +226,8 @@ void AdController::InitializeRewardedInterstitialAds() {
 }
 
 void AdController::LoadRewardedInterstitialAd() {
-    AdSdk::Get().LoadRewardedInterstitialAd(rewardedInterstitialAdUnitId);
+    if (BeginLoad(rewardedInterstitialCycle_, rewardedInterstitialAdUnitId))
+        AdSdk::Get().LoadRewardedInterstitialAd(rewardedInterstitialAdUnitId);
 }
 
 void AdController::ShowRewardedInterstitialAd() {

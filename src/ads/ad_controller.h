@@ -68,6 +68,27 @@ private:
     // Adds one to `attempt` and returns the back-off delay: 2^min(6, attempt) seconds.
     static float NextRetryDelay(int& attempt);
 
+    // Where a full-screen format is in its load cycle. Loads are asked for far more often than
+    // they may go out (every placement sets the rewarded interstitials up again, a show with
+    // nothing ready reloads at once, the SDK may report its initialisation twice): one load is
+    // out at a time, and while a failed load's retry waits, the retry alone loads.
+    struct LoadCycle {
+        bool loading = false;       // a load is out for `unit`, its answer not in yet
+        std::string unit;
+        bool retryPending = false;  // a failed load's retry is waiting out its delay
+        bool askedAgain = false;    // a load was asked for while one was out
+    };
+    // Whether a load for `unit` may go out now; if so it counts as out.
+    static bool BeginLoad(LoadCycle& cycle, const std::string& unit);
+    // An answer for `unit`: ends the load that was out for it. True when a load was asked for
+    // meanwhile for another unit (the scheduler moved the interstitial unit), which should go
+    // out now.
+    static bool EndLoad(LoadCycle& cycle, const std::string& unit);
+    // A failed load: the back-off's retry of `load`, unless one already waits.
+    void RetryAfterFailure(LoadCycle& cycle, int& attempt, const std::string& line,
+                           void (AdController::*load)());
+    LoadCycle interstitialCycle_, rewardedCycle_, rewardedInterstitialCycle_;
+
     static engine::Ref<AdController> instance_;
     // The controller that drives the SDK, so a second one stays out.
     static engine::Ref<AdController> active_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "ads/ad_controller.h"
 #include "ads_fixture.h"
 #include "platform/core/game_object.h"
@@ -196,6 +199,76 @@ TEST(AdController, RewardedInterstitialShowsOnlyWhenReadyAndRepeatedSetUpsLogOnc
     f.world.StepSeconds(2.2f);
     EXPECT_EQ(f.log.Count("Rewarded interstitial ad failed to load"), 2);  // one retry, not three
     EXPECT_EQ(ads.rewardedInterstitialRetryAttempt, 2);
+}
+
+// A format that fails for ever keeps to its back-off however often something asks it to load
+// again: the scheduler setting the rewarded interstitials up at every placement, a show with
+// nothing ready that reloads at once, the SDK reporting its initialisation again. One load is out
+// at a time and one retry waits, so ten minutes bring the back-off's fourteen failures.
+TEST(AdController, ReloadsAskedForWhileARetryWaitsKeepToTheBackOff) {
+    struct Case {
+        const char* name;
+        const char* failure;                 // the failing format's load failure line
+        int AdController::*counter;
+        std::string AdController::*unit;     // made a unit that does not exist
+        std::function<void(AdsWorld&, AdController&)> again;  // every ten seconds
+    };
+    const Case cases[] = {
+        {"placements", "Rewarded interstitial ad failed to load",
+         &AdController::rewardedInterstitialRetryAttempt,
+         &AdController::rewardedInterstitialAdUnitId,
+         [](AdsWorld&, AdController& a) { a.InitializeRewardedInterstitialAds(); }},
+        {"interstitial shown unready", "Interstitial failed to load",
+         &AdController::interstitialRetryAttempt, &AdController::_adUnitId,
+         [](AdsWorld&, AdController& a) { a.showinters(); }},
+        {"rewarded shown unready", "Rewarded ad failed to load",
+         &AdController::rewardedRetryAttempt, &AdController::rewardedAdUnitId,
+         [](AdsWorld&, AdController& a) { a.showrewared(); }},
+        {"initialisation reported again", "Interstitial failed to load",
+         &AdController::interstitialRetryAttempt, &AdController::_adUnitId,
+         [](AdsWorld& f, AdController&) { f.network.InitializeSdk(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsWorld f;
+        f.network.config().loadLatency = 0;
+        AdController& ads = f.SpawnController();
+        ads.*c.unit = "ENTER_YOUR_AD_UNIT_ID";
+        f.world.StartScene();
+        for (int tenth = 1; tenth <= 6000; ++tenth) {
+            f.world.StepSeconds(0.1f);
+            if (tenth % 100 == 0) c.again(f, ads);
+        }
+        std::vector<double> failures = f.log.TimesOf(c.failure);
+        // 2, 4, 8, 16 and 32 seconds, then 64: failures 1 to 6 in the first 62 s, 8 more by 600 s.
+        EXPECT_EQ(failures.size(), 14u);
+        for (size_t i = 1; i < failures.size(); ++i)
+            EXPECT_NEAR(failures[i] - failures[i - 1], std::pow(2.0, std::min<double>(6, i)), 0.25)
+                << "failure " << i;
+        EXPECT_EQ(ads.*c.counter, 14);
+    }
+}
+
+// One interstitial load is out at a time, yet a reload asked for the scheduler's new unit while
+// the old unit's load is out is not lost: it goes out when that load answers.
+TEST(AdController, AReloadForANewUnitWaitsForTheLoadThatIsOut) {
+    AdsWorld f;
+    f.network.config().loadLatency = 5;
+    AdController& ads = f.SpawnController();
+    f.world.StartScene();
+    f.world.StepSeconds(1);
+    ASSERT_TRUE(f.network.IsLoading(AdFormat::Interstitial, test::kInterUnit));
+    ads._adUnitId = test::kOtherInterUnit;
+    ads.showinters();  // nothing ready for the default unit: the failure asks for a reload
+    f.world.StepFrames(2);
+    EXPECT_EQ(f.log.Count("Interstitial failed to display"), 1);
+    EXPECT_FALSE(f.network.IsLoading(AdFormat::Interstitial, test::kOtherInterUnit));
+    f.world.StepSeconds(5);
+    EXPECT_TRUE(f.network.IsInterstitialReady(test::kInterUnit));
+    EXPECT_TRUE(f.network.IsLoading(AdFormat::Interstitial, test::kOtherInterUnit));
+    f.world.StepSeconds(5);
+    EXPECT_TRUE(f.network.IsInterstitialReady(test::kOtherInterUnit));
+    EXPECT_EQ(f.log.Count("Interstitial loaded"), 2);
 }
 
 // Each format's load failure logs the code's name, or its number where it has none.

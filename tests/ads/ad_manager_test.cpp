@@ -141,6 +141,25 @@ TEST(AdManager, APausePostponesTheDueTimedAdByItsLength) {
     EXPECT_NEAR(f.world.time().unscaledTime - resumedAt, 8, 0.05);
 }
 
+// Every timed ad sets the rewarded interstitials up again; with the placeholder unit each load
+// fails, and over two hours of play the failures stay at the back-off's pace (one per 64 s once
+// it has grown) instead of one more retry for every placement.
+TEST(AdManager, TimedPlacementsLeaveAFailingFormatAtItsBackOffForHours) {
+    SchedulerFixture f(true, {20, 40});
+    f.ads.rewardedInterstitialAdUnitId = "ENTER_YOUR_REWARDED_INTERS_UNIT_ID";
+    const double start = f.world.time().time;
+    while (f.world.time().time - start < 2 * 3600) f.world.StepFrame(0.1f);  // of game time
+    std::vector<double> failures = f.log.TimesOf("Rewarded interstitial ad failed to load");
+    ASSERT_FALSE(failures.empty());
+    std::vector<int> perTenMinutes(12, 0);
+    for (double t : failures)
+        if (size_t w = size_t((t - start) / 600); w < perTenMinutes.size()) ++perTenMinutes[w];
+    EXPECT_LE(perTenMinutes[0], 14);
+    for (size_t w = 1; w < perTenMinutes.size(); ++w)
+        EXPECT_TRUE(perTenMinutes[w] >= 9 && perTenMinutes[w] <= 10)
+            << "minutes " << w * 10 << " to " << w * 10 + 10 << ": " << perTenMinutes[w];
+}
+
 TEST(AdManager, LevelPlacementsSetTheirUnitThenShowIt) {
     struct Case {
         void (AdManager::*placement)();
