@@ -322,6 +322,73 @@ TEST(SceneFileErrors, AFirstSceneThatDoesNotBuildEndsTheGameWithExitCode2) {
     }
 }
 
+// `levels` objects, each the only child of the one before: {"name": "N", "children": [...]}.
+std::string Nested(int levels, const std::string& innermost = R"({"name": "N"})") {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += innermost;
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
+std::string Scene(const std::string& object) { return R"({"objects": [)" + object + "]}"; }
+std::string Instance(const std::string& templatePath, const std::string& name = "Shelf") {
+    return R"({"name": ")" + name + R"(", "template": ")" + templatePath + R"("})";
+}
+
+// Nesting a build cannot finish (a template inside itself) or that would take the stack down:
+// one error naming where it happened and, for templates, the chain that led there.
+TEST(SceneFileErrors, NestingPastTheLimitsIsOneErrorNamingTheTemplateChain) {
+    TempFiles files;
+    std::string dir = files.dir().string() + "/";
+    std::string self = dir + "self.json", a = dir + "a.json", b = dir + "b.json";
+    files.Write("self.json", R"({"name": "Box", "children": [)" + Instance(self, "Inner") + "]}");
+    files.Write("a.json", R"({"name": "A", "children": [)" + Instance(b, "ToB") + "]}");
+    files.Write("b.json", R"({"name": "B", "children": [)" + Instance(dir + "./a.json", "ToA") + "]}");
+    files.Write("rooted.json", Instance(dir + "rooted.json", "Again"));  // its own root
+    // t0 includes t1 ... includes t16: 17 templates, one more than may nest.
+    for (int i = 0; i <= 16; ++i)
+        files.Write("t" + std::to_string(i) + ".json",
+                    i < 16 ? Instance(dir + "t" + std::to_string(i + 1) + ".json", "T")
+                           : std::string(R"({"name": "Last"})"));
+    files.Write("tall.json", Nested(100));
+    struct StructureCase {
+        const char* name;
+        std::string scene;
+        std::vector<std::string> mentions;
+    };
+    std::vector<StructureCase> cases = {
+        {"children 10,000 deep", Scene(Nested(10000)),
+         {"object 'N/N/N", "field 'children'", "objects nest deeper than 256 levels"}},
+        {"one level past the limit", Scene(Nested(257)), {"objects nest deeper than 256 levels"}},
+        {"a template instance taking objects past the limit",
+         Scene(Nested(158, Instance(dir + "tall.json", "Tall"))),
+         {"tall.json", "objects nest deeper than 256 levels"}},
+        {"a template including itself", Scene(Instance(self)),
+         {"object 'Shelf'", "field 'template'", "object 'Box/Inner'", "includes itself",
+          self + " -> " + self}},
+        {"a template including itself through another", Scene(Instance(a)),
+         {"object 'Shelf'", "object 'A/ToB'", "object 'B/ToA'", "includes itself",
+          a + " -> " + b + " -> " + a}},
+        {"a template that is its own root", Scene(Instance(dir + "rooted.json")),
+         {"includes itself", dir + "rooted.json -> " + dir + "rooted.json"}},
+        {"templates 17 deep", Scene(Instance(dir + "t0.json")),
+         {"templates nest deeper than 16", dir + "t0.json -> " + dir + "t1.json -> ",
+          dir + "t15.json -> " + dir + "t16.json"}},
+    };
+    for (const StructureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::HeadlessWorld world;
+        std::string path = files.Write("scene.json", c.scene);
+        std::string error;
+        EXPECT_FALSE(engine::SceneManager::LoadSceneFileNow(world, path, 0, error));
+        EXPECT_EQ(error.find(path), 0u) << error;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' missing from: " << error;
+        EXPECT_TRUE(world.roots().empty());
+    }
+}
+
 }  // namespace
 
 ENGINE_REGISTER_TYPE(ErrProbe)

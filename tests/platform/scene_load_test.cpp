@@ -56,9 +56,11 @@ class ToyPart : public engine::Component {
 public:
     int value = 0;
     engine::Ref<engine::GameObject> target;
+    std::shared_ptr<engine::Template> copy;  // a template to make copies of later
     static void Reflect(engine::TypeBuilder<ToyPart>& type) {
         type.Field("value", &ToyPart::value);
         type.Field("target", &ToyPart::target);
+        type.Field("copy", &ToyPart::copy);
     }
 };
 
@@ -278,6 +280,122 @@ TEST(Templates, SceneInstancesTakeOverridesAndCanBeReferencedByTheirNewName) {
     EXPECT_EQ(Part(*world.Find("Shelf")).target.Get(), world.Find("Toy 2/Horn"));
     EXPECT_EQ(toy2.transform().position(), engine::Vector3(5, 0, 0));
     EXPECT_EQ(toy1.transform().position(), engine::Vector3(9, 9, 9)) << "the template's own pose";
+}
+
+TEST_F(SceneLoads, RootsKeepTheirOrderAsTheyComeAndGo) {
+    std::string path = files.Write("roots.json", R"({"objects": [
+        {"name": "Lamp"},
+        {"name": "Lamp", "children": [{"name": "Bulb"}]},
+        {"name": "Shelf", "components": [{"type": "ToyPart", "target": "Lamp/Bulb"}]},
+        {"name": "Desk"}
+    ]})");
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, path, 0, error)) << error;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (engine::GameObject* r : world.roots()) out.push_back(r->name());
+        return out;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"Lamp", "Lamp", "Shelf", "Desk"}));
+    engine::GameObject* firstLamp = world.roots()[0];
+    engine::GameObject* bulb = &world.roots()[1]->transform().Find("Bulb")->gameObject();
+    engine::GameObject* shelf = world.Find("Shelf");
+    engine::GameObject* desk = world.Find("Desk");
+    EXPECT_EQ(Part(*shelf).target.Get(), bulb) << "the first root of that name holding the path";
+    EXPECT_EQ(world.Find("Lamp/Bulb"), bulb);
+
+    world.Destroy(*firstLamp);
+    shelf->transform().SetParent(&desk->transform());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Lamp", "Desk"}));
+    bulb->transform().SetParent(nullptr);
+    shelf->transform().SetParent(nullptr);
+    engine::GameObject& made = world.CreateObject("Made");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Lamp", "Desk", "Bulb", "Shelf", "Made"}));
+    world.StepFrame();
+    world.Destroy(*world.Find("Lamp"));
+    bulb->transform().SetParent(&made.transform());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Desk", "Shelf", "Made"}));
+    EXPECT_EQ(world.Find("Lamp"), nullptr);
+    EXPECT_EQ(world.Find("Made/Bulb"), bulb);
+    EXPECT_EQ(world.Find("Shelf"), shelf);
+}
+
+// `levels` objects, each the only child of the one before; the innermost is `innermost`.
+std::string Nested(int levels, const std::string& innermost) {
+    std::string text;
+    for (int i = 1; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += innermost;
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return text;
+}
+
+int Depth(const engine::GameObject& go) {
+    int depth = 0;
+    for (const engine::Transform* t = go.transform().parent(); t; t = t->parent()) ++depth;
+    return depth;
+}
+
+TEST(Templates, NestingUpToTheLimitsLoads) {
+    TempFiles files;
+    engine::testing::HeadlessWorld world;
+    std::string dir = files.dir().string() + "/";
+    auto instance = [&](const std::string& file, const std::string& name) {
+        return R"({"name": ")" + name + R"(", "template": ")" + dir + file + R"("})";
+    };
+    // 156 levels of the scene, then a template of 100 levels: 256 in all.
+    files.Write("tall.json", Nested(100, R"({"name": "Top"})"));
+    // t1 includes t2 ... includes t16: templates 16 deep.
+    for (int i = 1; i <= 16; ++i)
+        files.Write("t" + std::to_string(i) + ".json",
+                    i < 16 ? R"({"name": "T", "children": [)" +
+                                 instance("t" + std::to_string(i + 1) + ".json", i < 15 ? "T" : "Last") + "]}"
+                           : std::string(R"({"name": "Last"})"));
+    std::string path = files.Write("deep.json", R"({"objects": [)" +
+                                                    Nested(157, instance("tall.json", "Tall")) +
+                                                    ", " + instance("t1.json", "Stack") + "]}");
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, path, 0, error)) << error;
+    ASSERT_EQ(world.roots().size(), 2u);
+    engine::GameObject* top = world.roots()[0];
+    while (top->transform().childCount() > 0) top = &top->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(top->name(), "Top");
+    EXPECT_EQ(Depth(*top), 255);
+    engine::GameObject* last = world.roots()[1];
+    while (last->transform().childCount() > 0) last = &last->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(last->name(), "Last");
+    EXPECT_EQ(Depth(*last), 15);
+}
+
+TEST(Templates, ATemplateMayHoldItsOwnTemplateToCopyLater) {
+    TempFiles files;
+    engine::testing::HeadlessWorld world;
+    world.StartScene();
+    std::string dir = files.dir().string() + "/";
+    // A breeder holds itself; a nest holds a breeder among its objects, and the breeder's
+    // template holds the nest.
+    std::string breederPath = files.Write(
+        "breeder.json",
+        R"({"name": "Breeder", "components": [{"type": "ToyPart", "copy": ")" + dir +
+            R"(breeder.json"}]})");
+    std::string nestPath = files.Write(
+        "nest.json", R"({"name": "Nest", "children": [{"template": ")" + dir + R"(egg.json"}]})");
+    files.Write("egg.json", R"({"name": "Egg", "components": [{"type": "ToyPart", "copy": ")" +
+                                nestPath + R"("}]})");
+    std::string error;
+    auto breeder = engine::AssetTraits<engine::Template>::Load(breederPath, error);
+    ASSERT_TRUE(breeder) << error;
+    engine::GameObject* a = world.Instantiate(*breeder, {0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(Part(*a).copy, breeder);
+    engine::GameObject* b = world.Instantiate(*Part(*a).copy, {1, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(Part(*b).copy, breeder);
+
+    auto nest = engine::AssetTraits<engine::Template>::Load(nestPath, error);
+    ASSERT_TRUE(nest) << error;
+    engine::GameObject* n = world.Instantiate(*nest, {0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(Part(n->transform().GetChild(0)->gameObject()).copy, nest);
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool inScene_ = false;  // false while a scene load is still building it
+    // The world's bookkeeping: where this object sits in its list of owned objects and in its
+    // list of roots (npos: not there), so adding and removing it never searches the lists.
+    size_t ownedIndex_ = static_cast<size_t>(-1);
+    size_t rootIndex_ = static_cast<size_t>(-1);
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     friend class World;

@@ -1,8 +1,11 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -10,7 +13,21 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxTemplateDepth = 16;
+// Scene content is built recursively, so both kinds of nesting are bounded: a file past these
+// limits is refused with an error rather than taking the stack down.
+constexpr size_t kMaxTemplateDepth = 16;  // templates inside templates (and template loads)
+constexpr int kMaxObjectDepth = 256;      // objects inside objects, across template instances
+
+// "a.json -> b.json -> a.json", for messages about templates inside templates.
+std::string ChainText(const std::vector<std::string>& chain, const std::string& last) {
+    std::string text;
+    for (const std::string& p : chain) text += p + " -> ";
+    return text + last;
+}
+
+std::string NormalPath(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
 
 std::string ReadText(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
@@ -28,14 +45,13 @@ public:
     struct Deferred {
         std::string path;
         GameObject* from;
-        std::vector<GameObject*>* scope;
         std::function<void(GameObject*)> assign;
         std::string where;
     };
 
     void DeferObjectRef(const std::string& path,
                         std::function<void(GameObject*)> assign) override {
-        deferred_.push_back({path, current, scope, std::move(assign), Where()});
+        deferred_.push_back({path, current, std::move(assign), Where()});
     }
     std::string AssetPath(const std::string& relative) const override {
         if (!relative.empty() && relative[0] == '/') return relative;
@@ -63,9 +79,9 @@ public:
             return at;
         }
         size_t slash = p.find('/');
-        std::string_view rootName = p.substr(0, slash);
-        for (GameObject* r : *d.scope) {
-            if (r->name() != rootName) continue;
+        auto named = rootsByName_.find(p.substr(0, slash));
+        if (named == rootsByName_.end()) return nullptr;
+        for (GameObject* r : named->second) {  // roots sharing a name: in scene order
             if (slash == std::string_view::npos) return r;
             if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
         }
@@ -73,21 +89,35 @@ public:
     }
 
     void ResolveAll() {
+        // One index of the roots by name, not a walk over every root for every reference.
+        if (scope)
+            for (GameObject* r : *scope) rootsByName_[r->name()].push_back(r);
         for (const Deferred& d : deferred_) {
             GameObject* go = Resolve(d);
             if (!go) throw SceneError{d.where + ": dangling reference '" + d.path + "'"};
             d.assign(go);
         }
         deferred_.clear();
+        rootsByName_.clear();
     }
+
+    std::unordered_map<std::string_view, std::vector<GameObject*>> rootsByName_;
 
     World& world_;
     GameObject* current = nullptr;
     std::vector<GameObject*>* scope = nullptr;
     std::vector<std::unique_ptr<GameObject>> built;
     std::vector<Deferred> deferred_;
-    int templateDepth = 0;
+    // The templates whose objects enclose the one being built, outermost first (normalised
+    // full paths), and how many ancestors that object has in the finished tree.
+    std::vector<std::string> chain;
+    int depth = 0;
 };
+
+std::shared_ptr<Template> LoadTemplate(World& world, const std::string& fullPath,
+                                       const std::vector<std::string>& chain, int depth,
+                                       std::string& error);
+void BuildTemplateInto(BuildContext& ctx, const Template& source);
 
 void ReadComponentFields(const TypeInfo& type, Component& c, const json& desc, BuildContext& ctx,
                          bool skipType) {
@@ -220,24 +250,35 @@ void ApplyOverrides(const json& list, GameObject& root, BuildContext& ctx) {
 }
 
 GameObject* BuildFromTemplate(const json& desc, Transform* parent, BuildContext& ctx) {
+    std::string parentPath = ctx.objectPath;
+    ctx.objectPath = (parentPath.empty() ? "" : parentPath + "/") +
+                     (desc.contains("name") && desc["name"].is_string()
+                          ? desc["name"].get<std::string>()
+                          : "?");
     ctx.field = "template";
     if (!desc["template"].is_string()) ctx.Fail("expected a template path");
     std::string rel = desc["template"].get<std::string>();
+    std::string full = NormalPath(ctx.AssetPath(rel));
+    // Checked before loading it: loading builds it, and a template inside itself never ends.
+    if (std::find(ctx.chain.begin(), ctx.chain.end(), full) != ctx.chain.end())
+        ctx.Fail("template '" + rel + "' includes itself: " + ChainText(ctx.chain, full));
+    if (ctx.chain.size() >= kMaxTemplateDepth)
+        ctx.Fail("templates nest deeper than " + std::to_string(kMaxTemplateDepth) + ": " +
+                 ChainText(ctx.chain, full));
+    std::vector<std::string> chain = ctx.chain;
+    chain.push_back(full);
     std::string err;
-    std::shared_ptr<Template> t = AssetTraits<Template>::Load(ctx.AssetPath(rel), err);
+    std::shared_ptr<Template> t = LoadTemplate(ctx.world_, full, chain, ctx.depth, err);
     if (!t) ctx.Fail("cannot load template '" + rel + "': " + err);
-    if (++ctx.templateDepth > kMaxTemplateDepth) ctx.Fail("templates nest too deep (a cycle?)");
 
     // The template's own references resolve inside the template.
-    std::vector<GameObject*> templateScope;
     BuildContext inner(ctx.world_, t->path);
-    inner.templateDepth = ctx.templateDepth;
-    inner.scope = &templateScope;
-    GameObject* root = BuildObject(t->root, nullptr, inner);
-    templateScope.push_back(root);
-    inner.ResolveAll();
+    inner.chain = std::move(chain);
+    inner.depth = ctx.depth;
+    BuildTemplateInto(inner, *t);
+    GameObject* root = inner.built.front().get();
     for (auto& o : inner.built) ctx.built.push_back(std::move(o));
-    --ctx.templateDepth;
+    ctx.objectPath = parentPath;
 
     if (parent) root->transform().SetParent(parent, false);
     std::string savedPath = ctx.objectPath;
@@ -257,7 +298,9 @@ GameObject* BuildFromTemplate(const json& desc, Transform* parent, BuildContext&
     if (desc.contains("children")) {
         ctx.field = "children";
         if (!desc["children"].is_array()) ctx.Fail("expected an array");
+        ++ctx.depth;
         for (const json& child : desc["children"]) BuildObject(child, &root->transform(), ctx);
+        --ctx.depth;
     }
     ctx.objectPath = savedPath;
     ctx.current = savedCurrent;
@@ -269,6 +312,10 @@ GameObject* BuildObject(const json& desc, Transform* parent, BuildContext& ctx) 
     ctx.component.clear();
     ctx.field.clear();
     if (!desc.is_object()) ctx.Fail("expected an object description");
+    if (ctx.depth >= kMaxObjectDepth) {
+        ctx.field = "children";
+        ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
     static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
                                   "scale", "persistent", "components", "children", "template",
                                   "set"};
@@ -314,7 +361,9 @@ GameObject* BuildObject(const json& desc, Transform* parent, BuildContext& ctx) 
         ctx.field = "children";
         if (!desc["children"].is_array()) ctx.Fail("expected an array");
         ctx.field.clear();
+        ++ctx.depth;
         for (const json& child : desc["children"]) BuildObject(child, &go->transform(), ctx);
+        --ctx.depth;
     }
     ctx.current = savedCurrent;
     ctx.objectPath = parentPath;
@@ -390,6 +439,74 @@ std::map<std::string, std::shared_ptr<Template>>& TemplateCache() {
     return cache;
 }
 
+// Templates being loaded (parsed, their test build under way), by normalised full path.
+std::map<std::string, std::shared_ptr<Template>>& TemplatesLoading() {
+    static std::map<std::string, std::shared_ptr<Template>> loading;
+    return loading;
+}
+
+// Builds a template's objects into `ctx`, its root first; `ctx.chain` ends with the template.
+void BuildTemplateInto(BuildContext& ctx, const Template& source) {
+    std::vector<GameObject*> scope;
+    ctx.scope = &scope;
+    size_t first = ctx.built.size();
+    GameObject* root = BuildObject(source.root, nullptr, ctx);
+    scope.push_back(root);
+    ctx.ResolveAll();
+    ctx.scope = nullptr;
+    // The root first: callers treat it as the instance.
+    for (size_t i = first; i < ctx.built.size(); ++i)
+        if (ctx.built[i].get() == root) std::swap(ctx.built[first], ctx.built[i]);
+}
+
+// Loads a template once, building it as a test so that a broken template fails the file that
+// names it. `chain` and `depth` say where its objects are going (templates enclosing them,
+// ancestors above them), so the test build meets the same limits as the real one.
+std::shared_ptr<Template> LoadTemplate(World& world, const std::string& fullPath,
+                                       const std::vector<std::string>& chain, int depth,
+                                       std::string& error) {
+    std::string key = NormalPath(fullPath);
+    auto& cache = TemplateCache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto& loading = TemplatesLoading();
+    // Named again while its own load is under way, by a field (a template holding its own
+    // template, to make copies of itself later) or by the objects of a template that such a
+    // field names: it gets the one being loaded. Its objects inside its own objects are refused
+    // by the chain check before they get here, so this cannot go round for ever.
+    if (auto it = loading.find(key); it != loading.end()) return it->second;
+    if (loading.size() >= kMaxTemplateDepth) {
+        error = "template loads nest deeper than " + std::to_string(kMaxTemplateDepth) + ": " +
+                ChainText(chain, key);
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>();
+    t->path = fullPath;
+    try {
+        t->root = SceneBuilder::ParseFile(fullPath);
+    } catch (const SceneError& e) {
+        error = e.message;
+        return nullptr;
+    }
+    struct Loading {  // leaves the list however the test build ends
+        std::map<std::string, std::shared_ptr<Template>>& list;
+        std::string key;
+        ~Loading() { list.erase(key); }
+    } mark{loading, key};
+    loading.emplace(key, t);
+    try {
+        BuildContext ctx(world, fullPath);
+        ctx.chain = chain;
+        if (ctx.chain.empty() || ctx.chain.back() != key) ctx.chain.push_back(key);
+        ctx.depth = depth;
+        BuildTemplateInto(ctx, *t);
+    } catch (const SceneError& e) {
+        error = e.message;
+        return nullptr;
+    }
+    cache[key] = t;
+    return t;
+}
+
 }  // namespace
 
 json SceneBuilder::ParseFile(const std::string& path) {
@@ -453,33 +570,15 @@ std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildFile(World& world,
 std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildTemplate(World& world,
                                                                      const Template& source) {
     BuildContext ctx(world, source.path);
-    std::vector<GameObject*> scope;
-    ctx.scope = &scope;
-    GameObject* root = BuildObject(source.root, nullptr, ctx);
-    scope.push_back(root);
-    ctx.ResolveAll();
-    // The root first: callers treat element 0 as the instance.
-    for (size_t i = 0; i < ctx.built.size(); ++i)
-        if (ctx.built[i].get() == root) std::swap(ctx.built[0], ctx.built[i]);
+    ctx.chain = {NormalPath(source.path)};
+    BuildTemplateInto(ctx, source);
     return std::move(ctx.built);
 }
 
 std::shared_ptr<Template> AssetTraits<Template>::Load(const std::string& fullPath,
                                                       std::string& error) {
-    auto& cache = TemplateCache();
-    if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
-    auto t = std::make_shared<Template>();
-    t->path = fullPath;
-    try {
-        t->root = SceneBuilder::ParseFile(fullPath);
-        // Build it once now, so a broken template fails the scene that names it.
-        SceneBuilder::BuildTemplate(World::Current(), *t);
-    } catch (const SceneError& e) {
-        error = e.message;
-        return nullptr;
-    }
-    cache[fullPath] = t;
-    return t;
+    // A template named by a field is made as a root of its own later (a copy at run time).
+    return LoadTemplate(World::Current(), fullPath, {}, 0, error);
 }
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 // Fields are set by name through the class database; references are paths from the scene root
 // ("Player/Head") or relative to the object being read ("./Head", "../Door", "."). Building is
 // all-or-nothing: any fault throws one SceneError naming the file, the object path and the field,
-// and nothing built so far reaches the world.
+// and nothing built so far reaches the world. Objects nest at most 256 levels deep (counted
+// through template instances) and templates at most 16; a template whose objects include that
+// template again, directly or through others, is refused with the chain of templates named.
 #pragma once
 
 #include <memory>

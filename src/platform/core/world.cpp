@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
@@ -24,7 +25,7 @@ World::~World() {
     World* saved = gCurrent;
     gCurrent = this;
     scenes_.pending.reset();
-    for (GameObject* root : std::vector<GameObject*>(roots_)) Destroy(*root);
+    for (GameObject* root : std::vector<GameObject*>(roots())) Destroy(*root);
     ReleaseDestroyed();
     owned_.clear();
     facilityOrder_.clear();
@@ -44,7 +45,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& go = *object;
     go.inScene_ = true;
-    owned_.push_back(std::move(object));
+    Own(std::move(object));
     if (parent) {
         go.transform_.parent_ = parent;
         parent->children_.push_back(&go.transform_);
@@ -55,19 +56,40 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
-void World::AddRoot(GameObject& object) {
-    if (std::find(roots_.begin(), roots_.end(), &object) == roots_.end())
-        roots_.push_back(&object);
+void World::Own(std::unique_ptr<GameObject> object) {
+    object->ownedIndex_ = owned_.size();
+    owned_.push_back(std::move(object));
 }
+
+void World::AddRoot(GameObject& object) {
+    if (object.rootIndex_ != static_cast<size_t>(-1)) return;
+    object.rootIndex_ = roots_.size();
+    roots_.push_back(&object);
+}
+
 void World::RemoveRoot(GameObject& object) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+    if (object.rootIndex_ == static_cast<size_t>(-1)) return;
+    roots_[object.rootIndex_] = nullptr;
+    object.rootIndex_ = static_cast<size_t>(-1);
+    ++rootHoles_;
+}
+
+void World::CompactRoots() const {
+    size_t keep = 0;
+    for (GameObject* r : roots_)
+        if (r) {
+            r->rootIndex_ = keep;
+            roots_[keep++] = r;
+        }
+    roots_.resize(keep);
+    rootHoles_ = 0;
 }
 
 GameObject* World::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     for (GameObject* r : roots_) {
-        if (r->name() != rootName) continue;
+        if (!r || r->name() != rootName) continue;
         if (slash == std::string_view::npos) return r;
         if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
     }
@@ -138,19 +160,19 @@ void World::OnEnabledChanged(Component& c) {
 
 void World::AdoptScene(std::vector<std::unique_ptr<GameObject>> objects) {
     std::vector<GameObject*> added;
+    std::unordered_set<const GameObject*> batch;
+    for (auto& o : objects) batch.insert(o.get());
     for (auto& o : objects) {
         GameObject* go = o.get();
         go->inScene_ = true;
         added.push_back(go);
-        owned_.push_back(std::move(o));
+        Own(std::move(o));
         if (!go->transform_.parent_) AddRoot(*go);
     }
     // Every Awake (and its OnEnable) first, by execution order then creation order.
     std::vector<Component*> wake;
     for (GameObject* go : added) {
-        if (go->transform_.parent_ && go->transform_.parent_->gameObject().inScene_ &&
-            std::find(added.begin(), added.end(), &go->transform_.parent_->gameObject()) !=
-                added.end())
+        if (go->transform_.parent_ && batch.count(&go->transform_.parent_->gameObject()))
             continue;  // reached through its root
         if (go->activeInHierarchy_) CollectActive(*go, wake);
     }
@@ -163,7 +185,7 @@ void World::AdoptScene(std::vector<std::unique_ptr<GameObject>> objects) {
 
 void World::UnloadScene() {
     for (Facility* f : facilityOrder_) f->BeforeSceneUnload();
-    for (GameObject* root : std::vector<GameObject*>(roots_))
+    for (GameObject* root : std::vector<GameObject*>(roots()))
         if (!root->persistent_) Destroy(*root);
 }
 
@@ -222,13 +244,15 @@ void World::Destroy(GameObject& object) {
             subtree.push_back(&c->gameObject());
     for (GameObject* go : subtree) {
         go->inScene_ = false;
-        for (auto it = owned_.begin(); it != owned_.end(); ++it)
-            if (it->get() == go) {
-                deadObjects_.push_back(std::move(*it));
-                *it = std::move(owned_.back());
-                owned_.pop_back();
-                break;
-            }
+        size_t i = go->ownedIndex_;
+        if (i >= owned_.size() || owned_[i].get() != go) continue;
+        deadObjects_.push_back(std::move(owned_[i]));
+        if (i + 1 != owned_.size()) {
+            owned_[i] = std::move(owned_.back());
+            owned_[i]->ownedIndex_ = i;
+        }
+        owned_.pop_back();
+        go->ownedIndex_ = static_cast<size_t>(-1);
     }
 }
 

@@ -70,7 +70,10 @@ public:
     // Keeps a root object (and its subtree) alive across scene loads.
     void DontDestroyOnLoad(GameObject& object);
 
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& roots() const {
+        if (rootHoles_) CompactRoots();
+        return roots_;
+    }
     GameObject* Find(std::string_view path) const;  // "Root/Child"
     template <class T>
     T* FindFirstObjectByType() const;
@@ -156,6 +159,8 @@ private:
     void CollectActive(GameObject& object, std::vector<Component*>& out);
     void AddRoot(GameObject& object);
     void RemoveRoot(GameObject& object);
+    void CompactRoots() const;
+    void Own(std::unique_ptr<GameObject> object);
 
     WorldConfig config_;
     World* previous_ = nullptr;
@@ -167,7 +172,10 @@ private:
     SceneManagerState scenes_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;  // root objects this world owns
-    std::vector<GameObject*> roots_;
+    // Roots in scene order. A removed root leaves a null hole, closed up when the list is next
+    // read whole, so a root comes and goes in constant time and the order is kept.
+    mutable std::vector<GameObject*> roots_;
+    mutable size_t rootHoles_ = 0;
     std::vector<Component*> updateList_;   // started-or-not components, by (order, creation)
     std::vector<Component*> newComponents_;
     std::vector<Component*> pendingStart_;
@@ -225,7 +233,7 @@ public:
 template <class T>
 T* World::FindFirstObjectByType() const {
     std::vector<GameObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+    for (auto it = roots().rbegin(); it != roots().rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -241,7 +249,7 @@ T* World::FindFirstObjectByType() const {
 template <class T>
 std::vector<T*> World::FindObjectsByType() const {
     std::vector<T*> out;
-    for (GameObject* root : roots_)  // inactive roots are skipped, as by FindFirstObjectByType
+    for (GameObject* root : roots())  // inactive roots are skipped, as by FindFirstObjectByType
         if (root->activeInHierarchy()) root->GetComponentsInChildren(out, false);
     return out;
 }
