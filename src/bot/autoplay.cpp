@@ -8,6 +8,7 @@
 #include "interaction/interactions_manager.h"
 #include "interaction/item.h"
 #include "interaction/keycard_panel.h"
+#include "interaction/layers.h"
 #include "interaction/notes_manager.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/core/game_object.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int kMenuScene = 0;
 constexpr int kIntroScene = 1;
 constexpr int kGameScene = 2;
-constexpr int kUsableLayer = 10;
 constexpr uint64_t kTapCooldown = 30;
 constexpr uint64_t kCalmFrames = 150;   // no sign of Morvane for this long ends a flight
 constexpr uint64_t kRefugeFrames = 45;  // how often the refuge is chosen again
@@ -84,7 +84,7 @@ void Autoplay::Tick(engine::World& world, uint64_t frame) {
             Reach("intro");
         } else if (scene == kGameScene) {
             inGame_ = true;
-            hadControl_ = captured_ = finale_ = fleeing_ = sentenceSolved_ = pressed_ = false;
+            hadControl_ = captured_ = finale_ = fleeing_ = sentenceSolved_ = false;
             doorStart_.reset();
             step_.clear();
             threat_.Attach(world);
@@ -265,15 +265,13 @@ void Autoplay::PlayTheGame(engine::World& world) {
     InteractionsManager* hands = InteractionsManager::Instance();
     Item* held = hands ? hands->EquippedItem() : nullptr;
     auto holding = [&](const char* name) { return held && held->itemName == name; };
-    auto pickUp = [&](const char* name) {
-        Item* item = ItemNamed(world, name, held);
-        if (!item) return;
-        step(std::string("fetches the ") + name);
-        if (!Wary(AimPoint(item->gameObject()), kPickUpSeconds)) body_.Use(item->gameObject(), AimPoint(item->gameObject()));
-    };
     auto use = [&](engine::GameObject& object, const std::string& what) {
         step(what);
         if (!Wary(AimPoint(object), kPickUpSeconds)) body_.Use(object, AimPoint(object));
+    };
+    auto pickUp = [&](const char* name) {
+        if (Item* item = ItemNamed(world, name, held))
+            use(item->gameObject(), std::string("fetches the ") + name);
     };
 
     // 1. The word dialers by Cell 3.
@@ -293,10 +291,9 @@ void Autoplay::PlayTheGame(engine::World& world) {
             if (!dialer || dialer->isMatched) continue;
             engine::GameObject& drum = dialer->gameObject();
             step("turns " + drum.name() + " to \"" + dialer->targetWord + "\"");
+            if (Wary(AimPoint(drum), kDialerSeconds)) return;
             // A drum on the busy layer is still turning: watch it.
-            if (Wary(AimPoint(drum), kDialerSeconds))
-                return;
-            if (drum.layer() == kUsableLayer)
+            if (drum.layer() == Layers::kUsable)
                 body_.Use(drum, AimPoint(drum));
             else
                 body_.LookAt(AimPoint(drum));
@@ -331,18 +328,14 @@ void Autoplay::PlayTheGame(engine::World& world) {
             if (!key) return;
             step(what);
             if (Wary(AimPoint(*key), kMachineSeconds)) return;
-            bool waiting = typed == wanted && frame_ - submitted_ < 240;  // the door takes a while
-            if (key->layer() == kUsableLayer && !pressed_ && !waiting) {
-                if (body_.Use(*key, AimPoint(*key))) {
-                    pressed_ = true;
-                    if (typed == wanted) submitted_ = frame_;
-                }
+            // A key on the busy layer is still going down; a submitted sentence waits for the
+            // door, which takes a while. The body's own pause between uses spaces the presses.
+            bool waiting = typed == wanted && frame_ - submitted_ < 240;
+            if (key->layer() == Layers::kUsable && !waiting) {
+                if (body_.Use(*key, AimPoint(*key)) && typed == wanted) submitted_ = frame_;
             } else {
                 body_.LookAt(AimPoint(*key));
             }
-            // The press is over once the sentence changed or the key is back.
-            if (typed != lastTyped_ || key->layer() == kUsableLayer) pressed_ = false;
-            lastTyped_ = typed;
             return;
         }
         if (!sentenceSolved_) {

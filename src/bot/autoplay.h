@@ -87,10 +87,8 @@ private:
     engine::Vector3 waryGoal_{1e9f, 0, 0};
     bool inTheWay_ = false;
     int safeRuns_ = 0;
-    // The sentence machine: where its door started, the press under way, the last submission.
+    // The sentence machine: where its door started, the last submission.
     std::optional<float> doorStart_;
-    bool pressed_ = false;
-    std::vector<std::string> lastTyped_;
     uint64_t submitted_ = 0;
     bool sentenceSolved_ = false;
     std::vector<Milestone> milestones_;

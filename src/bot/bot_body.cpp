@@ -75,14 +75,6 @@ bool BotBody::PathTo(const engine::Vector3& target, std::vector<engine::Vector3>
     return nav.FindPath(feet(), target, corners);
 }
 
-float BotBody::PathLength(const engine::Vector3& target) {
-    std::vector<engine::Vector3> corners;
-    if (!PathTo(target, corners) || Flat(corners.back(), target) > 0.6f) return 1e6f;
-    float length = 0;
-    for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
-    return length;
-}
-
 bool BotBody::LookAt(const engine::Vector3& point) {
     engine::GameObject* p = player_.Get();
     auto* look = p ? p->GetComponent<engine::CameraLook>() : nullptr;
@@ -96,9 +88,13 @@ bool BotBody::LookAt(const engine::Vector3& point) {
     return std::abs(yawError) < 4 && std::abs(pitchError) < 4;
 }
 
-bool BotBody::LooksAt(const engine::GameObject& object) const {
+engine::RaySensor* BotBody::ViewRay() const {
     engine::GameObject* ray = viewRay_.Get();
-    auto* sensor = ray ? ray->GetComponent<engine::RaySensor>() : nullptr;
+    return ray ? ray->GetComponent<engine::RaySensor>() : nullptr;
+}
+
+bool BotBody::LooksAt(const engine::GameObject& object) const {
+    engine::RaySensor* sensor = ViewRay();
     if (!sensor) return false;
     for (const auto& seen : sensor->detections())
         if (seen.Get() == &object) return true;
@@ -106,8 +102,7 @@ bool BotBody::LooksAt(const engine::GameObject& object) const {
 }
 
 bool BotBody::OnlyUsable(const engine::GameObject& object) const {
-    engine::GameObject* ray = viewRay_.Get();
-    auto* sensor = ray ? ray->GetComponent<engine::RaySensor>() : nullptr;
+    engine::RaySensor* sensor = ViewRay();
     if (!sensor) return false;
     for (const auto& seen : sensor->detections())
         if (seen.Get() && seen.Get() != &object && seen.Get()->GetComponent<Interfaces::IInteractable>())
@@ -171,7 +166,6 @@ Door* BotBody::DoorInTheWay(const engine::Vector3& towards) const {
 bool BotBody::OpenDoor(Door& door) {
     const uint64_t now = world_->time().frameCount;
     Halt();
-    openingDoor_ = &door.gameObject();
     if (now < doorWaitUntil_) {
         move_ = {0, -0.5f};  // out of the leaf's swing
         return false;

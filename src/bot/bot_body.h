@@ -17,6 +17,7 @@
 namespace engine {
 class GameObject;
 class Transform;
+class RaySensor;
 class World;
 }  // namespace engine
 class Door;
@@ -42,13 +43,11 @@ public:
 
     engine::Vector3 feet() const;
     engine::Vector3 eye() const;
-    // The length of the navmesh path to `target`, or a large number when it cannot be reached.
-    float PathLength(const engine::Vector3& target);
     bool PathTo(const engine::Vector3& target, std::vector<engine::Vector3>& corners);
-    engine::World* world() const { return world_; }
 
 private:
     bool InReach(const engine::Vector3& aim) const;
+    engine::RaySensor* ViewRay() const;
     bool LooksAt(const engine::GameObject& object) const;
     // Nothing usable but `object` under the view: a use would use it alone.
     bool OnlyUsable(const engine::GameObject& object) const;
@@ -74,7 +73,6 @@ private:
     uint64_t progressFrame_ = 0;
     uint64_t unstickUntil_ = 0;
     float unstickSide_ = 1;
-    engine::Ref<engine::GameObject> openingDoor_;
     uint64_t doorWaitUntil_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "bot/flat_geometry.h"
 #include "enemy/enemy_ai.h"
 #include "interaction/door.h"
+#include "interaction/layers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/navigation/nav_agent.h"
@@ -17,15 +18,15 @@
 namespace bot {
 namespace {
 constexpr float kSightRange = 14;   // metres a player makes out a figure in the dim halls
+constexpr float kItsSight = 13;     // metres Morvane is taken to make out a player (12, and some)
 constexpr float kHearingRange = 6;  // footsteps
-constexpr int kFloorLayer = 20;
-constexpr int kUsableLayer = 10;
 constexpr float kEnemyEyeHeight = 1.7f;
 constexpr float kForesight = 40;  // metres of Morvane's walk ahead the bot keeps in mind
 constexpr float kStep = 3;        // metres between the points of that walk
 constexpr float kBotPace = 2.2f;  // the player's walk, metres per second
-constexpr float kSlack = 2.5f;
-constexpr float kGazeCos = 0.5f;  // cos 60 degrees    // seconds either side of a meeting that still count
+constexpr float kSlack = 2.5f;    // seconds either side of a meeting that still count
+constexpr float kGazeCos = 0.5f;  // cos 60 degrees
+constexpr float kNever = 1e9f;    // seconds: not within what the bot foresees
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void ThreatSense::Attach(engine::World& world) {
     // The rooms are the floors of the level: their middles and their corners (a metre in from
     // the walls, where a doorway does not look) are the places to run to.
     for (engine::Collider* c : world.FindObjectsByType<engine::Collider>()) {
-        if (c->gameObject().layer() != kFloorLayer || c->isTrigger) continue;
+        if (c->gameObject().layer() != Layers::kFloor || c->isTrigger) continue;
         engine::Vector3 middle = c->transform().position();
         engine::Vector3 half = c->transform().lossyScale() * 0.5f - engine::Vector3(1, 0, 1);
         rooms_.push_back(middle);
@@ -55,18 +56,17 @@ engine::Vector3 ThreatSense::position() const {
     return e ? e->transform().position() : engine::Vector3(1e9f);
 }
 
-bool ThreatSense::LineOfSight(engine::World& world, const engine::Vector3& from,
-                              const engine::Vector3& to) const {
+bool ThreatSense::LineOfSight(const engine::Vector3& from, const engine::Vector3& to) const {
     engine::Vector3 d = to - from;
     float length = glm::length(d);
     if (length < 1e-3f) return true;
     static thread_local std::vector<engine::RaycastHit> hits;
-    uint32_t mask = (1u << 0) | (1u << kFloorLayer) | (1u << kUsableLayer);
-    world.GetFacility<engine::PhysicsWorld>().RaycastAll(from, d / length, length, mask, hits);
+    uint32_t mask = (1u << 0) | (1u << Layers::kFloor) | (1u << Layers::kUsable);
+    world_->GetFacility<engine::PhysicsWorld>().RaycastAll(from, d / length, length, mask, hits);
     for (const engine::RaycastHit& hit : hits) {
         if (!hit.gameObject) continue;
         int layer = hit.gameObject->layer();
-        if (layer != kUsableLayer || hit.gameObject->GetComponent<Door>()) return false;
+        if (layer != Layers::kUsable || hit.gameObject->GetComponent<Door>()) return false;
     }
     return true;
 }
@@ -80,7 +80,7 @@ void ThreatSense::Update(BotBody& body) {
     distance_ = glm::distance(at, body.feet());
     hears_ = distance_ < kHearingRange;
     sees_ = distance_ < kSightRange &&
-            LineOfSight(*world_, body.eye(), at + engine::Vector3(0, kEnemyEyeHeight, 0));
+            LineOfSight(body.eye(), at + engine::Vector3(0, kEnemyEyeHeight, 0));
     // A chase is plain to a player: the figure runs at you and says so.
     chasing_ = e->currentState == EnemyAi::BehaviorType::Chase && (sees_ || hears_);
     // Where it will be in a moment, as its walk shows: now, then every 3 m of the way it is
@@ -134,8 +134,7 @@ void ThreatSense::Update(BotBody& body) {
 bool ThreatSense::CouldSeeFrom(const engine::Vector3& at, const engine::Vector3& feet,
                                float range) const {
     if (glm::distance(at, feet) > range) return false;
-    return LineOfSight(*world_, feet + engine::Vector3(0, 1.6f, 0),
-                       at + engine::Vector3(0, kEnemyEyeHeight, 0));
+    return LineOfSight(feet + engine::Vector3(0, 1.6f, 0), at + engine::Vector3(0, kEnemyEyeHeight, 0));
 }
 
 bool ThreatSense::SeesFrom(size_t step, const engine::Vector3& feet, float range) const {
@@ -171,9 +170,12 @@ float ThreatSense::EnemyWalk(const engine::Vector3& to) const {
 }
 
 bool ThreatSense::RouteSafe(BotBody& body, const engine::Vector3& goal, float dwell) {
-    if (!present()) return true;
     std::vector<engine::Vector3> corners;
-    if (!body.PathTo(goal, corners)) return true;
+    return !present() || !body.PathTo(goal, corners) || SafeAlong(corners, dwell);
+}
+
+bool ThreatSense::SafeAlong(const std::vector<engine::Vector3>& corners, float dwell) const {
+    if (!present()) return true;
     // Where the bot will be and when, every 1.5 m of its walk, then standing at the goal.
     struct Moment { engine::Vector3 at; float from, to; };
     std::vector<Moment> plan;
@@ -193,18 +195,21 @@ bool ThreatSense::RouteSafe(BotBody& body, const engine::Vector3& goal, float dw
         for (size_t k = 0; k < ahead_.size(); ++k) {
             float when = float(k) * kStep / pace_;
             if (when < m.from - kSlack || when > m.to + kSlack) continue;
-            if (glm::distance(ahead_[k], m.at) < 4 || SeesFrom(k, m.at, 13)) return false;
+            if (glm::distance(ahead_[k], m.at) < 4 || SeesFrom(k, m.at, kItsSight)) return false;
         }
     // Past what the bot can foresee Morvane may be anywhere: only short errands count as safe.
     return arrive + dwell < Horizon() + kSlack || distance_ > 20;
 }
 
+float ThreatSense::FirstSeen(const engine::Vector3& feet) const {
+    for (size_t k = 0; k < ahead_.size(); ++k)
+        if (glm::distance(ahead_[k], feet) < 4 || SeesFrom(k, feet, kItsSight))
+            return float(k) * kStep / pace_;
+    return kNever;
+}
+
 bool ThreatSense::SeenSoon(const engine::Vector3& feet, float seconds) const {
-    for (size_t k = 0; k < ahead_.size(); ++k) {
-        if (float(k) * kStep / pace_ > seconds) break;
-        if (glm::distance(ahead_[k], feet) < 4 || SeesFrom(k, feet, 13)) return true;
-    }
-    return false;
+    return FirstSeen(feet) <= seconds;
 }
 
 float ThreatSense::Horizon() const {
@@ -223,36 +228,36 @@ bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out, bool chased) {
             continue;
         if (BehindLockedDoor(corners)) continue;
         float walk = 0;
-        int exposed = 0, samples = 0;
         float closest = 1e9f;  // how near the way there passes Morvane
         for (size_t i = 1; i < corners.size(); ++i) {
-            float len = glm::distance(corners[i - 1], corners[i]);
-            walk += len;
+            walk += glm::distance(corners[i - 1], corners[i]);
             closest = std::min(closest, SegmentDistance(position(), corners[i - 1], corners[i]));
-            for (float t = 0; t < len; t += 2.0f, ++samples)
-                exposed += CouldSee(glm::mix(corners[i - 1], corners[i], t / len), kAnyRange);
         }
-        float exposure = samples ? float(exposed) / float(samples) : 0.0f;
-        // The lead the bot would have there over Morvane, and how far Morvane has to come.
-        float theirs = EnemyWalk(room);
-        // Out of its sight counts for a lot: the chase gives up a few seconds after losing you.
-        bool hidden = !CouldSee(room, kAnyRange);
-        // Where its walk is taking it is no refuge.
-        float toItsWay = 1e9f;
-        for (const engine::Vector3& p : ahead_) toItsWay = std::min(toItsWay, glm::distance(p, room));
-        float score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f) - 40 * exposure -
-                      (closest < 2.5f ? 25.0f : 0.0f) - (toItsWay < 6 ? 15.0f : 0.0f);
-        if (!chased) {
+        float passesIt = closest < 2.5f ? 25.0f : 0.0f;
+        float score;
+        if (chased) {
+            // Every stretch of the way there in Morvane's sight counts against it.
+            int exposed = 0, samples = 0;
+            for (size_t i = 1; i < corners.size(); ++i) {
+                float len = glm::distance(corners[i - 1], corners[i]);
+                for (float t = 0; t < len; t += 2.0f, ++samples)
+                    exposed += CouldSee(glm::mix(corners[i - 1], corners[i], t / len), kAnyRange);
+            }
+            float exposure = samples ? float(exposed) / float(samples) : 0.0f;
+            // The lead the bot would have there over Morvane, and how far Morvane has to come.
+            float theirs = EnemyWalk(room);
+            // Out of its sight counts for a lot: the chase gives up a few seconds after losing you.
+            bool hidden = !CouldSee(room, kAnyRange);
+            // Where its walk is taking it is no refuge.
+            float toItsWay = 1e9f;
+            for (const engine::Vector3& p : ahead_) toItsWay = std::min(toItsWay, glm::distance(p, room));
+            score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f) - 40 * exposure -
+                    passesIt - (toItsWay < 6 ? 15.0f : 0.0f);
+        } else {
             // Waiting for it to pass: what counts is how long the place stays out of its sight.
-            float seen = Horizon();
-            for (size_t k = 0; k < ahead_.size(); ++k)
-                if (glm::distance(ahead_[k], room) < 4 || SeesFrom(k, room, 13)) {
-                    seen = float(k) * kStep / pace_;
-                    break;
-                }
-            bool reachable = RouteSafe(body, room, 0);
-            score = 3 * seen - walk / kBotPace - (reachable ? 0.0f : 40.0f) -
-                    (closest < 2.5f ? 25.0f : 0.0f);
+            float seen = std::min(FirstSeen(room), Horizon());
+            bool reachable = SafeAlong(corners, 0);
+            score = 3 * seen - walk / kBotPace - (reachable ? 0.0f : 40.0f) - passesIt;
         }
         if (score > best) {
             best = score;

@@ -60,11 +60,14 @@ private:
     // Whether the way runs through a door that is locked (it rattles, a player learns).
     bool BehindLockedDoor(const std::vector<engine::Vector3>& corners) const;
     float Horizon() const;  // seconds of Morvane's walk the bot foresees
+    // The seconds until Morvane's walk ahead sees or hears a player at `feet`; kNever past it.
+    float FirstSeen(const engine::Vector3& feet) const;
+    // RouteSafe along a path already found (its corners, the bot's feet first).
+    bool SafeAlong(const std::vector<engine::Vector3>& corners, float dwell) const;
     // Whether Morvane at step `step` of its walk ahead, looking the way it goes, sees `feet`.
     bool SeesFrom(size_t step, const engine::Vector3& feet, float range) const;
     bool CouldSeeFrom(const engine::Vector3& at, const engine::Vector3& feet, float range) const;
-    bool LineOfSight(engine::World& world, const engine::Vector3& from,
-                     const engine::Vector3& to) const;
+    bool LineOfSight(const engine::Vector3& from, const engine::Vector3& to) const;
 
     engine::World* world_ = nullptr;
     engine::Ref<EnemyAi> enemy_;
