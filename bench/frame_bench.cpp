@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "platform/testing/headless_world.h"
 
 // The counting operator new below is malloc underneath; GCC cannot see that the matching delete
@@ -163,17 +164,6 @@ FRAME_BENCH(BM_UpdatesFrame);
 FRAME_BENCH(BM_FullFrame);
 FRAME_BENCH(BM_RawVirtualCalls);
 
-// Keeps the median of each benchmark; the usual table goes to stderr.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median" && !r.error_occurred)
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 double AllocationsPerFrame() {
     Scene scene(kComponents, kSequences);
@@ -193,19 +183,9 @@ double AllocationsPerFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto& m = reporter.median;
-    for (const char* name : {"BM_EmptyFrame", "BM_UpdatesFrame", "BM_FullFrame", "BM_RawVirtualCalls"})
-        if (!m.count(name)) {
-            std::fprintf(stderr, "frame_bench: %s did not run\n", name);
-            return 1;
-        }
+    auto medians = RunForMedians(argc, argv, "frame_bench", {"BM_EmptyFrame", "BM_UpdatesFrame", "BM_FullFrame", "BM_RawVirtualCalls"});
+    if (!medians) return 1;
+    auto& m = *medians;
     std::printf("ns_per_update: %.2f\n", (m["BM_UpdatesFrame"] - m["BM_EmptyFrame"]) / kComponents);
     std::printf("ns_per_sequence_resume: %.2f\n",
                 (m["BM_FullFrame"] - m["BM_UpdatesFrame"]) / kSequences);

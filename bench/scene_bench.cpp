@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "platform/core/scene_manager.h"
 #include "platform/testing/headless_world.h"
 
@@ -113,35 +114,15 @@ BENCHMARK(BM_Deep256)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions
 BENCHMARK(BM_Deep10000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;  // ms
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median" && !r.error_occurred)
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 ENGINE_REGISTER_TYPE(Crate)
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto& m = reporter.median;
-    for (const char* name : {"BM_Flat100k", "BM_Deep256", "BM_Deep10000"})
-        if (!m.count(name)) {
-            std::fprintf(stderr, "scene_bench: %s did not run\n", name);
-            return 1;
-        }
+    auto medians = RunForMedians(argc, argv, "scene_bench", {"BM_Flat100k", "BM_Deep256", "BM_Deep10000"});
+    if (!medians) return 1;
+    auto& m = *medians;
     std::printf("flat_100k_seconds: %.3f\n", m["BM_Flat100k"] / 1000.0);
     std::printf("deep_256_ms: %.2f\n", m["BM_Deep256"]);
     std::printf("deep_refused_ms: %.2f\n", m["BM_Deep10000"]);
