@@ -29,8 +29,6 @@ public:
     // closed), and the bot, when one plays, has its turn (a bot that has finished asks the
     // world to quit); `clock` gives each frame its step. Returns the number of frames run.
     uint64_t Run(uint64_t frames, FrameClock& clock, const std::function<bool()>& pump = {});
-    // --autoplay: the bot, or null. Its milestones go to standard output as they come.
-    const bot::Autoplay* autoplay() const { return bot_.get(); }
     // The exit code of a run that went its length: 3 when a bot was playing and did not finish.
     int RunExitCode() const { return bot_ && !bot_->done() ? 3 : 0; }
     // --frames, or `otherwise` when not given.
@@ -44,7 +42,7 @@ private:
     std::unique_ptr<engine::TraceSink> trace_;
     engine::InputScript script_;
     std::optional<uint64_t> frames_;
-    std::unique_ptr<bot::Autoplay> bot_;
+    std::unique_ptr<bot::Autoplay> bot_;  // --autoplay; its milestones go to standard output
 };
 
 }  // namespace app
