@@ -44,7 +44,9 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
@@ -52,10 +54,18 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return ::operator new(size, tag);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    ::operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    ::operator delete(p);
+}
 
 namespace {
 
@@ -141,9 +151,15 @@ void Frames(benchmark::State& state, int components, int sequences) {
         state.SkipWithError("frames did not update and resume everything");
 }
 
-void BM_EmptyFrame(benchmark::State& state) { Frames(state, 0, 0); }
-void BM_UpdatesFrame(benchmark::State& state) { Frames(state, kComponents, 0); }
-void BM_FullFrame(benchmark::State& state) { Frames(state, kComponents, kSequences); }
+void BM_EmptyFrame(benchmark::State& state) {
+    Frames(state, 0, 0);
+}
+void BM_UpdatesFrame(benchmark::State& state) {
+    Frames(state, kComponents, 0);
+}
+void BM_FullFrame(benchmark::State& state) {
+    Frames(state, kComponents, kSequences);
+}
 
 void BM_RawVirtualCalls(benchmark::State& state) {
     Scene scene(kComponents, 0);
@@ -153,17 +169,16 @@ void BM_RawVirtualCalls(benchmark::State& state) {
     }
 }
 
-#define FRAME_BENCH(fn) \
-    BENCHMARK(fn)                                                                   \
-        ->Unit(benchmark::kNanosecond)                                              \
-        ->MinTime(0.2)                                                              \
-        ->Repetitions(5)                                                            \
+#define FRAME_BENCH(fn)                \
+    BENCHMARK(fn)                      \
+        ->Unit(benchmark::kNanosecond) \
+        ->MinTime(0.2)                 \
+        ->Repetitions(5)               \
         ->ReportAggregatesOnly(true)
 FRAME_BENCH(BM_EmptyFrame);
 FRAME_BENCH(BM_UpdatesFrame);
 FRAME_BENCH(BM_FullFrame);
 FRAME_BENCH(BM_RawVirtualCalls);
-
 
 double AllocationsPerFrame() {
     Scene scene(kComponents, kSequences);
@@ -183,7 +198,9 @@ double AllocationsPerFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto medians = RunForMedians(argc, argv, "frame_bench", {"BM_EmptyFrame", "BM_UpdatesFrame", "BM_FullFrame", "BM_RawVirtualCalls"});
+    auto medians =
+        RunForMedians(argc, argv, "frame_bench",
+                      {"BM_EmptyFrame", "BM_UpdatesFrame", "BM_FullFrame", "BM_RawVirtualCalls"});
     if (!medians) return 1;
     auto& m = *medians;
     std::printf("ns_per_update: %.2f\n", (m["BM_UpdatesFrame"] - m["BM_EmptyFrame"]) / kComponents);

@@ -8,9 +8,9 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -41,7 +41,9 @@ void* BulletAllocate(std::size_t size) {
     if (gCounting) ++gAllocations;
     return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+    std::free(p);
+}
 
 constexpr int kBodies = 200;
 constexpr int kRangeSensors = 20;
@@ -53,7 +55,9 @@ void BuildRoom(engine::testing::HeadlessWorld& world) {
     auto& floor = world.Spawn<engine::BoxCollider>("Floor", [](auto& b) { b.size = {60, 1, 60}; });
     floor.transform().SetPosition({0, -0.5f, 0});
     for (int i = 0; i < kBodies; ++i) {
-        auto& box = world.Spawn<engine::BoxCollider>("Box", [](auto& b) { b.size = {0.5f, 0.5f, 0.5f}; });
+        auto& box = world.Spawn<engine::BoxCollider>("Box", [](auto& b) {
+            b.size = {0.5f, 0.5f, 0.5f};
+        });
         box.gameObject().SetLayer(kClutterLayer);
         box.transform().SetPosition({(i % 20) * 1.5f - 15, 0.26f, (i / 20) * 1.5f - 7.5f});
         world.AddTo<engine::Rigidbody>(box.gameObject());
@@ -72,22 +76,46 @@ void BuildRoom(engine::testing::HeadlessWorld& world) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, std::size_t(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, std::size_t(a)); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, std::size_t(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return AllocateAligned(size, std::size_t(a));
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (gCounting) ++gAllocations;
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 struct Figures {
     double ms;

@@ -6,9 +6,8 @@
 // shows, one frame drawn again 100 times, the GL work finished after every pass.
 // The scene defaults to the game scene, or the test room while the game scene has nothing to
 // draw. Prints, one per line, "fps: X" and "draw_calls: Y" after the benchmark's own report.
-#include <benchmark/benchmark.h>
-
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +36,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                secondsPerFrame = r.GetAdjustedRealTime() /
-                                  benchmark::GetTimeUnitMultiplier(r.time_unit);
+                secondsPerFrame =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 };
 
@@ -62,8 +61,10 @@ int main(int argc, char** argv) {
     bool passes = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--passes") passes = true;
-        else args.push_back(argv[i]);
+        if (std::string(argv[i]) == "--passes")
+            passes = true;
+        else
+            args.push_back(argv[i]);
     }
     const bool defaultScene = args.empty();
     std::string scenePath = defaultScene ? kRoot + "/assets/scenes/game.json" : args[0];
@@ -106,11 +107,15 @@ int main(int argc, char** argv) {
     });
     world->StepFrames(30, 1.0f / 60);  // warm up: the bake, the font atlases, the driver
 
-    benchmark::RegisterBenchmark("RenderFrame", [&](benchmark::State& state) {
-        for (auto _ : state) world->StepFrame(1.0f / 60);
-        state.counters["draw_calls"] = renderer.stats().drawCalls;
-        state.counters["instances"] = renderer.stats().instances;
-    })->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    benchmark::RegisterBenchmark("RenderFrame",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) world->StepFrame(1.0f / 60);
+                                     state.counters["draw_calls"] = renderer.stats().drawCalls;
+                                     state.counters["instances"] = renderer.stats().instances;
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3.0);
 
     FrameTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

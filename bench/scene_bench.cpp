@@ -9,7 +9,6 @@
 // scene text made in memory and written to a temporary file first (the real load path reads a
 // file). The world is made anew for every load, outside the timed part.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -107,20 +106,29 @@ void BM_Deep10000(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-BENCHMARK(BM_Flat100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_Flat100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Deep256)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+BENCHMARK(BM_Deep256)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Deep10000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+BENCHMARK(BM_Deep10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-
 
 }  // namespace
 
 ENGINE_REGISTER_TYPE(Crate)
 
 int main(int argc, char** argv) {
-    auto medians = RunForMedians(argc, argv, "scene_bench", {"BM_Flat100k", "BM_Deep256", "BM_Deep10000"});
+    auto medians =
+        RunForMedians(argc, argv, "scene_bench", {"BM_Flat100k", "BM_Deep256", "BM_Deep10000"});
     if (!medians) return 1;
     auto& m = *medians;
     std::printf("flat_100k_seconds: %.3f\n", m["BM_Flat100k"] / 1000.0);

@@ -16,7 +16,9 @@ engine::Ref<AdController> AdController::instance_;
 engine::Ref<AdController> AdController::active_;
 
 namespace {
-std::string Code(const AdError& error) { return engine::AdErrorCodeName(error.code); }
+std::string Code(const AdError& error) {
+    return engine::AdErrorCodeName(error.code);
+}
 }  // namespace
 
 AdController* AdController::Instance() {
@@ -94,10 +96,12 @@ void AdController::RetryAfterFailure(LoadCycle& cycle, int& attempt, const std::
     float delay = NextRetryDelay(attempt);
     engine::Log::Info(line);
     cycle.retryPending = true;
-    Invoke([this, &cycle, load] {
-        cycle.retryPending = false;
-        (this->*load)();
-    }, delay);
+    Invoke(
+        [this, &cycle, load] {
+            cycle.retryPending = false;
+            (this->*load)();
+        },
+        delay);
 }
 
 // --- interstitials -------------------------------------------------------------------------------
@@ -133,14 +137,18 @@ void AdController::LoadInterstitial() {
     if (BeginLoad(interstitialCycle_, _adUnitId)) AdSdk::Get().LoadInterstitial(_adUnitId);
 }
 
-void AdController::setMidInterAdUnitId(std::string adUnit) { _adUnitId = std::move(adUnit); }
+void AdController::setMidInterAdUnitId(std::string adUnit) {
+    _adUnitId = std::move(adUnit);
+}
 
 void AdController::ShowInterstitial() {
     AdSdk& sdk = AdSdk::Get();
     if (sdk.IsInterstitialReady(_adUnitId)) sdk.ShowInterstitial(_adUnitId, "", "");
 }
 
-void AdController::showinters() { AdSdk::Get().ShowInterstitial(defaultInterstitialAdUnitId, "", ""); }
+void AdController::showinters() {
+    AdSdk::Get().ShowInterstitial(defaultInterstitialAdUnitId, "", "");
+}
 
 // --- rewarded ads --------------------------------------------------------------------------------
 
@@ -164,9 +172,8 @@ void AdController::InitializeRewardedAds() {
     events.displayed.Add(this, [](const std::string&, const AdInfo&) {
         engine::Log::Info("Rewarded ad displayed");
     });
-    events.clicked.Add(this, [](const std::string&, const AdInfo&) {
-        engine::Log::Info("Rewarded ad clicked");
-    });
+    events.clicked.Add(
+        this, [](const std::string&, const AdInfo&) { engine::Log::Info("Rewarded ad clicked"); });
     events.hidden.Add(this, [this](const std::string&, const AdInfo&) {
         engine::Log::Info("Rewarded ad dismissed");
         LoadRewardedAd();
@@ -184,7 +191,9 @@ void AdController::LoadRewardedAd() {
     if (BeginLoad(rewardedCycle_, rewardedAdUnitId)) AdSdk::Get().LoadRewardedAd(rewardedAdUnitId);
 }
 
-void AdController::showrewared() { AdSdk::Get().ShowRewardedAd(rewardedAdUnitId, "", ""); }
+void AdController::showrewared() {
+    AdSdk::Get().ShowRewardedAd(rewardedAdUnitId, "", "");
+}
 
 // --- rewarded interstitials ----------------------------------------------------------------------
 
@@ -240,15 +249,13 @@ void AdController::ShowRewardedInterstitialAd() {
 
 void AdController::InitializeBannerAds() {
     AdSdk& sdk = AdSdk::Get();
-    sdk.banner.loaded.Add(this, [](const std::string&, const AdInfo&) {
-        engine::Log::Info("Banner ad loaded");
-    });
+    sdk.banner.loaded.Add(
+        this, [](const std::string&, const AdInfo&) { engine::Log::Info("Banner ad loaded"); });
     sdk.banner.loadFailed.Add(this, [](const std::string&, const AdError& error) {
         engine::Log::Info("Banner ad failed to load with error code: " + Code(error));
     });
-    sdk.banner.clicked.Add(this, [](const std::string&, const AdInfo&) {
-        engine::Log::Info("Banner ad clicked");
-    });
+    sdk.banner.clicked.Add(
+        this, [](const std::string&, const AdInfo&) { engine::Log::Info("Banner ad clicked"); });
     sdk.banner.revenuePaid.Add(this, [](const std::string&, const AdInfo&) {
         engine::Log::Info("Banner ad revenue paid");
     });
@@ -258,25 +265,30 @@ void AdController::InitializeBannerAds() {
 
 void AdController::InitializeMRecAds() {
     AdSdk& sdk = AdSdk::Get();
-    sdk.mrec.loaded.Add(this, [](const std::string&, const AdInfo&) {
-        engine::Log::Info("MRec ad loaded");
-    });
+    sdk.mrec.loaded.Add(
+        this, [](const std::string&, const AdInfo&) { engine::Log::Info("MRec ad loaded"); });
     sdk.mrec.loadFailed.Add(this, [](const std::string&, const AdError& error) {
         engine::Log::Info("MRec ad failed to load with error code: " + Code(error));
     });
-    sdk.mrec.clicked.Add(this, [](const std::string&, const AdInfo&) {
-        engine::Log::Info("MRec ad clicked");
-    });
-    sdk.mrec.revenuePaid.Add(this, [](const std::string&, const AdInfo&) {
-        engine::Log::Info("MRec ad revenue paid");
-    });
+    sdk.mrec.clicked.Add(
+        this, [](const std::string&, const AdInfo&) { engine::Log::Info("MRec ad clicked"); });
+    sdk.mrec.revenuePaid.Add(
+        this, [](const std::string&, const AdInfo&) { engine::Log::Info("MRec ad revenue paid"); });
     sdk.CreateMRec(mrecAdUnitId, engine::AdViewPosition::BottomCenter);
 }
 
-void AdController::showbanner() { AdSdk::Get().ShowBanner(bannerAdUnitId); }
-void AdController::hidebanner() { AdSdk::Get().HideBanner(bannerAdUnitId); }
-void AdController::showmrec() { AdSdk::Get().ShowMRec(mrecAdUnitId); }
-void AdController::hidemrec() { AdSdk::Get().HideMRec(mrecAdUnitId); }
+void AdController::showbanner() {
+    AdSdk::Get().ShowBanner(bannerAdUnitId);
+}
+void AdController::hidebanner() {
+    AdSdk::Get().HideBanner(bannerAdUnitId);
+}
+void AdController::showmrec() {
+    AdSdk::Get().ShowMRec(mrecAdUnitId);
+}
+void AdController::hidemrec() {
+    AdSdk::Get().HideMRec(mrecAdUnitId);
+}
 
 void AdController::Reflect(engine::TypeBuilder<AdController>& type) {
     type.Field("sdkKey", &AdController::sdkKey);
@@ -292,7 +304,8 @@ void AdController::Reflect(engine::TypeBuilder<AdController>& type) {
         .Hidden();
     type.Method("setMidInterAdUnitId", &AdController::setMidInterAdUnitId);
     type.Method("ShowInterstitial", &AdController::ShowInterstitial);
-    type.Method("InitializeRewardedInterstitialAds", &AdController::InitializeRewardedInterstitialAds);
+    type.Method("InitializeRewardedInterstitialAds",
+                &AdController::InitializeRewardedInterstitialAds);
     type.Method("ShowRewardedInterstitialAd", &AdController::ShowRewardedInterstitialAd);
     type.Method("InitializeBannerAds", &AdController::InitializeBannerAds);
     type.Method("showbanner", &AdController::showbanner);

@@ -73,7 +73,7 @@ private:
     // nothing ready reloads at once, the SDK may report its initialisation twice): one load is
     // out at a time, and while a failed load's retry waits, the retry alone loads.
     struct LoadCycle {
-        bool loading = false;       // a load is out for `unit`, its answer not in yet
+        bool loading = false;  // a load is out for `unit`, its answer not in yet
         std::string unit;
         bool retryPending = false;  // a failed load's retry is waiting out its delay
         bool askedAgain = false;    // a load was asked for while one was out

@@ -3,7 +3,9 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
-void AdDataRotator::Start() { currentPlacementIndex = 0; }
+void AdDataRotator::Start() {
+    currentPlacementIndex = 0;
+}
 
 std::string AdDataRotator::getMiddleInterData() {
     int n = static_cast<int>(interRotatedData.size());
@@ -20,7 +22,9 @@ std::string AdDataRotator::getMiddleInterData() {
     return interRotatedData[static_cast<size_t>(i)];
 }
 
-int AdDataRotator::randomIndex(int start, int end) { return engine::Random::Range(start, end); }
+int AdDataRotator::randomIndex(int start, int end) {
+    return engine::Random::Range(start, end);
+}
 
 void AdDataRotator::Reflect(engine::TypeBuilder<AdDataRotator>& type) {
     // Before the scheduler's Start, whose first draw must follow the reset to index 0.

@@ -25,7 +25,8 @@ void AdManager::Start() {
     nextAdTime = engine::Time::time() + offset;
     currentGameState = GameState::Playing;
     if (AdController* controller = adController.Get()) {
-        if (AdDataRotator* rotator = adRotator.Get()) controller->_adUnitId = rotator->getMiddleInterData();
+        if (AdDataRotator* rotator = adRotator.Get())
+            controller->_adUnitId = rotator->getMiddleInterData();
         controller->InitializeRewardedInterstitialAds();
         controller->ShowInterstitial();
     }
@@ -48,7 +49,8 @@ void AdManager::showMidInterAd() {
     AdController* controller = adController.Get();
     if (!controller) return;
     controller->ShowInterstitial();
-    if (AdDataRotator* rotator = adRotator.Get()) controller->_adUnitId = rotator->getMiddleInterData();
+    if (AdDataRotator* rotator = adRotator.Get())
+        controller->_adUnitId = rotator->getMiddleInterData();
     controller->InitializeRewardedInterstitialAds();
 }
 
@@ -60,13 +62,25 @@ void AdManager::ShowLevelInter(const std::string& adUnit) {
     controller->ShowInterstitial();
 }
 
-void AdManager::showLevelStartInter() { ShowLevelInter(getLevelStartInterData()); }
-void AdManager::showLevelWinInter() { ShowLevelInter(getLevelWinInterData()); }
-void AdManager::showLevelLooseInter() { ShowLevelInter(getLevelLooseInterData()); }
+void AdManager::showLevelStartInter() {
+    ShowLevelInter(getLevelStartInterData());
+}
+void AdManager::showLevelWinInter() {
+    ShowLevelInter(getLevelWinInterData());
+}
+void AdManager::showLevelLooseInter() {
+    ShowLevelInter(getLevelLooseInterData());
+}
 
-void AdManager::startPlay() { currentGameState = GameState::Playing; }
-void AdManager::endPlaying() { currentGameState = GameState::End; }
-bool AdManager::isPlaying() { return currentGameState == GameState::Playing; }
+void AdManager::startPlay() {
+    currentGameState = GameState::Playing;
+}
+void AdManager::endPlaying() {
+    currentGameState = GameState::End;
+}
+bool AdManager::isPlaying() {
+    return currentGameState == GameState::Playing;
+}
 
 std::string AdManager::getMiddleInterData() {
     AdDataRotator* rotator = adRotator.Get();

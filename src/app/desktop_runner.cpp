@@ -30,8 +30,8 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     if (!window.Open(windowOptions, error)) return {true, error, 0};
 
     engine::GlRenderer renderer;
-    std::string assetsDir = options.assetsDir.empty() ? std::string(ABISMO_SOURCE_DIR) + "/assets"
-                                                      : options.assetsDir;
+    std::string assetsDir =
+        options.assetsDir.empty() ? std::string(ABISMO_SOURCE_DIR) + "/assets" : options.assetsDir;
     if (!renderer.Init(assetsDir, error)) return {true, "GL: " + error, 0};
     renderer.settings.renderScale = options.renderScale;
 
@@ -40,8 +40,8 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     if (!session) return {false, {}, exitCode};
     engine::World& world = session->world();
 
-    const uint64_t frames = session->frameLimit(
-        screenshot ? kScreenshotFrames : std::numeric_limits<uint64_t>::max());
+    const uint64_t frames =
+        session->frameLimit(screenshot ? kScreenshotFrames : std::numeric_limits<uint64_t>::max());
     bool saved = false;
     auto save = [&] {
         if (!renderer.SaveScreenshot(options.screenshot, error)) {

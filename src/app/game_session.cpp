@@ -19,10 +19,11 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     engine::World& world = *s->world_;
 
     if (options.trace) {
-        s->trace_ = std::make_unique<engine::TraceSink>(options.traceFile.empty() ? "-"
-                                                                                 : options.traceFile);
+        s->trace_ = std::make_unique<engine::TraceSink>(
+            options.traceFile.empty() ? "-" : options.traceFile);
         if (!s->trace_->ok()) {
-            std::fprintf(stderr, "abismo: cannot write the trace to %s\n", options.traceFile.c_str());
+            std::fprintf(stderr, "abismo: cannot write the trace to %s\n",
+                         options.traceFile.c_str());
             exitCode = 1;
             return nullptr;
         }
@@ -76,7 +77,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     }
     if (options.autoplay) {
         s->bot_ = std::make_unique<bot::Autoplay>(options.reckless ? bot::AutoplayMode::Reckless
-                                                                    : bot::AutoplayMode::Finish);
+                                                                   : bot::AutoplayMode::Finish);
         s->bot_->onMilestone = [](const bot::Milestone& m) {
             std::printf("autoplay: frame %llu: %s\n", static_cast<unsigned long long>(m.frame),
                         m.what.c_str());

@@ -9,7 +9,7 @@
 
 namespace app {
 namespace {
-constexpr uint64_t kDefaultFrames = 3600;  // one minute of game time
+constexpr uint64_t kDefaultFrames = 3600;    // one minute of game time
 constexpr uint64_t kAutoplayFrames = 60000;  // the bot's whole game, with room to spare
 }  // namespace
 

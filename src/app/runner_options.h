@@ -9,21 +9,21 @@ namespace app {
 
 struct RunnerOptions {
     bool headless = false;
-    std::optional<int> scene;          // build index; default 0
-    std::string sceneFile;             // a scene file instead of a build index
-    std::optional<uint64_t> frames;    // stop after this many frames
+    std::optional<int> scene;        // build index; default 0
+    std::string sceneFile;           // a scene file instead of a build index
+    std::optional<uint64_t> frames;  // stop after this many frames
     uint64_t seed = 0x5eed;
     bool trace = false;
-    std::string traceFile;             // "-" or empty: stdout
+    std::string traceFile;  // "-" or empty: stdout
     std::string script;
     std::string screenshot;
-    std::string record;                // headless sound to a WAV file
+    std::string record;  // headless sound to a WAV file
     std::string assetsDir;
-    float renderScale = 0;             // desktop: the 3D view's share of the window; 0 chooses
-    bool touch = false;                // desktop: the mouse plays as a finger on the touch controls
+    float renderScale = 0;  // desktop: the 3D view's share of the window; 0 chooses
+    bool touch = false;     // desktop: the mouse plays as a finger on the touch controls
     int windowWidth = 1280, windowHeight = 720;  // desktop: --window WxH (a phone: 844x390)
-    bool autoplay = false;             // the bot plays the game through
-    bool reckless = false;             // ... walking at Morvane until the game is over
+    bool autoplay = false;                       // the bot plays the game through
+    bool reckless = false;                       // ... walking at Morvane until the game is over
     bool help = false;
 };
 

@@ -82,7 +82,8 @@ void Sound::Reflect(engine::TypeBuilder<Sound>& type) {
 
 void AudioManager::Reflect(engine::TypeBuilder<AudioManager>& type) {
     type.Field("sounds", &AudioManager::sounds);
-    type.Method("Play", static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::Play));
+    type.Method("Play",
+                static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::Play));
     type.Method("PlayLoop", &AudioManager::PlayLoop);
     type.Method("Play",
                 static_cast<void (AudioManager::*)(const std::string&, bool)>(&AudioManager::Play));

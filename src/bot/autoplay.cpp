@@ -34,14 +34,16 @@ constexpr int kGameScene = 2;
 constexpr uint64_t kTapCooldown = 30;
 constexpr uint64_t kCalmFrames = 150;   // no sign of Morvane for this long ends a flight
 constexpr uint64_t kRefugeFrames = 45;  // how often the refuge is chosen again
-constexpr uint64_t kMaxWaitFrames = 3600;  // a minute of waiting for Morvane to pass, then go anyway
+constexpr uint64_t kMaxWaitFrames =
+    3600;  // a minute of waiting for Morvane to pass, then go anyway
 constexpr uint64_t kJudgeFrames = 10;
 // Seconds the bot stands at each kind of errand.
 constexpr float kPickUpSeconds = 1.5f, kDialerSeconds = 7, kMachineSeconds = 5;
 
 // Where to look to use an object: the middle of its first collider.
 engine::Vector3 AimPoint(const engine::GameObject& object) {
-    if (auto* c = object.GetComponent<engine::Collider>()) return c->transform().TransformPoint(c->center);
+    if (auto* c = object.GetComponent<engine::Collider>())
+        return c->transform().TransformPoint(c->center);
     return object.transform().position();
 }
 

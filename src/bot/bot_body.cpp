@@ -31,7 +31,9 @@ float Wrap180(float degrees) {
 }
 
 // The yaw that looks along `d` (the view looks along -Z, positive yaw turns left).
-float YawOf(const engine::Vector3& d) { return glm::degrees(std::atan2(-d.x, -d.z)); }
+float YawOf(const engine::Vector3& d) {
+    return glm::degrees(std::atan2(-d.x, -d.z));
+}
 
 }  // namespace
 
@@ -105,7 +107,8 @@ bool BotBody::OnlyUsable(const engine::GameObject& object) const {
     engine::RaySensor* sensor = ViewRay();
     if (!sensor) return false;
     for (const auto& seen : sensor->detections())
-        if (seen.Get() && seen.Get() != &object && seen.Get()->GetComponent<Interfaces::IInteractable>())
+        if (seen.Get() && seen.Get() != &object &&
+            seen.Get()->GetComponent<Interfaces::IInteractable>())
             return false;
     return true;
 }
@@ -114,7 +117,9 @@ bool BotBody::InReach(const engine::Vector3& aim) const {
     return glm::distance(eye(), aim) < kReach && Flat(eye(), aim) < 1.5f;
 }
 
-void BotBody::Halt() { move_ = {0, 0}; }
+void BotBody::Halt() {
+    move_ = {0, 0};
+}
 
 void BotBody::Steer(const engine::Vector3& corner) {
     engine::GameObject* p = player_.Get();
@@ -125,7 +130,8 @@ void BotBody::Steer(const engine::Vector3& corner) {
     move_ = {0, a < 30 ? 1.0f : a < 70 ? 0.35f : 0.0f};
     // Loose things on the floor are stepped round, not kicked: one that falls again is a noise.
     engine::Vector3 at = feet(), ahead = p->transform().forward();
-    engine::Vector2 fwd = glm::normalize(engine::Vector2(ahead.x, ahead.z) + engine::Vector2(1e-6f, 0));
+    engine::Vector2 fwd =
+        glm::normalize(engine::Vector2(ahead.x, ahead.z) + engine::Vector2(1e-6f, 0));
     engine::Vector2 right(-fwd.y, fwd.x);
     for (Item* item : world_->FindObjectsByType<Item>()) {
         engine::Vector3 d3 = item->transform().position() - at;

@@ -37,7 +37,8 @@ void ThreatSense::Attach(engine::World& world) {
     // Its round, as a player learns it by watching: the patrol points in order.
     round_.clear();
     if (engine::GameObject* points = world.Find("Morvane Waypoints"))
-        for (engine::Transform* point : points->transform().children()) round_.push_back(point->position());
+        for (engine::Transform* point : points->transform().children())
+            round_.push_back(point->position());
     // The rooms are the floors of the level: their middles and their corners (a metre in from
     // the walls, where a doorway does not look) are the places to run to.
     for (engine::Collider* c : world.FindObjectsByType<engine::Collider>()) {
@@ -47,7 +48,8 @@ void ThreatSense::Attach(engine::World& world) {
         rooms_.push_back(middle);
         if (half.x <= 0 || half.z <= 0) continue;
         for (float sx : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f}) rooms_.push_back(middle + engine::Vector3(sx * half.x, 0, sz * half.z));
+            for (float sz : {-1.0f, 1.0f})
+                rooms_.push_back(middle + engine::Vector3(sx * half.x, 0, sz * half.z));
     }
 }
 
@@ -117,7 +119,8 @@ void ThreatSense::Update(BotBody& body) {
                     ahead_.push_back(glm::mix(corners[i - 1], corners[i], t));
                     // It looks where it walks, and all round where it stops.
                     bool stopping = i + 1 == corners.size() && (1 - t) * len < kStep;
-                    gaze_.push_back(stopping ? engine::Vector3(0) : (corners[i] - corners[i - 1]) / len);
+                    gaze_.push_back(stopping ? engine::Vector3(0)
+                                             : (corners[i] - corners[i - 1]) / len);
                     next += kStep;
                 }
                 walked += len;
@@ -134,7 +137,8 @@ void ThreatSense::Update(BotBody& body) {
 bool ThreatSense::CouldSeeFrom(const engine::Vector3& at, const engine::Vector3& feet,
                                float range) const {
     if (glm::distance(at, feet) > range) return false;
-    return LineOfSight(feet + engine::Vector3(0, 1.6f, 0), at + engine::Vector3(0, kEnemyEyeHeight, 0));
+    return LineOfSight(feet + engine::Vector3(0, 1.6f, 0),
+                       at + engine::Vector3(0, kEnemyEyeHeight, 0));
 }
 
 bool ThreatSense::SeesFrom(size_t step, const engine::Vector3& feet, float range) const {
@@ -177,7 +181,10 @@ bool ThreatSense::RouteSafe(BotBody& body, const engine::Vector3& goal, float dw
 bool ThreatSense::SafeAlong(const std::vector<engine::Vector3>& corners, float dwell) const {
     if (!present()) return true;
     // Where the bot will be and when, every 1.5 m of its walk, then standing at the goal.
-    struct Moment { engine::Vector3 at; float from, to; };
+    struct Moment {
+        engine::Vector3 at;
+        float from, to;
+    };
     std::vector<Moment> plan;
     float walked = 0;
     for (size_t i = 1; i < corners.size(); ++i) {
@@ -223,8 +230,9 @@ bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out, bool chased) {
     bool found = false;
     std::vector<engine::Vector3> corners;
     for (const engine::Vector3& room : rooms_) {
-        if (!body.PathTo(room, corners) || glm::distance(engine::Vector2(corners.back().x, corners.back().z),
-                                                         engine::Vector2(room.x, room.z)) > 0.6f)
+        if (!body.PathTo(room, corners) ||
+            glm::distance(engine::Vector2(corners.back().x, corners.back().z),
+                          engine::Vector2(room.x, room.z)) > 0.6f)
             continue;
         if (BehindLockedDoor(corners)) continue;
         float walk = 0;
@@ -250,7 +258,8 @@ bool ThreatSense::Refuge(BotBody& body, engine::Vector3& out, bool chased) {
             bool hidden = !CouldSee(room, kAnyRange);
             // Where its walk is taking it is no refuge.
             float toItsWay = 1e9f;
-            for (const engine::Vector3& p : ahead_) toItsWay = std::min(toItsWay, glm::distance(p, room));
+            for (const engine::Vector3& p : ahead_)
+                toItsWay = std::min(toItsWay, glm::distance(p, room));
             score = (theirs - walk) + 0.5f * theirs + (hidden ? 10.0f : 0.0f) - 40 * exposure -
                     passesIt - (toItsWay < 6 ? 15.0f : 0.0f);
         } else {

@@ -75,7 +75,8 @@ private:
     std::vector<engine::Vector3> round_;  // Morvane's patrol points, in order
     std::vector<engine::Vector3> ahead_;  // every kStep metres of its walk, now first
     std::vector<engine::Vector3> gaze_;   // the way it looks there (zero: all round)
-    float pace_ = 1.6f;                   // its walking speed now  // where Morvane stands now and will stand shortly
+    float pace_ =
+        1.6f;  // its walking speed now  // where Morvane stands now and will stand shortly
     bool sees_ = false, hears_ = false, chasing_ = false, facing_ = false;
     float distance_ = 1e9f;
 };

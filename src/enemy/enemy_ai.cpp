@@ -42,11 +42,13 @@ void EnemyAi::Update() {
 void EnemyAi::ChangeState(BehaviorType behaviorType) {
     previousState = currentState;
     for (auto& ref : trees)
-        if (engine::BehaviourTree* tree = ref.Get(); tree && tree->treeName == TreeName(previousState))
+        if (engine::BehaviourTree* tree = ref.Get();
+            tree && tree->treeName == TreeName(previousState))
             tree->SetEnabled(false);
     currentState = behaviorType;
     for (auto& ref : trees)
-        if (engine::BehaviourTree* tree = ref.Get(); tree && tree->treeName == TreeName(currentState))
+        if (engine::BehaviourTree* tree = ref.Get();
+            tree && tree->treeName == TreeName(currentState))
             tree->SetEnabled(true);
 }
 
@@ -74,7 +76,9 @@ void EnemyAi::Attract(engine::Vector3 position) {
     Investigate();
 }
 
-void EnemyAi::SetPlayerRange(bool inRange) { playerInRange = inRange; }
+void EnemyAi::SetPlayerRange(bool inRange) {
+    playerInRange = inRange;
+}
 
 void EnemyAi::SetInvestigatePosition() {
     engine::GameObject* point = investigatePointTransform.Get();

@@ -10,7 +10,8 @@ void NoiseListener::Attract(engine::Vector3 position) {
     lastHeard_ = position;
     if (engine::Log::Tracing()) {
         char where[96];
-        std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f)", position.x, position.y, position.z);
+        std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f)", position.x, position.y,
+                      position.z);
         engine::Log::Info("'" + gameObject().path() + "' heard a noise from " + where);
     }
 }

@@ -6,7 +6,9 @@
 #include "platform/core/game_object.h"
 #include "platform/sensors/range_sensor.h"
 
-void NoiseMaker::Awake() { ownTransform = &transform(); }
+void NoiseMaker::Awake() {
+    ownTransform = &transform();
+}
 
 void NoiseMaker::Start() {
     noiseSensor = GetComponent<engine::RangeSensor>();
@@ -28,8 +30,7 @@ void NoiseMaker::TriggerNoise() {
     StopSequences();
     timeoutSequence = StartSequence(StopAfterDuration());
     sensor->SetRadius(0);
-    if (auto* source = audioSource.Get())
-        Audio::PlayOn(audioClipName, source);
+    if (auto* source = audioSource.Get()) Audio::PlayOn(audioClipName, source);
     growthSequence = StartSequence(GrowRange());
 }
 

@@ -5,7 +5,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 
-void PlayerVoiceSpeaker::Start() { audioSource = GetComponent<engine::AudioSource>(); }
+void PlayerVoiceSpeaker::Start() {
+    audioSource = GetComponent<engine::AudioSource>();
+}
 
 void PlayerVoiceSpeaker::Speak() {
     if (hasSpoken_) return;

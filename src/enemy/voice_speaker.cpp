@@ -9,7 +9,9 @@ namespace {
 constexpr float kCooldownSeconds = 10;
 }
 
-void VoiceSpeaker::Start() { audioSource = GetComponent<engine::AudioSource>(); }
+void VoiceSpeaker::Start() {
+    audioSource = GetComponent<engine::AudioSource>();
+}
 
 void VoiceSpeaker::PlayRandom(const std::vector<std::shared_ptr<engine::AudioClip>>& clips) {
     engine::AudioSource* source = audioSource.Get();

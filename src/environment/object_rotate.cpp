@@ -6,7 +6,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
-void ObjectRotate::Start() { startAngles = transform().eulerAngles(); }
+void ObjectRotate::Start() {
+    startAngles = transform().eulerAngles();
+}
 
 void ObjectRotate::Update() {
     float t = static_cast<float>(engine::Time::timeAsDouble()) * speed;
@@ -29,8 +31,8 @@ engine::Vector3 ObjectRotate::SlerpAngles(engine::Vector3 from, engine::Vector3 
         // Opposite directions have no shortest arc: turn about any axis square to them.
         engine::Vector3 axis = glm::cross(a, b);
         if (glm::length(axis) < 1e-6f) {
-            axis = glm::cross(a, std::abs(a.x) < 0.9f ? engine::Vector3(1, 0, 0)
-                                                      : engine::Vector3(0, 1, 0));
+            axis = glm::cross(
+                a, std::abs(a.x) < 0.9f ? engine::Vector3(1, 0, 0) : engine::Vector3(0, 1, 0));
         }
         dir = engine::AngleAxis(glm::degrees(angle * s), axis) * a;
     }

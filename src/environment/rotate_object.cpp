@@ -3,9 +3,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
-void RotateObject::Awake() { ownTransform = &transform(); }
+void RotateObject::Awake() {
+    ownTransform = &transform();
+}
 
-void RotateObject::Start() { StartSequence(Spin()); }
+void RotateObject::Start() {
+    StartSequence(Spin());
+}
 
 engine::Sequence RotateObject::Spin() {
     for (;;) {

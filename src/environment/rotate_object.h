@@ -7,8 +7,8 @@
 
 class RotateObject : public engine::Component {
 public:
-    float rotationSpeed = 30;              // degrees per second of scaled time
-    engine::Vector3 vectorAxis{0, 0, 0};   // in the object's local space; only its direction counts
+    float rotationSpeed = 30;             // degrees per second of scaled time
+    engine::Vector3 vectorAxis{0, 0, 0};  // in the object's local space; only its direction counts
 
     static void Reflect(engine::TypeBuilder<RotateObject>& type);
 

@@ -17,7 +17,9 @@
 
 engine::Ref<GameManager> GameManager::instance_;
 
-void GameManager::Awake() { instance_ = this; }
+void GameManager::Awake() {
+    instance_ = this;
+}
 
 void GameManager::Start() {
     engine::Lightmapper::Get().RequestFullRefresh();
@@ -35,7 +37,9 @@ void GameManager::OnDestroy() {
     if (isPaused) gameObject().world().GetFacility<engine::AudioSystem>().ResumeAll();
 }
 
-void GameManager::SetPausableState(bool state) { _cantPause = state; }
+void GameManager::SetPausableState(bool state) {
+    _cantPause = state;
+}
 
 void GameManager::PauseResumeGame() {
     if (_cantPause) return;

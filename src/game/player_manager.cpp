@@ -7,7 +7,9 @@
 
 engine::Ref<PlayerManager> PlayerManager::instance_;
 
-void PlayerManager::Awake() { instance_ = this; }
+void PlayerManager::Awake() {
+    instance_ = this;
+}
 
 void PlayerManager::Start() {
     engine::GameObject* rig = player.Get();

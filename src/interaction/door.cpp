@@ -19,9 +19,13 @@ void Door::Start() {
     hinge = transform().parent();
 }
 
-void Door::Interact() { ChangeState(); }
+void Door::Interact() {
+    ChangeState();
+}
 
-void Door::ShowText(engine::Label& text) { text.SetText(isOpen_ ? "Close" : "Open"); }
+void Door::ShowText(engine::Label& text) {
+    text.SetText(isOpen_ ? "Close" : "Open");
+}
 
 void Door::ChangeState() {
     if (isLocked) {
@@ -40,14 +44,18 @@ void Door::ChangeState() {
 void Door::Rattle() {
     if (!hinge) return;
     engine::Transform* h = hinge;
-    engine::Tweens::MoveLocalY(*h, kRattleDepth, kRattleSeconds)
-        .SetLink(*this)
-        .OnComplete([h] { engine::Tweens::MoveLocalY(*h, 0, kRattleSeconds); });
+    engine::Tweens::MoveLocalY(*h, kRattleDepth, kRattleSeconds).SetLink(*this).OnComplete([h] {
+        engine::Tweens::MoveLocalY(*h, 0, kRattleSeconds);
+    });
 }
 
-void Door::Open() { Swing(angle, "Door Open"); }
+void Door::Open() {
+    Swing(angle, "Door Open");
+}
 
-void Door::Close() { Swing(-angle, "Door Close"); }
+void Door::Close() {
+    Swing(-angle, "Door Close");
+}
 
 void Door::Swing(float degrees, const char* sound) {
     if (hinge)

@@ -11,7 +11,9 @@
 
 engine::Ref<InteractionsManager> InteractionsManager::instance_;
 
-void InteractionsManager::Awake() { instance_ = this; }
+void InteractionsManager::Awake() {
+    instance_ = this;
+}
 
 void InteractionsManager::Update() {
     GameManager* game = GameManager::Instance();

@@ -8,7 +8,9 @@
 #include "platform/render/outline.h"
 #include "platform/ui/label.h"
 
-void KeycardPanel::Start() { outlineHighlight = GetComponent<engine::Outline>(); }
+void KeycardPanel::Start() {
+    outlineHighlight = GetComponent<engine::Outline>();
+}
 
 bool KeycardPanel::HoldsKeycard() const {
     auto* hands = InteractionsManager::Instance();

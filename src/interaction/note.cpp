@@ -5,7 +5,9 @@
 #include "platform/render/outline.h"
 #include "platform/ui/label.h"
 
-void Note::Start() { outlineHighlight = GetComponent<engine::Outline>(); }
+void Note::Start() {
+    outlineHighlight = GetComponent<engine::Outline>();
+}
 
 void Note::Interact() {
     if (auto* notes = NotesManager::Instance()) notes->Open(noteName);

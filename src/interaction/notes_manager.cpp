@@ -12,7 +12,9 @@
 
 engine::Ref<NotesManager> NotesManager::instance_;
 
-void NotesManager::Awake() { instance_ = this; }
+void NotesManager::Awake() {
+    instance_ = this;
+}
 
 void NotesManager::Open(const std::string& noteName) {
     if (auto* game = GameManager::Instance()) game->_cantPause = true;

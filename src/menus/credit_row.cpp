@@ -3,7 +3,9 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/label.h"
 
-void CreditRow::Awake() { StartSequence(ApplyCredit()); }
+void CreditRow::Awake() {
+    StartSequence(ApplyCredit());
+}
 
 engine::Sequence CreditRow::ApplyCredit() {
     co_await engine::WaitEndOfFrame{};

@@ -22,7 +22,9 @@ engine::Sequence LevelLoader::ContinueToGame() {
     LoadScene(2);
 }
 
-void LevelLoader::LoadScene(int index) { engine::SceneManager::LoadSceneAsync(index); }
+void LevelLoader::LoadScene(int index) {
+    engine::SceneManager::LoadSceneAsync(index);
+}
 
 void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& type) {
     type.Field("phonePanel", &LevelLoader::phonePanel);

@@ -21,7 +21,9 @@ void MainMenuManager::OpenCloseCreditsPanel() {
     if (engine::GameObject* main = mainPanel.Get()) main->SetActive(!credits->activeInHierarchy());
 }
 
-void MainMenuManager::QuitGame() { engine::Application::Quit(); }
+void MainMenuManager::QuitGame() {
+    engine::Application::Quit();
+}
 
 void MainMenuManager::Reflect(engine::TypeBuilder<MainMenuManager>& type) {
     type.Field("loadingPanel", &MainMenuManager::loadingPanel);

@@ -2,7 +2,9 @@
 
 #include "puzzles/sentence_machine.h"
 
-void ActionButton::Pressed(SentenceMachine& machine) { machine.Action(isForward); }
+void ActionButton::Pressed(SentenceMachine& machine) {
+    machine.Action(isForward);
+}
 
 void ActionButton::Reflect(engine::TypeBuilder<ActionButton>& type) {
     type.Field("isForward", &ActionButton::isForward);

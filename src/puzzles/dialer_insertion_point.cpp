@@ -9,8 +9,7 @@
 #include "platform/ui/label.h"
 #include "puzzles/word_dialer.h"
 
-namespace {
-}
+namespace {}
 
 void DialerInsertionPoint::Start() {
     wordDialer = GetComponentInParent<WordDialer>();

@@ -2,7 +2,9 @@
 
 #include "puzzles/sentence_machine.h"
 
-void WordButton::Pressed(SentenceMachine& machine) { machine.AppendWord(word); }
+void WordButton::Pressed(SentenceMachine& machine) {
+    machine.AppendWord(word);
+}
 
 void WordButton::Reflect(engine::TypeBuilder<WordButton>& type) {
     type.Field("word", &WordButton::word);

@@ -15,7 +15,6 @@ constexpr float kDoorOpenX = 3.36f;
 constexpr float kDoorSlideSeconds = 1.85f;
 constexpr const char* kGlow = "_EMISSION";
 
-
 engine::Material* BulbMaterial(engine::MeshRenderer* bulb) {
     return bulb ? bulb->MaterialAt(0) : nullptr;
 }

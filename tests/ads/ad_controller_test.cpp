@@ -1,9 +1,10 @@
+#include "ads/ad_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "ads/ad_controller.h"
 #include "ads_fixture.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -31,8 +32,9 @@ TEST(AdController, SetUpInitialisesOnceRenamesAndSurvivesLoadsAndCreatesEveryFor
     f.Settle();
     // Asked twice, but the second request joined the first.
     EXPECT_EQ(f.log.Count("Ad SDK initialized"), 1);
-    for (const char* line : {"Interstitial loaded", "Rewarded ad loaded",
-                             "Rewarded interstitial ad loaded", "Banner ad loaded", "MRec ad loaded"})
+    for (const char* line :
+         {"Interstitial loaded", "Rewarded ad loaded", "Rewarded interstitial ad loaded",
+          "Banner ad loaded", "MRec ad loaded"})
         EXPECT_EQ(f.log.Count(line), 1) << line;
     EXPECT_TRUE(f.network.IsInterstitialReady(test::kInterUnit));
     EXPECT_TRUE(f.network.IsRewardedInterstitialAdReady(test::kRewardedInterUnit));
@@ -52,7 +54,8 @@ TEST(AdController, TheSdkKeyNeverReachesTheLog) {
     f.SpawnController();
     f.world.StartScene();
     f.Settle(3);
-    for (const auto& line : f.log.lines) EXPECT_EQ(line.message.find(test::kSdkKey), std::string::npos);
+    for (const auto& line : f.log.lines)
+        EXPECT_EQ(line.message.find(test::kSdkKey), std::string::npos);
 }
 
 TEST(AdController, ASecondInitialisationReportRunsTheSetUpWithoutDoublingHandlers) {
@@ -63,7 +66,8 @@ TEST(AdController, ASecondInitialisationReportRunsTheSetUpWithoutDoublingHandler
     f.network.config().fillRate = 0;
     f.ads.showinters();  // nothing ready for the default unit: one display failure
     f.world.StepFrames(2);
-    EXPECT_EQ(f.log.Count("Interstitial failed to display with error code: FullscreenAdNotReady"), 1);
+    EXPECT_EQ(f.log.Count("Interstitial failed to display with error code: FullscreenAdNotReady"),
+              1);
 }
 
 TEST(AdController, InterstitialRetriesBackOffUpTo64SecondsAndASuccessResetsTheDelay) {
@@ -73,7 +77,8 @@ TEST(AdController, InterstitialRetriesBackOffUpTo64SecondsAndASuccessResetsTheDe
     AdController& ads = f.SpawnController();
     f.world.StartScene();
     f.world.StepSeconds(2 + 4 + 8 + 16 + 32 + 64 + 64 + 1, 0.1f);
-    std::vector<double> failures = f.log.TimesOf("Interstitial failed to load with error code: NoFill");
+    std::vector<double> failures =
+        f.log.TimesOf("Interstitial failed to load with error code: NoFill");
     ASSERT_GE(failures.size(), 8u);
     const double expected[] = {2, 4, 8, 16, 32, 64, 64};
     for (size_t i = 0; i < 7; ++i)
@@ -141,7 +146,8 @@ TEST(AdController, DismissingAnInterstitialLoadsTheThenCurrentUnitAtOnce) {
     ASSERT_TRUE(f.network.shownAd());
     EXPECT_EQ(f.network.shownAd()->info.adUnitId, test::kInterUnit);
     f.ads.setMidInterAdUnitId(test::kOtherInterUnit);
-    EXPECT_FALSE(f.network.IsLoading(AdFormat::Interstitial, test::kOtherInterUnit));  // no load yet
+    EXPECT_FALSE(
+        f.network.IsLoading(AdFormat::Interstitial, test::kOtherInterUnit));  // no load yet
     f.network.CloseShownAd();
     f.world.StepFrame();
     EXPECT_EQ(f.log.Count("Interstitial dismissed"), 1);
@@ -156,7 +162,8 @@ TEST(AdController, ShowInterstitialAfterAUnitChangeShowsOnlyAReadyAdOfTheNewUnit
     f.ads.ShowInterstitial();
     f.world.StepFrames(2);
     EXPECT_FALSE(f.network.shownAd());
-    EXPECT_FALSE(f.network.IsLoading(AdFormat::Interstitial, test::kOtherInterUnit));  // starts none
+    EXPECT_FALSE(
+        f.network.IsLoading(AdFormat::Interstitial, test::kOtherInterUnit));  // starts none
     f.network.LoadInterstitial(test::kOtherInterUnit);
     f.Settle();
     f.ads.ShowInterstitial();
@@ -208,9 +215,9 @@ TEST(AdController, RewardedInterstitialShowsOnlyWhenReadyAndRepeatedSetUpsLogOnc
 TEST(AdController, ReloadsAskedForWhileARetryWaitsKeepToTheBackOff) {
     struct Case {
         const char* name;
-        const char* failure;                 // the failing format's load failure line
+        const char* failure;  // the failing format's load failure line
         int AdController::*counter;
-        std::string AdController::*unit;     // made a unit that does not exist
+        std::string AdController::*unit;                      // made a unit that does not exist
         std::function<void(AdsWorld&, AdController&)> again;  // every ten seconds
     };
     const Case cases[] = {
@@ -277,13 +284,16 @@ TEST(AdController, LoadFailureLinesNameTheErrorCode) {
         int code;
         std::string name;
     };
-    const Case cases[] = {{204, "NoFill"}, {-1000, "NetworkError"}, {-1001, "NetworkTimeout"},
-                          {-5001, "AdLoadFailed"}, {4242, "4242"}};
-    const char* prefixes[] = {"Interstitial failed to load with error code: ",
-                              "Rewarded ad failed to load with error code: ",
-                              "Rewarded interstitial ad failed to load with error code: ",
-                              "Banner ad failed to load with error code: ",
-                              "MRec ad failed to load with error code: "};
+    const Case cases[] = {{204, "NoFill"},
+                          {-1000, "NetworkError"},
+                          {-1001, "NetworkTimeout"},
+                          {-5001, "AdLoadFailed"},
+                          {4242, "4242"}};
+    const char* prefixes[] = {
+        "Interstitial failed to load with error code: ",
+        "Rewarded ad failed to load with error code: ",
+        "Rewarded interstitial ad failed to load with error code: ",
+        "Banner ad failed to load with error code: ", "MRec ad failed to load with error code: "};
     for (const Case& c : cases) {
         AdsWorld f;
         f.network.config().fillRate = 0;
@@ -306,16 +316,27 @@ TEST(AdController, ShowsLogTheirEventsAndReloadTheFullScreenFormats) {
         AdFormat reloaded;               // loading again afterwards
     };
     const Case cases[] = {
-        {"interstitial", &AdController::ShowInterstitial, 0,
-         {"Interstitial revenue paid", "Interstitial dismissed"}, AdFormat::Interstitial},
-        {"interstitial fails", &AdController::ShowInterstitial, 1,
-         {"Interstitial failed to display with error code: AdDisplayFailed"}, AdFormat::Interstitial},
-        {"rewarded interstitial", &AdController::ShowRewardedInterstitialAd, 0,
+        {"interstitial",
+         &AdController::ShowInterstitial,
+         0,
+         {"Interstitial revenue paid", "Interstitial dismissed"},
+         AdFormat::Interstitial},
+        {"interstitial fails",
+         &AdController::ShowInterstitial,
+         1,
+         {"Interstitial failed to display with error code: AdDisplayFailed"},
+         AdFormat::Interstitial},
+        {"rewarded interstitial",
+         &AdController::ShowRewardedInterstitialAd,
+         0,
          {"Rewarded interstitial ad displayed", "Rewarded interstitial ad revenue paid",
           "Rewarded interstitial ad received reward", "Rewarded interstitial ad dismissed"},
          AdFormat::RewardedInterstitial},
-        {"rewarded fails", &AdController::showrewared, 1,
-         {"Rewarded ad failed to display with error code: AdDisplayFailed"}, AdFormat::Rewarded},
+        {"rewarded fails",
+         &AdController::showrewared,
+         1,
+         {"Rewarded ad failed to display with error code: AdDisplayFailed"},
+         AdFormat::Rewarded},
     };
     for (const Case& c : cases) {
         StartedController f;
@@ -326,13 +347,13 @@ TEST(AdController, ShowsLogTheirEventsAndReloadTheFullScreenFormats) {
         f.network.CloseShownAd();
         f.world.StepFrame();
         std::vector<std::string> lines;
-        for (size_t i = before; i < f.log.lines.size(); ++i) lines.push_back(f.log.lines[i].message);
+        for (size_t i = before; i < f.log.lines.size(); ++i)
+            lines.push_back(f.log.lines[i].message);
         EXPECT_EQ(lines, c.lines) << c.name;
-        EXPECT_TRUE(f.network.IsLoading(c.reloaded, c.reloaded == AdFormat::Interstitial
-                                                        ? test::kInterUnit
-                                                    : c.reloaded == AdFormat::Rewarded
-                                                        ? test::kRewardedUnit
-                                                        : test::kRewardedInterUnit))
+        EXPECT_TRUE(f.network.IsLoading(
+            c.reloaded, c.reloaded == AdFormat::Interstitial ? test::kInterUnit
+                        : c.reloaded == AdFormat::Rewarded   ? test::kRewardedUnit
+                                                             : test::kRewardedInterUnit))
             << c.name;
     }
 }
@@ -351,8 +372,8 @@ TEST(AdController, BannerAndMRecShowHideClickAndPayOnlyWhenShown) {
     f.ads.hidemrec();
     EXPECT_FALSE(f.network.FindView(AdFormat::Banner, test::kBannerUnit)->visible);
     EXPECT_FALSE(f.network.FindView(AdFormat::MRec, test::kMRecUnit)->visible);
-    for (const char* line : {"Banner ad revenue paid", "Banner ad clicked", "MRec ad revenue paid",
-                             "MRec ad clicked"})
+    for (const char* line :
+         {"Banner ad revenue paid", "Banner ad clicked", "MRec ad revenue paid", "MRec ad clicked"})
         EXPECT_EQ(f.log.Count(line), 1) << line;
 }
 
@@ -361,7 +382,8 @@ TEST(AdController, ShowintersAsksForTheDefaultUnitWithoutCheckingAndTheFailureRe
     f.ads.showinters();
     f.world.StepFrame();
     EXPECT_FALSE(f.network.shownAd());
-    EXPECT_EQ(f.log.Count("Interstitial failed to display with error code: FullscreenAdNotReady"), 1);
+    EXPECT_EQ(f.log.Count("Interstitial failed to display with error code: FullscreenAdNotReady"),
+              1);
     // The reload is for _adUnitId, which holds a ready ad: it reports loaded again.
     f.world.StepFrame();
     EXPECT_EQ(f.log.Count("Interstitial loaded"), 2);

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "support/test_clips.h"
 #include "ads_fixture.h"
 #include "enemy/enemy_ai.h"
 #include "platform/audio/audio_clip.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "support/game_scene.h"
+#include "support/test_clips.h"
 
 namespace {
 
@@ -55,9 +55,15 @@ struct AdOverGame : test::GameScene {
     }
     void Show(AdFormat format) {
         switch (format) {
-            case AdFormat::Interstitial: network.ShowInterstitial(kUnit, "", ""); break;
-            case AdFormat::Rewarded: network.ShowRewardedAd(kUnit, "", ""); break;
-            default: network.ShowRewardedInterstitialAd(kUnit, "", ""); break;
+            case AdFormat::Interstitial:
+                network.ShowInterstitial(kUnit, "", "");
+                break;
+            case AdFormat::Rewarded:
+                network.ShowRewardedAd(kUnit, "", "");
+                break;
+            default:
+                network.ShowRewardedInterstitialAd(kUnit, "", "");
+                break;
         }
         ASSERT_TRUE(network.shownAd());
     }
@@ -71,7 +77,8 @@ struct AdOverGame : test::GameScene {
 };
 
 TEST(AdOverGame, EveryFullScreenFormatHoldsTheGameAndItGoesOnFromWhereItWas) {
-    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial}) {
+    for (AdFormat format :
+         {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial}) {
         SCOPED_TRACE(engine::AdFormatName(format));
         AdOverGame s;
         engine::Transform& morvane = s.Find("Morvane").transform();

@@ -1,10 +1,11 @@
+#include "ads/ad_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "ads/ad_controller.h"
 #include "ads/ad_data_rotator.h"
-#include "ads/ad_manager.h"
 #include "ads_fixture.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -13,7 +14,8 @@
 namespace {
 
 using test::AdsWorld;
-const std::vector<std::string> kMidUnits{"000000000000f000", "000000000000f001", "000000000000f002"};
+const std::vector<std::string> kMidUnits{"000000000000f000", "000000000000f001",
+                                         "000000000000f002"};
 
 // A started controller with a ready ad for every unit the scheduler may pick; the scheduler
 // joins the running scene afterwards, so its scene start finds ads to show.
@@ -108,7 +110,8 @@ TEST(AdManager, ATimedAdShowsTheCurrentUnitFirstThenSetsTheNext) {
     f.world.StepSeconds(2);  // the scene-start ad has closed and its unit reloaded
     ASSERT_FALSE(f.network.shownAd());
     ASSERT_TRUE(f.network.IsInterstitialReady(kMidUnits[1]));
-    EXPECT_NEAR(f.world.time().time - f.startTime, 1, 0.05) << "the ad held the game for its second";
+    EXPECT_NEAR(f.world.time().time - f.startTime, 1, 0.05)
+        << "the ad held the game for its second";
     f.world.StepSeconds(2.1f);
     ASSERT_TRUE(f.network.shownAd());
     EXPECT_EQ(f.network.shownAd()->info.adUnitId, kMidUnits[1]);

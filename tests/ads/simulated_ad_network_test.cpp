@@ -40,11 +40,10 @@ struct NetworkFixture : AdsWorld {
         network.interstitial.loaded.Add(&handlerOwner, [this](const std::string& u, const AdInfo&) {
             outcomes.push_back({u, 0, world.time().unscaledTime});
         });
-        network.interstitial.loadFailed.Add(&handlerOwner,
-                                            [this](const std::string& u, const engine::AdError& e) {
-                                                outcomes.push_back({u, static_cast<int>(e.code),
-                                                                    world.time().unscaledTime});
-                                            });
+        network.interstitial.loadFailed.Add(
+            &handlerOwner, [this](const std::string& u, const engine::AdError& e) {
+                outcomes.push_back({u, static_cast<int>(e.code), world.time().unscaledTime});
+            });
         network.SetSdkKey(test::kSdkKey);
         network.InitializeSdk();
         world.StepSeconds(0.2f);
@@ -121,9 +120,10 @@ TEST(SimulatedAdNetwork, UnknownUnitsAndRequestsBeforeInitialisation) {
     f.world.StartScene();
     int owner = 0;
     std::vector<std::string> failed;
-    f.network.interstitial.loadFailed.Add(&owner, [&](const std::string& u, const engine::AdError& e) {
-        failed.push_back(u + " " + engine::AdErrorCodeName(e.code));
-    });
+    f.network.interstitial.loadFailed.Add(
+        &owner, [&](const std::string& u, const engine::AdError& e) {
+            failed.push_back(u + " " + engine::AdErrorCodeName(e.code));
+        });
     f.network.LoadInterstitial(test::kInterUnit);
     f.network.LoadInterstitial("ENTER_A_UNIT");
     f.world.StepSeconds(2);
@@ -165,8 +165,9 @@ TEST(SimulatedAdNetwork, ShowsFailWhenNothingIsReadyOrAnotherAdIsOnScreen) {
     f.network.ShowInterstitial(test::kInterUnit, "", "");
     f.network.ShowInterstitial(test::kOtherInterUnit, "", "");
     f.world.StepFrame();
-    EXPECT_EQ(failures, (std::vector<std::string>{"00000000000000ff FullscreenAdNotReady",
-                                                  test::kOtherInterUnit + " FullscreenAdAlreadyShowing"}));
+    EXPECT_EQ(failures,
+              (std::vector<std::string>{"00000000000000ff FullscreenAdNotReady",
+                                        test::kOtherInterUnit + " FullscreenAdAlreadyShowing"}));
     EXPECT_FALSE(f.network.IsInterstitialReady(test::kInterUnit));  // used up
     EXPECT_TRUE(f.network.IsInterstitialReady(test::kOtherInterUnit));
 }
@@ -238,7 +239,8 @@ TEST(SimulatedAdNetwork, OnTheDesktopATestAdIsAnOverlayWhoseCloseButtonClosesIt)
     int owner = 0;
     std::vector<std::string> events;
     f.network.rewarded.clicked.Add(&owner, [&](auto&, auto&) { events.push_back("clicked"); });
-    f.network.rewarded.rewardReceived.Add(&owner, [&](auto&, auto&, auto&) { events.push_back("reward"); });
+    f.network.rewarded.rewardReceived.Add(&owner,
+                                          [&](auto&, auto&, auto&) { events.push_back("reward"); });
     f.network.rewarded.hidden.Add(&owner, [&](auto&, auto&) { events.push_back("hidden"); });
     f.world.Find("Test Ad/Body")->GetComponent<engine::Button>()->Press();
     f.world.StepFrame();

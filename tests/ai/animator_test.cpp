@@ -1,7 +1,8 @@
 // Animator parameters by hashed id, and the event cycles that drive footsteps.
+#include "platform/animation/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/transform.h"
@@ -60,7 +61,8 @@ struct Walker {
         engine::json scene = {
             {"objects",
              {{{"name", "Enemy"},
-               {"components", {{{"type", "StepCounter"}}, {{"type", "Animator"}, {"events", {cycle}}}}}}}}};
+               {"components",
+                {{{"type", "StepCounter"}}, {{"type", "Animator"}, {"events", {cycle}}}}}}}}};
         world.AdoptScene(engine::SceneBuilder::BuildJson(world, scene, "walker.json"));
         world.RunPendingStarts();
         engine::GameObject* go = world.Find("Enemy");
@@ -95,7 +97,7 @@ TEST_P(FootstepCycles, StepByDistanceOnlyWhileTheParameterIsAboveZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Animator, FootstepCycles,
-    ::testing::Values(CycleCase{"Walking", 1.0f, 0.05f, 61, 6},      // 3.05 m, a step every 0.5 m
+    ::testing::Values(CycleCase{"Walking", 1.0f, 0.05f, 61, 6},       // 3.05 m, a step every 0.5 m
                       CycleCase{"StandingStill", 1.0f, 0.0f, 60, 0},  // no distance, no steps
                       CycleCase{"SpeedZero", 0.0f, 0.05f, 60, 0}),    // moved, but not walking
     [](const auto& info) { return std::string(info.param.name); });

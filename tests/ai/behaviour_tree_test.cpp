@@ -1,11 +1,12 @@
 // Behaviour trees read from scene files: the composites, decorators, conditions, actions with
 // their waits, and starting and stopping by the enabled flag.
+#include "platform/ai/behaviour_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/ai/behaviour_tree.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
@@ -33,10 +34,12 @@ public:
 json Act(const std::string& what, float seconds = 0) {
     return {{"kind", "action"},
             {"seconds", seconds},
-            {"call", {{"target", "."}, {"component", "TreeProbe"}, {"method", "Note"}, {"args", {what}}}}};
+            {"call",
+             {{"target", "."}, {"component", "TreeProbe"}, {"method", "Note"}, {"args", {what}}}}};
 }
 json Ready(const char* kind = "condition") {
-    return {{"kind", kind}, {"call", {{"target", "."}, {"component", "TreeProbe"}, {"method", "Ready"}}}};
+    return {{"kind", kind},
+            {"call", {{"target", "."}, {"component", "TreeProbe"}, {"method", "Ready"}}}};
 }
 json Node(const char* kind, std::vector<json> children, json extra = json::object()) {
     json n = {{"kind", kind}, {"children", children}};
@@ -54,8 +57,11 @@ struct Tree {
                        {{{"name", "Enemy"},
                          {"components",
                           {{{"type", "TreeProbe"}},
-                           {{"type", "BehaviourTree"}, {"treeName", "Patrol"}, {"enabled", enabled},
-                            {"restartWhenComplete", restart}, {"root", root}}}}}}}};
+                           {{"type", "BehaviourTree"},
+                            {"treeName", "Patrol"},
+                            {"enabled", enabled},
+                            {"restartWhenComplete", restart},
+                            {"root", root}}}}}}}};
         world.AdoptScene(engine::SceneBuilder::BuildJson(world, scene, "tree.json"));
         world.RunPendingStarts();
         engine::GameObject* go = world.Find("Enemy");
@@ -95,11 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompositeCase{"SequenceStopsAtFailure", Node("sequence", {Act("a"), Ready(), Act("b")}),
                       false, BtStatus::Failure, "a"},
         CompositeCase{"SequencePassesTrueCondition",
-                      Node("sequence", {Act("a"), Ready(), Act("b")}), true, BtStatus::Success, "ab"},
+                      Node("sequence", {Act("a"), Ready(), Act("b")}), true, BtStatus::Success,
+                      "ab"},
         CompositeCase{"SelectorStopsAtSuccess", Node("selector", {Act("a"), Act("b")}), false,
                       BtStatus::Success, "a"},
-        CompositeCase{"SelectorTriesNextAfterFailure",
-                      Node("selector", {Ready(), Act("b")}), false, BtStatus::Success, "b"},
+        CompositeCase{"SelectorTriesNextAfterFailure", Node("selector", {Ready(), Act("b")}), false,
+                      BtStatus::Success, "b"},
         CompositeCase{"SelectorFailsWhenAllFail",
                       Node("selector", {Ready(), Node("inverter", {Act("a")})}), false,
                       BtStatus::Failure, "a"},
@@ -156,11 +163,14 @@ TEST(BehaviourTrees, EnablingStartsFromTheRootAndDisablingStops) {
 
 TEST(BehaviourTrees, AConditionOnAMethodThatAnswersNothingFailsAndSaysSo) {
     engine::LogCapture log;
-    Tree t(Node("sequence", {{{"kind", "condition"},
-                              {"call", {{"target", "."}, {"component", "TreeProbe"},
-                                        {"method", "Note"}, {"args", {"x"}}}}},
-                             Act("a")}),
-           false);
+    Tree t(
+        Node(
+            "sequence",
+            {{{"kind", "condition"},
+              {"call",
+               {{"target", "."}, {"component", "TreeProbe"}, {"method", "Note"}, {"args", {"x"}}}}},
+             Act("a")}),
+        false);
     EXPECT_EQ(t.tree->Tick(0.1f), BtStatus::Failure);
     EXPECT_EQ(t.Calls(), "x");
     EXPECT_TRUE(log.Contains("cannot be a condition"));
@@ -168,9 +178,10 @@ TEST(BehaviourTrees, AConditionOnAMethodThatAnswersNothingFailsAndSaysSo) {
 
 TEST(BehaviourTrees, AnUnknownNodeKindFailsTheLoad) {
     engine::testing::HeadlessWorld world;
-    json scene = {{"objects",
-                   {{{"name", "E"},
-                     {"components", {{{"type", "BehaviourTree"}, {"root", {{"kind", "parallel"}}}}}}}}}};
+    json scene = {
+        {"objects",
+         {{{"name", "E"},
+           {"components", {{{"type", "BehaviourTree"}, {"root", {{"kind", "parallel"}}}}}}}}}};
     EXPECT_THROW(engine::SceneBuilder::BuildJson(world, scene, "bad.json"), engine::SceneError);
 }
 

@@ -1,5 +1,7 @@
 // The front ends' frame loop: an input script's commands are traced with the frames it names, and
 // a script plays the same in a window, whose frames come at the wall clock's pace, as headless.
+#include "app/game_session.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "app/frame_clock.h"
-#include "app/game_session.h"
 #include "support/temp_files.h"
 
 namespace {
@@ -118,8 +119,8 @@ TEST(GameSession, AMissingOrBrokenBuildListIsReportedAsSuch) {
         const char* what;
         const char* buildList;  // scenes/build.json in the assets folder; null: no such file
         bool folder;            // whether the assets folder exists at all
-        int scene;  // -1: a scene file instead
-        const char* error;  // the message, {root} standing for the assets folder
+        int scene;              // -1: a scene file instead
+        const char* error;      // the message, {root} standing for the assets folder
     };
     const Case cases[] = {
         {"no folder", nullptr, false, 0, "abismo: {root}: no such assets folder\n"},

@@ -1,12 +1,12 @@
 // The command line of the game: the options the bot and phone-sized pictures added.
+#include "app/runner_options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "app/runner_options.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST_P(RunnerOptionCases, ParseOrRefuse) {
     for (std::string& w : words) argv.push_back(w.data());
     app::RunnerOptions options;
     std::string error;
-    ASSERT_EQ(app::ParseRunnerOptions(int(argv.size()), argv.data(), options, error), c.ok) << error;
+    ASSERT_EQ(app::ParseRunnerOptions(int(argv.size()), argv.data(), options, error), c.ok)
+        << error;
     if (!c.ok) {
         EXPECT_FALSE(error.empty());
         return;
@@ -61,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--headless", "reckless"}, false, false, false, 0, 0},
                       // Numbers: the whole word, in range; one that would wrap is refused
                       OptionCase{{"--scene", "2"}, true, false, false, 1280, 720, 2},
-                      OptionCase{{"--scene", "2147483647"}, true, false, false, 1280, 720,
-                                 2147483647},
+                      OptionCase{
+                          {"--scene", "2147483647"}, true, false, false, 1280, 720, 2147483647},
                       OptionCase{{"--scene", "2147483648"}, false, false, false, 0, 0},
                       OptionCase{{"--scene", "4294967296"}, false, false, false, 0, 0},
                       OptionCase{{"--scene", "-1"}, false, false, false, 0, 0},
@@ -70,17 +71,38 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--scene", " 1"}, false, false, false, 0, 0},
                       OptionCase{{"--scene", "1.5"}, false, false, false, 0, 0},
                       OptionCase{{"--scene", ""}, false, false, false, 0, 0},
-                      OptionCase{{"--frames", "18446744073709551615"}, true, false, false, 1280, 720,
-                                 std::nullopt, UINT64_MAX},
+                      OptionCase{{"--frames", "18446744073709551615"},
+                                 true,
+                                 false,
+                                 false,
+                                 1280,
+                                 720,
+                                 std::nullopt,
+                                 UINT64_MAX},
                       OptionCase{{"--frames", "18446744073709551616"}, false, false, false, 0, 0},
                       OptionCase{{"--frames", "-1"}, false, false, false, 0, 0},
                       OptionCase{{"--frames", "10k"}, false, false, false, 0, 0},
-                      OptionCase{{"--seed", "18446744073709551615"}, true, false, false, 1280, 720,
-                                 std::nullopt, std::nullopt, UINT64_MAX},
+                      OptionCase{{"--seed", "18446744073709551615"},
+                                 true,
+                                 false,
+                                 false,
+                                 1280,
+                                 720,
+                                 std::nullopt,
+                                 std::nullopt,
+                                 UINT64_MAX},
                       OptionCase{{"--seed", "18446744073709551616"}, false, false, false, 0, 0},
                       OptionCase{{"--seed", "-7"}, false, false, false, 0, 0},
-                      OptionCase{{"--render-scale", "0.5"}, true, false, false, 1280, 720,
-                                 std::nullopt, std::nullopt, 0x5eed, 0.5f},
+                      OptionCase{{"--render-scale", "0.5"},
+                                 true,
+                                 false,
+                                 false,
+                                 1280,
+                                 720,
+                                 std::nullopt,
+                                 std::nullopt,
+                                 0x5eed,
+                                 0.5f},
                       OptionCase{{"--render-scale", "nan"}, false, false, false, 0, 0},
                       OptionCase{{"--render-scale", "inf"}, false, false, false, 0, 0},
                       OptionCase{{"--render-scale", "0"}, false, false, false, 0, 0},

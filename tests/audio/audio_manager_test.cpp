@@ -1,6 +1,7 @@
+#include "audio/audio_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "audio/audio_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -133,7 +134,7 @@ TEST(SoundRegistry, OneShotsOverlapOnTheCallersSourceWhichKeepsTheEntryVolume) {
     r.manager->Play("Shut", r.caller);
     EXPECT_EQ(system.activeVoiceCount(), before + 2);  // two copies at once
     EXPECT_FLOAT_EQ(r.caller->volume, 0.3f);
-    EXPECT_EQ(r.caller->clip, r.open);  // its own clip is untouched
+    EXPECT_EQ(r.caller->clip, r.open);        // its own clip is untouched
     EXPECT_FALSE(r.SourceOf(0).isPlaying());  // the entry's source is not used
 }
 

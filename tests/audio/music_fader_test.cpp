@@ -1,6 +1,7 @@
+#include "audio/music_fader.h"
+
 #include <gtest/gtest.h>
 
-#include "audio/music_fader.h"
 #include "platform/audio/audio_source.h"
 #include "platform/testing/headless_world.h"
 

@@ -1,10 +1,11 @@
 // The bot plays the real scenes from the main menu, as the headless runner does: it guards the
 // whole game's playability (menus, the puzzles as laid out, Morvane's senses, the finale).
+#include "bot/autoplay.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bot/autoplay.h"
 #include "support/scene_fixture.h"
 
 namespace {

@@ -1,18 +1,19 @@
 // The enemy's state switch: which trees run, the walk speed, the investigate point, doors, the
 // capture and the return after it, and the idle flag from the agent's speed.
+#include "enemy/enemy_ai.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "enemy/enemy_ai.h"
 #include "enemy/noise_maker.h"
 #include "game/spine_fixture.h"
 #include "interaction/door.h"
 #include "interaction/item.h"
 #include "platform/ai/behaviour_tree.h"
-#include "platform/audio/audio_source.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
@@ -58,8 +59,11 @@ struct Hunt : test::Spine {
         enemy.transform().SetLocalPosition({-4, 0, -4});
         agent = &world.AddTo<engine::NavAgent>(enemy, [](engine::NavAgent& a) { a.speed = 2; });
         starts = &world.AddTo<TreeStarts>(enemy);
-        for (auto [name, on] : {std::pair{"Patrol", true}, {"Chase", false}, {"Investigate", false},
-                                {"Lookout", true}, {"Patrol", true}})
+        for (auto [name, on] : {std::pair{"Patrol", true},
+                                {"Chase", false},
+                                {"Investigate", false},
+                                {"Lookout", true},
+                                {"Patrol", true}})
             world.AddTo<BehaviourTree>(enemy, [this, name, on](BehaviourTree& t) {
                 t.treeName = name;
                 t.SetEnabled(on);
@@ -73,7 +77,8 @@ struct Hunt : test::Spine {
                 t.root.call.hasArgs = true;
             });
         animator = &world.AddTo<Animator>(body);
-        auto& sensor = world.AddTo<engine::RangeSensor>(reach, [](engine::RangeSensor& r) { r.radius = 3; });
+        auto& sensor =
+            world.AddTo<engine::RangeSensor>(reach, [](engine::RangeSensor& r) { r.radius = 3; });
         ai = &world.AddTo<EnemyAi>(enemy, [this, &sensor](EnemyAi& e) {
             e.investigatePointTransform = &point;
             e.interactionSensor = &sensor;
@@ -125,37 +130,40 @@ TEST_P(StateSwitch, RunsTheTreesNamedAfterTheNewStateOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Enemy, StateSwitch,
-    ::testing::Values(
-        SwitchCase{"Chase", [](EnemyAi& e) { e.Chase(); }, State::Chase, 1.55f, "Chase Lookout "},
-        SwitchCase{"Investigate", [](EnemyAi& e) { e.Investigate(); }, State::Investigate, 1.5f,
-                   "Investigate Lookout "},
-        SwitchCase{"AttractInvestigates", [](EnemyAi& e) { e.Attract({1, 0, 2}); },
-                   State::Investigate, 1.5f, "Investigate Lookout "},
-        SwitchCase{"ChaseThenPatrol",
-                   [](EnemyAi& e) {
-                       e.Chase();
-                       e.Patrol();
-                   },
-                   State::Patrol, 1.0f, "Patrol Lookout Patrol "},
-        SwitchCase{"InvestigateIgnoredWithThePlayerInRange",
-                   [](EnemyAi& e) {
-                       e.SetPlayerRange(true);
-                       e.Investigate();
-                   },
-                   State::Patrol, 0.0f, "Patrol Lookout Patrol "},
-        SwitchCase{"AttractIgnoredWithThePlayerInRange",
-                   [](EnemyAi& e) {
-                       e.SetPlayerRange(true);
-                       e.Attract({1, 0, 2});
-                   },
-                   State::Patrol, 0.0f, "Patrol Lookout Patrol "},
-        SwitchCase{"InvestigateOnceThePlayerLeavesRange",
-                   [](EnemyAi& e) {
-                       e.SetPlayerRange(true);
-                       e.SetPlayerRange(false);
-                       e.Investigate();
-                   },
-                   State::Investigate, 1.5f, "Investigate Lookout "}),
+    ::testing::Values(SwitchCase{"Chase", [](EnemyAi& e) { e.Chase(); }, State::Chase, 1.55f,
+                                 "Chase Lookout "},
+                      SwitchCase{"Investigate", [](EnemyAi& e) { e.Investigate(); },
+                                 State::Investigate, 1.5f, "Investigate Lookout "},
+                      SwitchCase{"AttractInvestigates",
+                                 [](EnemyAi& e) {
+                                     e.Attract({1, 0, 2});
+                                 },
+                                 State::Investigate, 1.5f, "Investigate Lookout "},
+                      SwitchCase{"ChaseThenPatrol",
+                                 [](EnemyAi& e) {
+                                     e.Chase();
+                                     e.Patrol();
+                                 },
+                                 State::Patrol, 1.0f, "Patrol Lookout Patrol "},
+                      SwitchCase{"InvestigateIgnoredWithThePlayerInRange",
+                                 [](EnemyAi& e) {
+                                     e.SetPlayerRange(true);
+                                     e.Investigate();
+                                 },
+                                 State::Patrol, 0.0f, "Patrol Lookout Patrol "},
+                      SwitchCase{"AttractIgnoredWithThePlayerInRange",
+                                 [](EnemyAi& e) {
+                                     e.SetPlayerRange(true);
+                                     e.Attract({1, 0, 2});
+                                 },
+                                 State::Patrol, 0.0f, "Patrol Lookout Patrol "},
+                      SwitchCase{"InvestigateOnceThePlayerLeavesRange",
+                                 [](EnemyAi& e) {
+                                     e.SetPlayerRange(true);
+                                     e.SetPlayerRange(false);
+                                     e.Investigate();
+                                 },
+                                 State::Investigate, 1.5f, "Investigate Lookout "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Enemy, AttractInRangeStillRecordsTheNoiseAndStopsAimingAtThePlayer) {
@@ -203,7 +211,8 @@ TEST(Enemy, TheInvestigatePointGoesToTheLastNoiseOrToWhereThePlayerIsNow) {
 struct DoorCase {
     const char* name;
     std::function<void(EnemyAi&)> enter;
-    bool swings;  // off patrol the door swings (collider off during the swing); on patrol only marked
+    bool swings;  // off patrol the door swings (collider off during the swing); on patrol only
+                  // marked
 };
 class DoorsInReach : public ::testing::TestWithParam<DoorCase> {};
 
@@ -222,12 +231,12 @@ TEST_P(DoorsInReach, OpenTheirOwnDoorsOnlyAndSwingThemOffPatrol) {
     EXPECT_FALSE(far.isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Enemy, DoorsInReach,
-    ::testing::Values(DoorCase{"Patrol", [](EnemyAi&) {}, false},
-                      DoorCase{"Chase", [](EnemyAi& e) { e.Chase(); }, true},
-                      DoorCase{"Investigate", [](EnemyAi& e) { e.Investigate(); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Enemy, DoorsInReach,
+                         ::testing::Values(DoorCase{"Patrol", [](EnemyAi&) {}, false},
+                                           DoorCase{"Chase", [](EnemyAi& e) { e.Chase(); }, true},
+                                           DoorCase{"Investigate",
+                                                    [](EnemyAi& e) { e.Investigate(); }, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A can held in the player's hand.
 Item& HeldCan(Hunt& h) {
@@ -299,14 +308,14 @@ TEST_P(IdleFlag, ComparesTheSquaredSpeedWithTheThreshold) {
     EXPECT_EQ(h.animator->GetBool(kIdle), c.idle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Enemy, IdleFlag,
-    ::testing::Values(IdleCase{"StandingIsIdle", 0.05f, false, true},
-                      IdleCase{"StandingAtThresholdZeroIsNot", 0.0f, false, false},  // 0 < 0 fails
-                      IdleCase{"WalkingIsNot", 0.05f, true, false},
-                      IdleCase{"WalkingBelowAHighThreshold", 4.5f, true, true},
-                      IdleCase{"WalkingJustAboveIt", 3.5f, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Enemy, IdleFlag,
+                         ::testing::Values(IdleCase{"StandingIsIdle", 0.05f, false, true},
+                                           IdleCase{"StandingAtThresholdZeroIsNot", 0.0f, false,
+                                                    false},  // 0 < 0 fails
+                                           IdleCase{"WalkingIsNot", 0.05f, true, false},
+                                           IdleCase{"WalkingBelowAHighThreshold", 4.5f, true, true},
+                                           IdleCase{"WalkingJustAboveIt", 3.5f, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

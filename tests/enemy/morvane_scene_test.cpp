@@ -79,7 +79,8 @@ TEST(MorvaneScene, ACanKnockedOverNearbySendsItToInvestigateThere) {
     EXPECT_EQ(running, "Investigate");
     m.world.StepSeconds(3);
     EXPECT_LT(glm::distance(test::Find(m.world, "Investigate Point").transform().position(),
-                            m.ai().NoisePosition()), 1e-4f)
+                            m.ai().NoisePosition()),
+              1e-4f)
         << "the Investigate tree placed the point at the noise";
 }
 
@@ -89,7 +90,9 @@ struct Hunt : test::GameScene {
     EnemyAi& ai() { return test::Get<EnemyAi>(world, "Morvane"); }
     engine::NavAgent& agent() { return test::Get<engine::NavAgent>(world, "Morvane"); }
     engine::SightSensor& eyes() { return test::Get<engine::SightSensor>(world, "Morvane/Eyes"); }
-    engine::CutscenePlayer& kill() { return test::Get<engine::CutscenePlayer>(world, "Cutscenes/Kill"); }
+    engine::CutscenePlayer& kill() {
+        return test::Get<engine::CutscenePlayer>(world, "Cutscenes/Kill");
+    }
     engine::Transform& morvane() { return Find("Morvane").transform(); }
     engine::Vector3 point() { return Find("Investigate Point").transform().position(); }
     bool Seen() { return eyes().IsDetected(Find("Player")); }
@@ -241,10 +244,12 @@ TEST(MorvaneSight, OutOfSightButCloseEnoughToBeHeardThePlayerIsFollowedAndCaught
     ASSERT_TRUE(h.ai().PlayerInRange());
 
     bool searched = false;
-    h.StepUntil([&] {
-        searched = searched || h.ai().currentState == State::Investigate;
-        return h.kill().isPlaying();
-    }, 12);
+    h.StepUntil(
+        [&] {
+            searched = searched || h.ai().currentState == State::Investigate;
+            return h.kill().isPlaying();
+        },
+        12);
     EXPECT_TRUE(h.kill().isPlaying()) << "it heard where the player went";
     EXPECT_FALSE(searched) << "no search while the player is within earshot";
 }
@@ -257,9 +262,11 @@ TEST(MorvaneSight, TheChaseScriptWalksIntoItsViewAndItComesStraightAtTheCamera) 
     float apart = glm::length(glm::vec2(toPlayer.x, toPlayer.z));
     EXPECT_GT(apart, 2.0f);
     EXPECT_LT(apart, 4.5f);
-    engine::Vector3 facing = h.morvane().forward(), view = h.Find("Player/Head").transform().forward();
+    engine::Vector3 facing = h.morvane().forward(),
+                    view = h.Find("Player/Head").transform().forward();
     engine::Vector2 towards = glm::normalize(glm::vec2(toPlayer.x, toPlayer.z));
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec2(facing.x, facing.z)), towards), 0.95f) << "coming at it";
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec2(facing.x, facing.z)), towards), 0.95f)
+        << "coming at it";
     EXPECT_LT(glm::dot(glm::normalize(glm::vec2(view.x, view.z)), towards), -0.97f) << "in view";
 
     int daysBefore = h.game().days;
@@ -290,8 +297,10 @@ TEST(MorvaneSight, ItsReachDoesNotGoThroughAWall) {
         h.PlaceMorvane(c.morvane, 0);
         h.player().SetPosition(c.player);
         h.world.StepFrames(2);
-        ASSERT_LT(glm::distance(h.Find("Morvane/Grasp").transform().position(), h.player().position()),
-                  1.2f + 0.9f) << c.where << ": within reach";
+        ASSERT_LT(
+            glm::distance(h.Find("Morvane/Grasp").transform().position(), h.player().position()),
+            1.2f + 0.9f)
+            << c.where << ": within reach";
         h.ai().Chase();
         h.StepUntil([&] { return h.kill().isPlaying(); }, 1.5f);
         EXPECT_EQ(h.kill().isPlaying(), c.caught) << c.where;

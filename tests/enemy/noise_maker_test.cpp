@@ -1,7 +1,8 @@
+#include "enemy/noise_maker.h"
+
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.h"
-#include "enemy/noise_maker.h"
 #include "interaction/i_noise_attractable.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -28,13 +29,15 @@ struct NoiseRig {
 
     explicit NoiseRig(float speedRate, float maxRange, bool withSource = true, float duration = 3) {
         std::string error;
-        auto clip = engine::AudioClip::LoadFile(world.assetsDir() + "/sounds/noise_alert.ogg", error);
+        auto clip =
+            engine::AudioClip::LoadFile(world.assetsDir() + "/sounds/noise_alert.ogg", error);
         world.Spawn<Audio::AudioManager>("Sounds", [&](Audio::AudioManager& m) {
             m.sounds = {{"Noise", clip, 1.0f}};
         });
         engine::GameObject& emitter = world.SpawnObject("Emitter");
         if (withSource)
-            world.AddTo<engine::AudioSource>(emitter, [](engine::AudioSource& a) { a.playOnAwake = false; });
+            world.AddTo<engine::AudioSource>(emitter,
+                                             [](engine::AudioSource& a) { a.playOnAwake = false; });
         noise = &world.AddTo<NoiseMaker>(emitter, [=](NoiseMaker& n) {
             n.speedRate = speedRate;
             n.maxRange = maxRange;
@@ -48,7 +51,9 @@ struct NoiseRig {
     engine::GameObject& Box(const std::string& name, float distance) {
         engine::GameObject& go = world.SpawnObject(name);
         go.transform().SetLocalPosition({distance, 0, 0});
-        world.AddTo<engine::BoxCollider>(go, [](engine::BoxCollider& b) { b.size = {0.2f, 0.2f, 0.2f}; });
+        world.AddTo<engine::BoxCollider>(go, [](engine::BoxCollider& b) {
+            b.size = {0.2f, 0.2f, 0.2f};
+        });
         return go;
     }
     std::vector<float> Radii(int frames) {

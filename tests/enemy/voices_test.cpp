@@ -27,7 +27,7 @@ struct Voice {
         engine::GameObject& go = world.SpawnObject("Morvane");
         world.AddTo<engine::AudioSource>(go, [](engine::AudioSource& a) { a.playOnAwake = false; });
         voice = &world.AddTo<VoiceSpeaker>(go, [&](VoiceSpeaker& v) {
-            v.playerNearbyClips = {Clip(world, "voice_nearby_class.ogg")};  // about 4.6 s
+            v.playerNearbyClips = {Clip(world, "voice_nearby_class.ogg")};      // about 4.6 s
             v.playerDetectedClips = {Clip(world, "voice_detected_there.ogg")};  // about 3.1 s
         });
         world.StartScene();
@@ -88,9 +88,8 @@ TEST(PlayerVoiceSpeaker, SpeaksOnlyTheFirstTime) {
     engine::LogCapture log;
     engine::GameObject& go = world.SpawnObject("Player");
     world.AddTo<engine::AudioSource>(go, [](engine::AudioSource& a) { a.playOnAwake = false; });
-    auto& me = world.AddTo<PlayerVoiceSpeaker>(go, [&](PlayerVoiceSpeaker& p) {
-        p.voiceLines = {Clip(world, "player_where.ogg")};
-    });
+    auto& me = world.AddTo<PlayerVoiceSpeaker>(
+        go, [&](PlayerVoiceSpeaker& p) { p.voiceLines = {Clip(world, "player_where.ogg")}; });
     world.StartScene();
     me.Speak();
     world.StepSeconds(5);
@@ -102,7 +101,8 @@ TEST(PlayerVoiceSpeaker, SpeaksOnlyTheFirstTime) {
 TEST(FootSteps, EveryStepPlaysAndStepsMayOverlap) {
     HeadlessWorld world;
     engine::GameObject& go = world.SpawnObject("Feet");
-    auto& source = world.AddTo<engine::AudioSource>(go, [](engine::AudioSource& a) { a.playOnAwake = false; });
+    auto& source =
+        world.AddTo<engine::AudioSource>(go, [](engine::AudioSource& a) { a.playOnAwake = false; });
     auto& feet = world.AddTo<FootSteps>(go, [&](FootSteps& f) {
         f.footStepClips = {Clip(world, "footstep_1.ogg"), Clip(world, "footstep_2.ogg")};
         f.audioSource = &source;

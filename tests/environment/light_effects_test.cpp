@@ -18,12 +18,14 @@ struct Lamp {
     HeadlessWorld world;
     engine::GameObject& lamp = world.SpawnObject("Lamp");
     engine::Light& bulb = world.AddTo<engine::Light>(world.SpawnObject("Bulb", &lamp.transform()));
-    engine::Light& hidden = world.AddTo<engine::Light>(world.SpawnObject("Spare", &lamp.transform()));
-    engine::MeshRenderer& body = world.AddTo<engine::MeshRenderer>(lamp, [](engine::MeshRenderer& m) {
-        m.materials.resize(1);
-        m.materials[0].emissionColor = {1, 0.8f, 0.5f, 1};
-        m.materials[0].EnableKeyword("_EMISSION");
-    });
+    engine::Light& hidden =
+        world.AddTo<engine::Light>(world.SpawnObject("Spare", &lamp.transform()));
+    engine::MeshRenderer& body =
+        world.AddTo<engine::MeshRenderer>(lamp, [](engine::MeshRenderer& m) {
+            m.materials.resize(1);
+            m.materials[0].emissionColor = {1, 0.8f, 0.5f, 1};
+            m.materials[0].EnableKeyword("_EMISSION");
+        });
     LightFlicker* flicker = nullptr;
 
     Lamp(float minI, float maxI, bool dontStart = false) {
@@ -119,7 +121,9 @@ TEST(TriggerLights, DarkAtStartThenSwitchedByThePlayerOnEveryEntry) {
         go.SetTag(tag);
         go.transform().SetLocalPosition({10, 0, 0});
         world.AddTo<engine::Rigidbody>(go, [](engine::Rigidbody& r) { r.isKinematic = true; });
-        world.AddTo<engine::BoxCollider>(go, [](engine::BoxCollider& c) { c.size = {0.5f, 0.5f, 0.5f}; });
+        world.AddTo<engine::BoxCollider>(go, [](engine::BoxCollider& c) {
+            c.size = {0.5f, 0.5f, 0.5f};
+        });
         return go;
     };
     engine::GameObject& cat = visitor("Cat", "Untagged");

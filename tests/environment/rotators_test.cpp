@@ -16,14 +16,17 @@ TEST(RotateObject, SpinsAboutItsOwnAxisByScaledTime) {
         r.vectorAxis = {0, 2, 0};  // only the direction counts
     });
     fan.transform().SetLocalEulerAngles({90, 0, 0});  // tilted: the axis is the object's own
-    auto& still = world.Spawn<RotateObject>("Still", [](RotateObject& r) { r.vectorAxis = {0, 0, 0}; });
+    auto& still = world.Spawn<RotateObject>("Still", [](RotateObject& r) {
+        r.vectorAxis = {0, 0, 0};
+    });
     world.StartScene();
     engine::Quaternion start = fan.transform().localRotation();
     world.StepFrames(60, 1.0f / 60);  // one second
     engine::Quaternion expected = start * engine::AngleAxis(90, {0, 1, 0});
     EXPECT_NEAR(std::abs(glm::dot(fan.transform().localRotation(), expected)), 1, 1e-4);
-    EXPECT_NEAR(std::abs(glm::dot(still.transform().localRotation(), engine::Quaternion(1, 0, 0, 0))), 1,
-                1e-6);
+    EXPECT_NEAR(
+        std::abs(glm::dot(still.transform().localRotation(), engine::Quaternion(1, 0, 0, 0))), 1,
+        1e-6);
     engine::Time::SetTimeScale(0);
     engine::Quaternion frozen = fan.transform().localRotation();
     world.StepFrames(30);
@@ -35,7 +38,9 @@ TEST(ObjectRotate, SwingFollowsTheGlobalClockWithEasedEnds) {
     const std::vector<std::pair<double, float>> table = {
         {0.5, 0.15625f}, {1, 0.5f}, {1.5, 0.84375f}, {2, 1}, {2.5, 0.84375f}, {3, 0.5f}, {4, 0}};
     HeadlessWorld world;
-    auto& lamp = world.Spawn<ObjectRotate>("Lamp", [](ObjectRotate& o) { o.endAngles = {40, 0, 0}; });
+    auto& lamp = world.Spawn<ObjectRotate>("Lamp", [](ObjectRotate& o) {
+        o.endAngles = {40, 0, 0};
+    });
     world.StartScene();
     double previous = 0;
     for (auto [seconds, s] : table) {
@@ -60,7 +65,9 @@ TEST(ObjectRotate, AnglesBlendAsVectorsNotWrappedAt360) {
 TEST(ObjectRotate, ASceneLoadedLaterStartsMidSwingAndSpeedZeroHolds) {
     HeadlessWorld world;
     world.StepFrames(100, 0.01f);  // a second of game time before this scene
-    auto& lamp = world.Spawn<ObjectRotate>("Lamp", [](ObjectRotate& o) { o.endAngles = {40, 0, 0}; });
+    auto& lamp = world.Spawn<ObjectRotate>("Lamp", [](ObjectRotate& o) {
+        o.endAngles = {40, 0, 0};
+    });
     auto& held = world.Spawn<ObjectRotate>("Held", [](ObjectRotate& o) {
         o.endAngles = {40, 0, 0};
         o.speed = 0;

@@ -1,7 +1,8 @@
+#include "environment/toy_spawner.h"
+
 #include <gtest/gtest.h>
 
 #include "environment/spawn_point.h"
-#include "environment/toy_spawner.h"
 #include "platform/core/scene_loader.h"
 #include "platform/testing/headless_world.h"
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/test_clips.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -8,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/render/lightmapper.h"
 #include "spine_fixture.h"
+#include "support/test_clips.h"
 
 namespace {
 
@@ -202,7 +202,8 @@ TEST(GameManagerMorvane, PlaysTheCutsceneTheSharedGeneratorDraws) {
     std::vector<engine::CutscenePlayer*> cutscenes;
     for (int i = 0; i < 3; ++i) {
         cutscenes.push_back(&s.world.Spawn<engine::CutscenePlayer>(
-            "Morvane " + std::to_string(i), [](engine::CutscenePlayer& c) { c.timeline.duration = 1; }));
+            "Morvane " + std::to_string(i),
+            [](engine::CutscenePlayer& c) { c.timeline.duration = 1; }));
         s.gm->morvaneCutscenes.push_back(cutscenes.back());
     }
     s.world.StartScene();

@@ -1,21 +1,22 @@
 // End to end on the real game scene file: wake up, walk, look at the cell door, read its prompt,
 // use it, pause and resume.
+#include "support/game_scene.h"
+
 #include <gtest/gtest.h>
 
-#include "game/game_manager.h"
 #include "enemy/enemy_ai.h"
-#include "platform/navigation/nav_agent.h"
+#include "game/game_manager.h"
 #include "interaction/door.h"
 #include "interaction/interactions_manager.h"
 #include "interaction/item.h"
 #include "platform/core/log.h"
+#include "platform/cutscene/cutscene_player.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/script/input_script.h"
 #include "platform/ui/button.h"
-#include "platform/cutscene/cutscene_player.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "support/game_scene.h"
 
 namespace {
 
@@ -73,7 +74,6 @@ TEST(GameScene, WakesUpThenWalksLooksUsesAndPauses) {
 
 namespace {
 
-
 TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
     GameScene s;
     engine::LogCapture log;
@@ -105,7 +105,6 @@ TEST(GameScene, PickUpDropItSoundsAndItsNoiseDrawsMorvaneThenOpenTheDoor) {
 }  // namespace
 
 namespace {
-
 
 TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
     GameScene s;

@@ -77,8 +77,9 @@ TEST(PlayerManager, ChangeToPositionTakesATargetRotatedAboutSeveralAxes) {
     EXPECT_EQ(s.player.transform().localScale(), scale);
     // The body goes along: physics does not pull the player back.
     s.world.StepFrames(5);
-    EXPECT_NEAR(glm::distance(glm::vec2(s.player.transform().position().x, s.player.transform().position().z),
-                              glm::vec2(target.transform().position().x, target.transform().position().z)),
+    EXPECT_NEAR(glm::distance(
+                    glm::vec2(s.player.transform().position().x, s.player.transform().position().z),
+                    glm::vec2(target.transform().position().x, target.transform().position().z)),
                 0, 0.05f);
 }
 
@@ -94,7 +95,8 @@ TEST(CameraLook, FaceTowardsTurnsTheBodyAndTiltsTheHeadAtTheTarget) {
     s.look().SetEnabled(false);  // a cutscene turns the player with the look off
     s.look().FaceTowards(&face.transform());
     engine::Vector3 view = s.head.transform().forward();
-    engine::Vector3 want = glm::normalize(face.transform().position() - s.head.transform().position());
+    engine::Vector3 want =
+        glm::normalize(face.transform().position() - s.head.transform().position());
     EXPECT_NEAR(glm::dot(view, want), 1, 1e-4);
     EXPECT_NEAR(s.look().pitch(), 45, 1e-3);
 }

@@ -61,7 +61,8 @@ struct Spine {
     engine::GameObject& head = world.SpawnObject("Head", &player.transform());
     engine::GameObject& spawn = world.SpawnObject("Spawn Point");
     engine::GameObject& ui = world.SpawnObject("HUD");
-    engine::Label& prompt = world.AddTo<engine::Label>(world.SpawnObject("Prompt", &ui.transform()));
+    engine::Label& prompt =
+        world.AddTo<engine::Label>(world.SpawnObject("Prompt", &ui.transform()));
     engine::Label& days = world.AddTo<engine::Label>(world.SpawnObject("Days", &ui.transform()));
     engine::GameObject& pauseObject = world.SpawnObject("Pause");
     engine::Canvas& pauseCanvas = world.AddTo<engine::Canvas>(pauseObject);
@@ -110,8 +111,8 @@ struct Spine {
             g.daysRemainingText = &days;
             g.instantStart = instantStart;
         });
-        im = &world.AddTo<InteractionsManager>(managers,
-                                               [this](InteractionsManager& i) { i.interactText = &prompt; });
+        im = &world.AddTo<InteractionsManager>(
+            managers, [this](InteractionsManager& i) { i.interactText = &prompt; });
         world.scenes().buildList = {"scenes/main_menu.json", "scenes/intro.json"};
     }
 

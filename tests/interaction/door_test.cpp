@@ -1,7 +1,8 @@
+#include "interaction/door.h"
+
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.h"
-#include "interaction/door.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -26,12 +27,15 @@ struct DoorRig {
         std::vector<Audio::Sound> sounds;
         for (const char* name : {"Door Budge", "Door Open", "Door Close", "Door Shut"}) {
             std::string error;
-            auto clip = engine::AudioClip::LoadFile(world.assetsDir() + "/sounds/door_shut.ogg", error);
+            auto clip =
+                engine::AudioClip::LoadFile(world.assetsDir() + "/sounds/door_shut.ogg", error);
             sounds.push_back({name, clip, 1.0f});
         }
-        world.Spawn<Audio::AudioManager>("Sounds", [&](Audio::AudioManager& m) { m.sounds = sounds; });
+        world.Spawn<Audio::AudioManager>("Sounds",
+                                         [&](Audio::AudioManager& m) { m.sounds = sounds; });
         frame.transform().SetLocalEulerAngles({0, 30, 0});  // the axis is the hinge's own
-        world.AddTo<engine::AudioSource>(frame, [](engine::AudioSource& a) { a.playOnAwake = false; });
+        world.AddTo<engine::AudioSource>(frame,
+                                         [](engine::AudioSource& a) { a.playOnAwake = false; });
         leaf.transform().SetLocalPosition({0.5f, 1, 0});
         world.AddTo<engine::BoxCollider>(leaf);
         door = &world.AddTo<Door>(leaf, [locked](Door& d) {

@@ -1,14 +1,15 @@
+#include "interaction/item.h"
+
 #include <gtest/gtest.h>
 
 #include "../game/spine_fixture.h"
 #include "audio/audio_manager.h"
 #include "enemy/noise_maker.h"
-#include "interaction/item.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
 #include "platform/sensors/range_sensor.h"
 
@@ -20,12 +21,16 @@ struct Hands : test::Spine {
     engine::LogCapture log;
     Hands() : Spine(/*instantStart=*/true) {
         std::vector<Audio::Sound> sounds;
-        for (auto [name, file] : {std::pair{"Pickup", "pickup.ogg"}, {"Can Land", "land_can.ogg"},
+        for (auto [name, file] : {std::pair{"Pickup", "pickup.ogg"},
+                                  {"Can Land", "land_can.ogg"},
                                   {"Noise", "noise_alert.ogg"}}) {
             std::string error;
-            sounds.push_back({name, engine::AudioClip::LoadFile(world.assetsDir() + "/sounds/" + file, error), 1});
+            sounds.push_back(
+                {name, engine::AudioClip::LoadFile(world.assetsDir() + "/sounds/" + file, error),
+                 1});
         }
-        world.Spawn<Audio::AudioManager>("Sounds", [&](Audio::AudioManager& m) { m.sounds = sounds; });
+        world.Spawn<Audio::AudioManager>("Sounds",
+                                         [&](Audio::AudioManager& m) { m.sounds = sounds; });
         // A shelf at head height, not a floor: items rest on it in the view ray.
         engine::GameObject& shelf = world.SpawnObject("Shelf");
         shelf.transform().SetLocalPosition({3, 1.4f, 2});
@@ -41,13 +46,15 @@ struct Hands : test::Spine {
         go.transform().SetLocalPosition(at);
         go.transform().SetLocalScale({0.2f, 0.2f, 0.2f});
         world.AddTo<engine::MeshRenderer>(go);
-        world.AddTo<engine::BoxCollider>(go, [=](engine::BoxCollider& b) { b.bounciness = bounciness; });
+        world.AddTo<engine::BoxCollider>(
+            go, [=](engine::BoxCollider& b) { b.bounciness = bounciness; });
         world.AddTo<engine::Rigidbody>(go, [](engine::Rigidbody& rb) { rb.mass = 0.3f; });
         world.AddTo<engine::Outline>(go, [](engine::Outline& o) { o.SetEnabled(false); });
         world.AddTo<engine::AudioSource>(go, [](engine::AudioSource& a) { a.playOnAwake = false; });
         engine::GameObject& grip = world.SpawnObject("Grip", &go.transform());
         grip.SetLayer(12);
-        world.AddTo<engine::SphereCollider>(grip, [](engine::SphereCollider& s) { s.radius = 0.4f; });
+        world.AddTo<engine::SphereCollider>(grip,
+                                            [](engine::SphereCollider& s) { s.radius = 0.4f; });
         if (withNoise) {
             engine::GameObject& noise = world.SpawnObject("Noise", &go.transform());
             world.AddTo<NoiseMaker>(noise, [](NoiseMaker& n) {
@@ -69,7 +76,12 @@ struct Hands : test::Spine {
         return log.Count("sound 'land_can' plays once on '" + name + "'");
     }
     float NoiseRadius(Item& item) {
-        return item.gameObject().transform().Find("Noise")->gameObject().GetComponent<engine::RangeSensor>()->Radius();
+        return item.gameObject()
+            .transform()
+            .Find("Noise")
+            ->gameObject()
+            .GetComponent<engine::RangeSensor>()
+            ->Radius();
     }
     // Frames until the item has come to rest (or a cap).
     void Settle() { world.StepFrames(90); }
@@ -86,11 +98,17 @@ TEST(Item, PickUpHoldsItUnderTheHeadOnTheHeldLayer) {
     EXPECT_EQ(can.gameObject().transform().Find("Grip")->gameObject().layer(), 12);  // no renderer
     EXPECT_TRUE(can.GetComponent<engine::Rigidbody>()->isKinematic);
     EXPECT_FALSE(can.GetComponent<engine::BoxCollider>()->enabled());
-    EXPECT_FALSE(can.gameObject().transform().Find("Grip")->gameObject().GetComponent<engine::SphereCollider>()->enabled());
+    EXPECT_FALSE(can.gameObject()
+                     .transform()
+                     .Find("Grip")
+                     ->gameObject()
+                     .GetComponent<engine::SphereCollider>()
+                     ->enabled());
     EXPECT_EQ(can.transform().parent(), &h.head.transform());
     EXPECT_NEAR(glm::distance(can.transform().localPosition(), can.position), 0, 1e-5);
     EXPECT_NEAR(std::abs(glm::dot(can.transform().localRotation(),
-                                  engine::EulerToQuaternion(can.vectorAngle))), 1, 1e-5);
+                                  engine::EulerToQuaternion(can.vectorAngle))),
+                1, 1e-5);
     EXPECT_FALSE(can.GetComponent<engine::Outline>()->enabled());
     EXPECT_EQ(h.im->EquippedItem(), &can);
 
@@ -119,7 +137,7 @@ TEST(Item, PickingUpAnotherReleasesTheFirstWhichFallsFromTheHoldPose) {
     EXPECT_EQ(first.gameObject().layer(), 10);
     h.world.StepFrames(60);
     EXPECT_LT(first.transform().position().y, 0.2f);  // fell to the floor
-    EXPECT_EQ(h.Landings("First"), 1);  // it had touched the floor before: it sounds
+    EXPECT_EQ(h.Landings("First"), 1);                // it had touched the floor before: it sounds
 }
 
 TEST(Item, UseAndDropInOneFramePicksUpThenDropsAtOnce) {

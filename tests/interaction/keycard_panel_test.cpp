@@ -1,8 +1,9 @@
+#include "interaction/keycard_panel.h"
+
 #include <gtest/gtest.h>
 
 #include "../game/spine_fixture.h"
 #include "interaction/item.h"
-#include "interaction/keycard_panel.h"
 #include "platform/render/outline.h"
 
 namespace {
@@ -18,7 +19,8 @@ struct Exit : test::Spine {
         engine::GameObject& go = spot.gameObject();
         engine::Destroy(spot);
         world.AddTo<engine::Outline>(go, [](engine::Outline& o) { o.SetEnabled(false); });
-        panel = &world.AddTo<KeycardPanel>(go, [this](KeycardPanel& p) { p.finaleDirector = &finale; });
+        panel =
+            &world.AddTo<KeycardPanel>(go, [this](KeycardPanel& p) { p.finaleDirector = &finale; });
     }
     // An item held in hand, named `name`.
     Item& Hold(const std::string& name) {
@@ -33,8 +35,11 @@ struct HandCase {
 };
 
 TEST(KeycardPanel, OnlyTheExactKeycardOpensTheWay) {
-    const std::vector<HandCase> cases = {
-        {nullptr, false}, {"Dialer", false}, {"keycard", false}, {"KEYCARD", false}, {"Keycard", true}};
+    const std::vector<HandCase> cases = {{nullptr, false},
+                                         {"Dialer", false},
+                                         {"keycard", false},
+                                         {"KEYCARD", false},
+                                         {"Keycard", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.held ? c.held : "empty hands");
         Exit e;

@@ -21,7 +21,8 @@ struct Reading : test::Spine {
         notesCanvas.SetEnabled(false);
         for (const char* name : {"Day One", "Motto", "Day One"}) {
             engine::GameObject& go = world.SpawnObject(name, &notesCanvas.gameObject().transform());
-            auto& image = world.AddTo<engine::Image>(go, [](engine::Image& i) { i.SetEnabled(false); });
+            auto& image =
+                world.AddTo<engine::Image>(go, [](engine::Image& i) { i.SetEnabled(false); });
             auto& ui = world.AddTo<UiNote>(go, [name](UiNote& u) { u.noteName = name; });
             notes.uiNotes.push_back(&ui);
             pictures.push_back(&image);

@@ -1,6 +1,7 @@
+#include "menus/level_loader.h"
+
 #include <gtest/gtest.h>
 
-#include "menus/level_loader.h"
 #include "support/scene_fixture.h"
 
 namespace {

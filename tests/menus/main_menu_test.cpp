@@ -74,7 +74,8 @@ TEST(MainMenu, QuitAsksTheApplicationToEnd) {
 TEST(CreditRow, ShowsThePlaceholderForOneDrawnFrameThenItsCredit) {
     HeadlessWorld world;
     auto& row = world.Spawn<CreditRow>("Row", [](CreditRow& r) { r.credit = "Sound: sox"; });
-    auto& label = world.AddTo<engine::Label>(row.gameObject(), [](engine::Label& l) { l.text = "..."; });
+    auto& label =
+        world.AddTo<engine::Label>(row.gameObject(), [](engine::Label& l) { l.text = "..."; });
     std::vector<std::string> drawn;
     world.SetRenderCallback([&] { drawn.push_back(label.text); });
     world.StartScene();

@@ -1,4 +1,6 @@
 // The navmesh from a scene's static boxes, and the agent that walks its paths.
+#include "platform/navigation/navigation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/navigation/nav_agent.h"
-#include "platform/navigation/navigation.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/headless_world.h"
@@ -98,7 +99,8 @@ TEST(Navmesh, MovingBodiesAndAFloorlessSceneGiveNothingToWalk) {
     EXPECT_FALSE(room.nav().EnsureBuilt());
     Room moving;
     engine::GameObject& crate = moving.Box("Crate", {-5, 0.5f, -2}, {3, 1, 3}, 0);
-    moving.world.AddTo<engine::Rigidbody>(crate, [](engine::Rigidbody& rb) { rb.isKinematic = true; });
+    moving.world.AddTo<engine::Rigidbody>(crate,
+                                          [](engine::Rigidbody& rb) { rb.isKinematic = true; });
     std::vector<Vector3> path;
     ASSERT_TRUE(moving.nav().FindPath({-5, 0, -0.5f}, {-5, 0, -4}, path));
     EXPECT_EQ(path.size(), 2u) << "a body on a rigidbody is no obstacle of the navmesh";

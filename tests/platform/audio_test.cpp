@@ -35,7 +35,7 @@ using engine::PcmData;
 using engine::Vector3;
 using engine::testing::HeadlessWorld;
 
-constexpr float kSilent = 1e-4f;   // peak below this: nothing sounded
+constexpr float kSilent = 1e-4f;    // peak below this: nothing sounded
 constexpr float kSounding = 0.02f;  // peak above this: a test tone sounded
 constexpr int kClipRate = 22050;
 
@@ -207,7 +207,8 @@ TEST(WavDecode, RejectsMalformedFilesSayingWhy) {
     };
     const std::vector<BadWavCase> cases = {
         {"empty", [] { return std::vector<uint8_t>{}; }, "too short"},
-        {"eleven bytes", [] { return std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V'}; },
+        {"eleven bytes",
+         [] { return std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V'}; },
          "too short"},
         {"not RIFF",
          [] {
@@ -230,18 +231,19 @@ TEST(WavDecode, RejectsMalformedFilesSayingWhy) {
              return b;
          },
          "truncated"},
-        {"no fmt chunk", chunks([](auto& c) { PutChunk(c, "data", {0, 0}); }), "no fmt chunk"},
+        {"no fmt chunk", chunks([](auto& c) {
+             PutChunk(c, "data", {0, 0});
+         }),
+         "no fmt chunk"},
         {"no data chunk", chunks([](auto& c) { PutChunk(c, "fmt ", FmtBody(WavSpec{})); }),
          "no data chunk"},
-        {"two fmt chunks",
-         chunks([](auto& c) {
+        {"two fmt chunks", chunks([](auto& c) {
              PutChunk(c, "fmt ", FmtBody(WavSpec{}));
              PutChunk(c, "fmt ", FmtBody(WavSpec{}));
              PutChunk(c, "data", {0, 0});
          }),
          "two fmt"},
-        {"fmt chunk too short",
-         chunks([](auto& c) {
+        {"fmt chunk too short", chunks([](auto& c) {
              auto fmt = FmtBody(WavSpec{});
              fmt.resize(14);
              PutChunk(c, "fmt ", fmt);
@@ -249,12 +251,18 @@ TEST(WavDecode, RejectsMalformedFilesSayingWhy) {
          }),
          "fmt chunk too short"},
         {"ADPCM", with([](WavSpec& s) { s.format = 2; }), "only PCM"},
-        {"32-bit float", with([](WavSpec& s) { s.format = 3; s.bits = 32; s.data = {0, 0, 0, 0}; }),
+        {"32-bit float", with([](WavSpec& s) {
+             s.format = 3;
+             s.bits = 32;
+             s.data = {0, 0, 0, 0};
+         }),
          "only PCM"},
-        {"extensible float",
-         with([](WavSpec& s) { s.extensible = true; s.extensibleCode = 3; }), "not PCM"},
-        {"extensible header cut short",
-         chunks([](auto& c) {
+        {"extensible float", with([](WavSpec& s) {
+             s.extensible = true;
+             s.extensibleCode = 3;
+         }),
+         "not PCM"},
+        {"extensible header cut short", chunks([](auto& c) {
              WavSpec s;
              s.extensible = true;
              auto fmt = FmtBody(s);
@@ -268,8 +276,10 @@ TEST(WavDecode, RejectsMalformedFilesSayingWhy) {
         {"24-bit", with([](WavSpec& s) { s.bits = 24; }), "24-bit"},
         {"sample rate 0", with([](WavSpec& s) { s.rate = 0; }), "sample rate 0"},
         {"block align off", with([](WavSpec& s) { s.blockAlignDelta = 2; }), "block align"},
-        {"data ends inside a frame",
-         with([](WavSpec& s) { s.channels = 2; s.data = {1, 0, 2, 0, 3, 0}; }),
+        {"data ends inside a frame", with([](WavSpec& s) {
+             s.channels = 2;
+             s.data = {1, 0, 2, 0, 3, 0};
+         }),
          "inside a sample frame"},
         {"no sample frames", with([](WavSpec& s) { s.data.clear(); }), "no sample frames"},
         {"data chunk longer than the file",
@@ -378,7 +388,9 @@ TEST(AudioClipLoad, EveryOggInTheGameDecodesWhole) {
 TEST(OggDecode, RejectsBrokenStreamsSayingWhy) {
     const std::vector<uint8_t> whole = ReadBytes(SoundPath("door_open.ogg"));
     ASSERT_GT(whole.size(), 200u);
-    auto prefix = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)); };
+    auto prefix = [&](size_t n) {
+        return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n));
+    };
     std::vector<uint8_t> unterminated = whole;
     unterminated.insert(unterminated.end(), {'O', 'g', 'g'});
     std::vector<uint8_t> scrambled = whole;
@@ -578,8 +590,8 @@ TEST(AudioSourceScene, BadValuesFailTheLoadNamingTheField) {
         SCOPED_TRACE(field);
         HeadlessWorld world;
         engine::json scene = engine::json::parse(
-            R"({ "objects": [ { "name": "Src", "components": [ { "type": "AudioSource", )" +
-            field + " } ] } ] }");
+            R"({ "objects": [ { "name": "Src", "components": [ { "type": "AudioSource", )" + field +
+            " } ] } ] }");
         try {
             engine::SceneBuilder::BuildJson(world, scene, "bad.json");
             ADD_FAILURE() << "the scene loaded";
@@ -891,9 +903,15 @@ TEST_F(AudioPlayback, SourcesAreHeardFromWhereTheyAreRelativeToTheListener) {
         ASSERT_GT(l.Rms(), 0.01f);
         const float ratio = l.rms[0] / l.rms[1];
         switch (c.louder) {
-            case Side::Left: EXPECT_GT(ratio, 1.5f); break;
-            case Side::Right: EXPECT_LT(ratio, 1 / 1.5f); break;
-            case Side::Centre: EXPECT_NEAR(ratio, 1, 0.05f); break;
+            case Side::Left:
+                EXPECT_GT(ratio, 1.5f);
+                break;
+            case Side::Right:
+                EXPECT_LT(ratio, 1 / 1.5f);
+                break;
+            case Side::Centre:
+                EXPECT_NEAR(ratio, 1, 0.05f);
+                break;
         }
         engine::Destroy(src.gameObject());
     }
@@ -932,10 +950,9 @@ struct DistanceCase {
 
 TEST_F(AudioPlayback, LevelFallsWithDistanceBetweenMinAndMax) {
     const std::vector<DistanceCase> cases = {
-        {1, 2, 1, 100, 0.5f},    // minDistance / distance
-        {2, 8, 1, 100, 0.25f},
-        {0.2f, 0.8f, 1, 100, 1},  // inside minDistance: full level
-        {10, 40, 1, 10, 1},       // beyond maxDistance: no further fall
+        {1, 2, 1, 100, 0.5f},                            // minDistance / distance
+        {2, 8, 1, 100, 0.25f}, {0.2f, 0.8f, 1, 100, 1},  // inside minDistance: full level
+        {10, 40, 1, 10, 1},                              // beyond maxDistance: no further fall
         {2, 4, 2, 100, 0.5f},
     };
     for (const DistanceCase& c : cases) {

@@ -40,7 +40,8 @@ struct Cutscene {
     Cutscene() {
         engine::TypeRegistry::Register<Stage>("Stage");
         figure.SetActive(false);
-        player = &world.Spawn<engine::CutscenePlayer>("Cutscene", [this](engine::CutscenePlayer& c) {
+        player = &world.Spawn<engine::CutscenePlayer>("Cutscene", [this](
+                                                                      engine::CutscenePlayer& c) {
             engine::Timeline& t = c.timeline;
             t.duration = 2;
             // Out of order on purpose: they fire by time.
@@ -103,9 +104,8 @@ TEST(CutscenePlayer, StandsStillAtTimeScaleZeroAndRestartsFromTheTop) {
 TEST(CutscenePlayer, ASoundCuePlaysOnceAsAOneShotOnItsSource) {
     engine::LogCapture log;
     Cutscene c;
-    auto& source = c.world.AddTo<engine::AudioSource>(c.camera, [](engine::AudioSource& a) {
-        a.playOnAwake = false;
-    });
+    auto& source = c.world.AddTo<engine::AudioSource>(
+        c.camera, [](engine::AudioSource& a) { a.playOnAwake = false; });
     std::string error;
     auto sting = engine::AudioClip::LoadFile(c.world.assetsDir() + "/sounds/sting_kill.ogg", error);
     ASSERT_TRUE(sting) << error;

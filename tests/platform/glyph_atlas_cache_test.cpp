@@ -1,11 +1,12 @@
 // The glyph atlases kept by pixel size within a budget: the least recently used sizes go first,
 // never one the frame in hand has used.
+#include "platform/render/glyph_atlas_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/render/font_face.h"
-#include "platform/render/glyph_atlas_cache.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Image files: the header's size is checked before anything is decoded, so a few bytes cannot
 // ask for gigabytes; real images decode whole.
+#include "platform/render/image_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +9,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "platform/render/image_file.h"
 
 namespace {
 

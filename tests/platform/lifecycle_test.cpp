@@ -1,18 +1,17 @@
 // Lifecycle order: Awake/OnEnable before any Start, execution order, late activation, Start
 // waiting for enable, OnDisable/OnDestroy on destroy, and the same order from a scene file.
 #include <gtest/gtest.h>
-
-#include "support/temp_files.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/scene_loader.h"
 #include "platform/testing/headless_world.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -44,7 +43,9 @@ public:
 using Log = std::vector<std::string>;
 
 // Takes the log so far and clears it.
-Log Take() { return std::exchange(gLog, {}); }
+Log Take() {
+    return std::exchange(gLog, {});
+}
 
 // Late, Early (order -10), Parent { Child, Sleeper (inactive) }, Off (component disabled): built
 // in code, in the same creation order as kLayoutScene.
@@ -67,10 +68,10 @@ constexpr const char* kLayoutScene = R"({"objects": [
 ]})";
 
 const Log kLayoutFirstFrame = {
-    "Early.Awake",   "Early.OnEnable", "Late.Awake",   "Late.OnEnable", "Parent.Awake",
-    "Parent.OnEnable", "Child.Awake",  "Child.OnEnable", "Off.Awake",
-    "Early.Start",   "Late.Start",     "Parent.Start", "Child.Start",
-    "Early.Update",  "Late.Update",    "Parent.Update", "Child.Update",
+    "Early.Awake",     "Early.OnEnable", "Late.Awake",     "Late.OnEnable", "Parent.Awake",
+    "Parent.OnEnable", "Child.Awake",    "Child.OnEnable", "Off.Awake",     "Early.Start",
+    "Late.Start",      "Parent.Start",   "Child.Start",    "Early.Update",  "Late.Update",
+    "Parent.Update",   "Child.Update",
 };
 
 class Lifecycle : public ::testing::Test {
@@ -99,8 +100,8 @@ TEST_F(Lifecycle, ComponentAddedLaterRunsInItsExecutionOrderPlace) {
     world.Spawn<LifeProbe>("C");
     EXPECT_EQ(Take(), (Log{"Early.Awake", "Early.OnEnable", "C.Awake", "C.OnEnable"}));
     world.StepFrame();
-    EXPECT_EQ(Take(), (Log{"Early.Start", "C.Start", "Early.Update", "A.Update", "B.Update",
-                           "C.Update"}));
+    EXPECT_EQ(Take(),
+              (Log{"Early.Start", "C.Start", "Early.Update", "A.Update", "B.Update", "C.Update"}));
 }
 
 TEST_F(Lifecycle, ObjectInactiveAtLoadAwakesOnFirstActivation) {
@@ -167,8 +168,8 @@ TEST_F(Lifecycle, DestroyRunsOnDisableThenOnDestroyOnTheSubtreeAtOnce) {
 
     // The never-awoken Sleeper gets neither call.
     world.Destroy(*world.Find("Parent"));
-    EXPECT_EQ(Take(), (Log{"Parent.OnDisable", "Parent.OnDestroy", "Child.OnDisable",
-                           "Child.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (Log{"Parent.OnDisable", "Parent.OnDestroy", "Child.OnDisable", "Child.OnDestroy"}));
     // A disabled component was never enabled: only OnDestroy.
     world.Destroy(*world.Find("Off"));
     EXPECT_EQ(Take(), Log{"Off.OnDestroy"});
@@ -203,8 +204,8 @@ TEST_F(Lifecycle, SceneFileLoadGivesTheSameOrderAsTheSameLayoutBuiltInCode) {
               kLayoutFirstFrame);
 
     // The builder alone builds without waking anything.
-    auto objects = engine::SceneBuilder::BuildJson(loaded, engine::json::parse(kLayoutScene),
-                                                   "layout.json");
+    auto objects =
+        engine::SceneBuilder::BuildJson(loaded, engine::json::parse(kLayoutScene), "layout.json");
     EXPECT_EQ(objects.size(), 6u);
     EXPECT_EQ(Take(), Log{});
 }

@@ -25,7 +25,9 @@ public:
     std::string Use() override { return "lever on " + gameObject().name(); }
 };
 
-std::string Label(const Marker* m) { return m ? m->label : "(none)"; }
+std::string Label(const Marker* m) {
+    return m ? m->label : "(none)";
+}
 
 class Lookups : public ::testing::Test {
 protected:

@@ -50,7 +50,8 @@ public:
 BoxCollider& SpawnBox(HeadlessWorld& world, const std::string& name, Vector3 position,
                       Vector3 size = {1, 1, 1}, int layer = 0,
                       engine::Transform* parent = nullptr) {
-    auto& box = world.Spawn<BoxCollider>(name, [size](BoxCollider& b) { b.size = size; }, parent);
+    auto& box = world.Spawn<BoxCollider>(
+        name, [size](BoxCollider& b) { b.size = size; }, parent);
     box.gameObject().SetLayer(layer);
     box.transform().SetPosition(position);
     return box;
@@ -65,7 +66,9 @@ Rigidbody& AddBody(HeadlessWorld& world, GameObject& go, bool kinematic = false)
     return world.AddTo<Rigidbody>(go, [kinematic](Rigidbody& rb) { rb.isKinematic = kinematic; });
 }
 
-PhysicsWorld& Physics(HeadlessWorld& world) { return world.GetFacility<PhysicsWorld>(); }
+PhysicsWorld& Physics(HeadlessWorld& world) {
+    return world.GetFacility<PhysicsWorld>();
+}
 
 bool RayDownHits(HeadlessWorld& world, Vector3 from, const std::string& name,
                  uint32_t mask = engine::kAllLayers) {
@@ -141,7 +144,8 @@ TEST(PhysicsContacts, ChildPartReportsToItselfAndToTheRigidbodyObject) {
     GameObject& item = world.SpawnObject("Item");
     item.transform().SetPosition({0, 2, 0});
     auto& body = AddBody(world, item);
-    auto& handle = SpawnBox(world, "Handle", {0.6f, 2, 0}, {0.2f, 0.2f, 0.2f}, 0, &item.transform());
+    auto& handle =
+        SpawnBox(world, "Handle", {0.6f, 2, 0}, {0.2f, 0.2f, 0.2f}, 0, &item.transform());
     auto& head = SpawnBox(world, "Head", {0, 2, 0}, {0.6f, 0.6f, 0.6f}, 0, &item.transform());
     auto& itemLog = world.AddTo<ContactRecorder>(item);
     auto& headLog = world.AddTo<ContactRecorder>(head.gameObject());
@@ -227,7 +231,8 @@ TEST(PhysicsBodies, KinematicBodyHoldsThenTurnsDynamicInPlaceAtRest) {
     EXPECT_EQ(body.velocity(), Vector3(0)) << "starts at rest";
     world.StepFrame(PhysicsWorld::kStep);  // exactly one fixed step
     EXPECT_NEAR(box.transform().position().y, 2, 0.01f) << "no jump at the switch";
-    EXPECT_NEAR(body.velocity().y, -9.81f * 0.02f, 0.01f) << "one step of gravity, no pushed velocity";
+    EXPECT_NEAR(body.velocity().y, -9.81f * 0.02f, 0.01f)
+        << "one step of gravity, no pushed velocity";
 
     world.StepSeconds(0.4f);
     EXPECT_LT(box.transform().position().y, 1.5f) << "falls once dynamic";
@@ -251,7 +256,8 @@ TEST(PhysicsBodies, TurningKinematicStopsItWhereItIs) {
 TEST(PhysicsBodies, DynamicBodyMovedByCodeKeepsItsVelocity) {
     HeadlessWorld world;
     auto& box = SpawnBox(world, "Box", {0, 5, 0});
-    auto& body = world.AddTo<Rigidbody>(box.gameObject(), [](Rigidbody& rb) { rb.useGravity = false; });
+    auto& body =
+        world.AddTo<Rigidbody>(box.gameObject(), [](Rigidbody& rb) { rb.useGravity = false; });
     world.StartScene();
     world.StepFrame();
     body.SetVelocity({5, 0, 0});
@@ -400,11 +406,10 @@ TEST_P(PhysicsDisabledFloor, NeitherCollidesNorIsHitUntilEnabledAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PhysicsDisabledFloor,
-    ::testing::Values(
-        DisableCase{"Component", [](BoxCollider& f) { f.SetEnabled(false); },
-                    [](BoxCollider& f) { f.SetEnabled(true); }},
-        DisableCase{"Object", [](BoxCollider& f) { f.gameObject().SetActive(false); },
-                    [](BoxCollider& f) { f.gameObject().SetActive(true); }}),
+    ::testing::Values(DisableCase{"Component", [](BoxCollider& f) { f.SetEnabled(false); },
+                                  [](BoxCollider& f) { f.SetEnabled(true); }},
+                      DisableCase{"Object", [](BoxCollider& f) { f.gameObject().SetActive(false); },
+                                  [](BoxCollider& f) { f.gameObject().SetActive(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- following code ----------------------------------------------------------------------------
@@ -439,11 +444,14 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, PhysicsFollowsCode,
     ::testing::Values(
         MoveCase{"ParentSetPosition",
-                 [](HeadlessWorld& w) { w.Find("Mount")->transform().SetPosition({10, 0, 0}); }},
+                 [](HeadlessWorld& w) {
+                     w.Find("Mount")->transform().SetPosition({10, 0, 0});
+                 }},
         MoveCase{"ReparentedLocalPoseKept",
                  [](HeadlessWorld& w) {
-                     w.Find("Mount/Panel")->transform().SetParent(
-                         &w.Find("OtherMount")->transform(), false);
+                     w.Find("Mount/Panel")
+                         ->transform()
+                         .SetParent(&w.Find("OtherMount")->transform(), false);
                  }},
         MoveCase{"OwnLocalPosition",
                  [](HeadlessWorld& w) {
@@ -555,7 +563,8 @@ TEST_F(PhysicsQueries, RaycastReportsTheNearestAcceptedHit) {
 }
 
 TEST_F(PhysicsQueries, RayStartingInsideAColliderDoesNotReportIt) {
-    EXPECT_EQ(RayAllNames({0, 3, 0}, kDown, engine::kAllLayers), (std::vector<std::string>{"Bottom"}));
+    EXPECT_EQ(RayAllNames({0, 3, 0}, kDown, engine::kAllLayers),
+              (std::vector<std::string>{"Bottom"}));
 }
 
 TEST_F(PhysicsQueries, QueriesReadTheLayerAtQueryTime) {

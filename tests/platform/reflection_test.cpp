@@ -1,14 +1,17 @@
+#include "platform/core/reflection.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/component.h"
-#include "platform/core/reflection.h"
 
 namespace {
 
 class EarlyBase : public engine::Component {
 public:
     float speed = 1;
-    static void Reflect(engine::TypeBuilder<EarlyBase>& type) { type.Field("speed", &EarlyBase::speed); }
+    static void Reflect(engine::TypeBuilder<EarlyBase>& type) {
+        type.Field("speed", &EarlyBase::speed);
+    }
 };
 
 class LateChild : public EarlyBase {

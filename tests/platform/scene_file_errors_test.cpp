@@ -1,15 +1,13 @@
 // Scene files that do not build: one error naming the file, the object path and the field, and
 // the scene that was running keeps running with nothing of the rejected file awake.
 #include <gtest/gtest.h>
-
-#include "support/temp_files.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/game_session.h"
@@ -17,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/testing/headless_world.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -79,7 +78,6 @@ protected:
     void Update() override { ++gUpdates; }
 };
 
-
 // A scene whose object Hall/Lamp has `component` and the extra object keys `extra`; its sibling
 // Hall/Switch has no components.
 std::string LampScene(const std::string& component, const std::string& extra = "") {
@@ -104,25 +102,35 @@ std::vector<Case> Cases(const std::string& brokenTemplatePath) {
         {"malformed JSON",
          "{\"objects\": [\n  {\"name\": \"Hall\",\n   \"components\": [}\n]}",
          {":3:", "malformed JSON"}},
-        {"unknown type", LampScene(R"({"type": "Chandelier"})"),
+        {"unknown type",
+         LampScene(R"({"type": "Chandelier"})"),
          {"object 'Hall/Lamp'", "'Chandelier'", "unknown component type"}},
-        {"unknown field", LampScene(R"({"type": "ErrProbe", "colour": 3})"),
+        {"unknown field",
+         LampScene(R"({"type": "ErrProbe", "colour": 3})"),
          {"object 'Hall/Lamp'", "component 'ErrProbe'", "field 'colour'", "unknown field"}},
-        {"unknown object key", LampScene(R"({"type": "ErrProbe"})", R"("colour": 3, )"),
+        {"unknown object key",
+         LampScene(R"({"type": "ErrProbe"})", R"("colour": 3, )"),
          {"object 'Hall/Lamp'", "field 'colour'", "unknown key"}},
-        {"wrong value type", LampScene(R"({"type": "ErrProbe", "count": "three"})"),
+        {"wrong value type",
+         LampScene(R"({"type": "ErrProbe", "count": "three"})"),
          {"object 'Hall/Lamp'", "field 'count'", "expected an integer"}},
-        {"wrong type in the pose", LampScene(R"({"type": "ErrProbe"})", R"("position": [1, "x", 3], )"),
+        {"wrong type in the pose",
+         LampScene(R"({"type": "ErrProbe"})", R"("position": [1, "x", 3], )"),
          {"object 'Hall/Lamp'", "field 'position'"}},
-        {"out of range", LampScene(R"({"type": "ErrProbe", "level": 11})"),
+        {"out of range",
+         LampScene(R"({"type": "ErrProbe", "level": 11})"),
          {"object 'Hall/Lamp'", "field 'level'", "out of range"}},
-        {"out of range in a list", LampScene(R"({"type": "ErrProbe", "levels": [1, 12]})"),
+        {"out of range in a list",
+         LampScene(R"({"type": "ErrProbe", "levels": [1, 12]})"),
          {"object 'Hall/Lamp'", "field 'levels'", "12", "out of range"}},
-        {"out of range in a record", LampScene(R"({"type": "ErrProbe", "setting": {"volume": 2}})"),
+        {"out of range in a record",
+         LampScene(R"({"type": "ErrProbe", "setting": {"volume": 2}})"),
          {"object 'Hall/Lamp'", "field 'setting.volume'", "out of range"}},
-        {"layer out of range", LampScene(R"({"type": "ErrProbe"})", R"("layer": 40, )"),
+        {"layer out of range",
+         LampScene(R"({"type": "ErrProbe"})", R"("layer": 40, )"),
          {"object 'Hall/Lamp'", "field 'layer'", "out of range"}},
-        {"dangling reference", LampScene(R"({"type": "ErrProbe", "target": "Hall/Nobody"})"),
+        {"dangling reference",
+         LampScene(R"({"type": "ErrProbe", "target": "Hall/Nobody"})"),
          {"object 'Hall/Lamp'", "field 'target'", "dangling reference 'Hall/Nobody'"}},
         {"reference to a missing component",
          LampScene(R"({"type": "ErrProbe", "buddy": "../Switch"})"),
@@ -136,39 +144,53 @@ std::vector<Case> Cases(const std::string& brokenTemplatePath) {
              {"target": "Cellar", "component": "ErrProbe", "method": "Use"}]})"),
          {"object 'Hall/Lamp'", "field 'onUse[0]'", "Cellar"}},
         // Numbers are refused where they do not fit their field, never wrapped or made infinite.
-        {"number too large for a double", LampScene(R"({"type": "ErrProbe"})", R"("position": [1e400, 0, 0], )"),
+        {"number too large for a double",
+         LampScene(R"({"type": "ErrProbe"})", R"("position": [1e400, 0, 0], )"),
          {"object 'Hall/Lamp'", "field 'position'", "1e400", "out of range"}},
         {"number too large for a double in a component",
          LampScene(R"({"type": "ErrProbe", "speed": -1e400})"),
          {"object 'Hall/Lamp'", "component 'ErrProbe'", "field 'speed'", "-1e400", "out of range"}},
-        {"number too large for a double where a string goes", LampScene(R"({"type": "ErrProbe"})", R"("tag": 1e400, )"),
+        {"number too large for a double where a string goes",
+         LampScene(R"({"type": "ErrProbe"})", R"("tag": 1e400, )"),
          {"object 'Hall/Lamp'", "field 'tag'", "expected a string"}},
-        {"number too large for a float", LampScene(R"({"type": "ErrProbe"})", R"("position": [0, 1e39, 0], )"),
+        {"number too large for a float",
+         LampScene(R"({"type": "ErrProbe"})", R"("position": [0, 1e39, 0], )"),
          {"object 'Hall/Lamp'", "field 'position'", "out of range for a float"}},
-        {"float field too large", LampScene(R"({"type": "ErrProbe", "speed": 3.5e38})"),
+        {"float field too large",
+         LampScene(R"({"type": "ErrProbe", "speed": 3.5e38})"),
          {"object 'Hall/Lamp'", "field 'speed'", "out of range for a float"}},
-        {"layer past 2^32", LampScene(R"({"type": "ErrProbe"})", R"("layer": 4294967301, )"),
+        {"layer past 2^32",
+         LampScene(R"({"type": "ErrProbe"})", R"("layer": 4294967301, )"),
          {"object 'Hall/Lamp'", "field 'layer'", "4294967301", "out of range"}},
-        {"negative layer", LampScene(R"({"type": "ErrProbe"})", R"("layer": -1, )"),
+        {"negative layer",
+         LampScene(R"({"type": "ErrProbe"})", R"("layer": -1, )"),
          {"object 'Hall/Lamp'", "field 'layer'", "out of range"}},
-        {"int field past its top", LampScene(R"({"type": "ErrProbe", "count": 2147483648})"),
+        {"int field past its top",
+         LampScene(R"({"type": "ErrProbe", "count": 2147483648})"),
          {"object 'Hall/Lamp'", "field 'count'", "2147483648", "out of range"}},
-        {"int field past its bottom", LampScene(R"({"type": "ErrProbe", "count": -2147483649})"),
+        {"int field past its bottom",
+         LampScene(R"({"type": "ErrProbe", "count": -2147483649})"),
          {"object 'Hall/Lamp'", "field 'count'", "out of range"}},
-        {"int field past a long long", LampScene(R"({"type": "ErrProbe", "count": 18446744073709551615})"),
+        {"int field past a long long",
+         LampScene(R"({"type": "ErrProbe", "count": 18446744073709551615})"),
          {"object 'Hall/Lamp'", "field 'count'", "out of range"}},
-        {"int in a list past its top", LampScene(R"({"type": "ErrProbe", "levels": [1, 4294967301]})"),
+        {"int in a list past its top",
+         LampScene(R"({"type": "ErrProbe", "levels": [1, 4294967301]})"),
          {"object 'Hall/Lamp'", "field 'levels", "out of range"}},
-        {"enum past its last name", LampScene(R"({"type": "ErrProbe", "mood": 3})"),
+        {"enum past its last name",
+         LampScene(R"({"type": "ErrProbe", "mood": 3})"),
          {"object 'Hall/Lamp'", "field 'mood'", "out of range [0, 2]"}},
-        {"enum far past its last name", LampScene(R"({"type": "ErrProbe", "mood": 100000})"),
+        {"enum far past its last name",
+         LampScene(R"({"type": "ErrProbe", "mood": 100000})"),
          {"object 'Hall/Lamp'", "field 'mood'", "out of range"}},
-        {"negative enum", LampScene(R"({"type": "ErrProbe", "mood": -1})"),
+        {"negative enum",
+         LampScene(R"({"type": "ErrProbe", "mood": -1})"),
          {"object 'Hall/Lamp'", "field 'mood'", "out of range"}},
         {"layer mask that would wrap to all layers",
          LampScene(R"({"type": "ErrProbe", "mask": 18446744073709551615})"),
          {"object 'Hall/Lamp'", "field 'mask'", "layer mask"}},
-        {"layer list past 2^32", LampScene(R"({"type": "ErrProbe", "mask": [4294967301]})"),
+        {"layer list past 2^32",
+         LampScene(R"({"type": "ErrProbe", "mask": [4294967301]})"),
          {"object 'Hall/Lamp'", "field 'mask'", "0..31"}},
         {"binding object argument that is not a path",
          LampScene(R"({"type": "ErrProbe", "onUse": [
@@ -295,14 +317,19 @@ TEST(SceneFileErrors, AFirstSceneThatDoesNotBuildEndsTheGameWithExitCode2) {
         std::vector<std::string> mentions;
     };
     const std::vector<FirstScene> cases = {
-        {"number too large for a double", R"({"type": "ErrProbe"})", R"("position": [1e400, 0, 0], )",
+        {"number too large for a double",
+         R"({"type": "ErrProbe"})",
+         R"("position": [1e400, 0, 0], )",
          {"field 'position'", "1e400"}},
-        {"enemy state past the last one", R"({"type": "EnemyAi", "currentState": 7})", "",
+        {"enemy state past the last one",
+         R"({"type": "EnemyAi", "currentState": 7})",
+         "",
          {"component 'EnemyAi'", "field 'currentState'", "out of range"}},
         {"binding object argument that is not a path",
          R"({"type": "ErrProbe", "onUse": [
              {"target": "Hall", "component": "ErrProbe", "method": "Use", "args": [{"object": 5}]}]})",
-         "", {"field 'onUse[0]'", "expected an object path"}},
+         "",
+         {"field 'onUse[0]'", "expected an object path"}},
     };
     TempFiles files;
     for (const FirstScene& c : cases) {
@@ -331,7 +358,9 @@ std::string Nested(int levels, const std::string& innermost = R"({"name": "N"})"
     return text;
 }
 
-std::string Scene(const std::string& object) { return R"({"objects": [)" + object + "]}"; }
+std::string Scene(const std::string& object) {
+    return R"({"objects": [)" + object + "]}";
+}
 std::string Instance(const std::string& templatePath, const std::string& name = "Shelf") {
     return R"({"name": ")" + name + R"(", "template": ")" + templatePath + R"("})";
 }
@@ -344,7 +373,8 @@ TEST(SceneFileErrors, NestingPastTheLimitsIsOneErrorNamingTheTemplateChain) {
     std::string self = dir + "self.json", a = dir + "a.json", b = dir + "b.json";
     files.Write("self.json", R"({"name": "Box", "children": [)" + Instance(self, "Inner") + "]}");
     files.Write("a.json", R"({"name": "A", "children": [)" + Instance(b, "ToB") + "]}");
-    files.Write("b.json", R"({"name": "B", "children": [)" + Instance(dir + "./a.json", "ToA") + "]}");
+    files.Write("b.json",
+                R"({"name": "B", "children": [)" + Instance(dir + "./a.json", "ToA") + "]}");
     files.Write("rooted.json", Instance(dir + "rooted.json", "Again"));  // its own root
     // t0 includes t1 ... includes t16: 17 templates, one more than may nest.
     for (int i = 0; i <= 16; ++i)
@@ -358,21 +388,26 @@ TEST(SceneFileErrors, NestingPastTheLimitsIsOneErrorNamingTheTemplateChain) {
         std::vector<std::string> mentions;
     };
     std::vector<StructureCase> cases = {
-        {"children 10,000 deep", Scene(Nested(10000)),
+        {"children 10,000 deep",
+         Scene(Nested(10000)),
          {"object 'N/N/N", "field 'children'", "objects nest deeper than 256 levels"}},
         {"one level past the limit", Scene(Nested(257)), {"objects nest deeper than 256 levels"}},
         {"a template instance taking objects past the limit",
          Scene(Nested(158, Instance(dir + "tall.json", "Tall"))),
          {"tall.json", "objects nest deeper than 256 levels"}},
-        {"a template including itself", Scene(Instance(self)),
+        {"a template including itself",
+         Scene(Instance(self)),
          {"object 'Shelf'", "field 'template'", "object 'Box/Inner'", "includes itself",
           self + " -> " + self}},
-        {"a template including itself through another", Scene(Instance(a)),
+        {"a template including itself through another",
+         Scene(Instance(a)),
          {"object 'Shelf'", "object 'A/ToB'", "object 'B/ToA'", "includes itself",
           a + " -> " + b + " -> " + a}},
-        {"a template that is its own root", Scene(Instance(dir + "rooted.json")),
+        {"a template that is its own root",
+         Scene(Instance(dir + "rooted.json")),
          {"includes itself", dir + "rooted.json -> " + dir + "rooted.json"}},
-        {"templates 17 deep", Scene(Instance(dir + "t0.json")),
+        {"templates 17 deep",
+         Scene(Instance(dir + "t0.json")),
          {"templates nest deeper than 16", dir + "t0.json -> " + dir + "t1.json -> ",
           dir + "t15.json -> " + dir + "t16.json"}},
     };

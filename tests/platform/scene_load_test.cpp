@@ -1,19 +1,18 @@
 // Scene loads and templates: when LoadScene and LoadSceneAsync swap the scene, what survives a
 // load, the load history, and template instances (pose, overrides, references inside them).
 #include <gtest/gtest.h>
-
-#include "support/temp_files.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
 #include "platform/testing/headless_world.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -21,7 +20,9 @@ using test::TempFiles;
 
 using Log = std::vector<std::string>;
 Log gLog;
-Log Take() { return std::exchange(gLog, {}); }
+Log Take() {
+    return std::exchange(gLog, {});
+}
 bool Has(const Log& log, const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) != log.end();
 }
@@ -72,7 +73,6 @@ public:
         gLog.push_back("before unload@" + std::to_string(engine::Time::frameCount()));
     }
 };
-
 
 class SceneLoads : public ::testing::Test {
 protected:
@@ -221,7 +221,9 @@ constexpr const char* kToy = R"({
   ]
 })";
 
-ToyPart& Part(engine::GameObject& go) { return *go.GetComponent<ToyPart>(); }
+ToyPart& Part(engine::GameObject& go) {
+    return *go.GetComponent<ToyPart>();
+}
 
 TEST(Templates, InstantiateMakesARootCopyAtThePoseWithItsOwnReferences) {
     gLog.clear();
@@ -232,7 +234,8 @@ TEST(Templates, InstantiateMakesARootCopyAtThePoseWithItsOwnReferences) {
     auto toy = engine::AssetTraits<engine::Template>::Load(files.Write("toy.json", kToy), error);
     ASSERT_TRUE(toy) << error;
 
-    engine::GameObject* a = world.Instantiate(*toy, {1, 2, 3}, engine::EulerToQuaternion({0, 90, 0}));
+    engine::GameObject* a =
+        world.Instantiate(*toy, {1, 2, 3}, engine::EulerToQuaternion({0, 90, 0}));
     engine::GameObject* b = world.Instantiate(*toy, {-1, 0, 0}, engine::Quaternion(1, 0, 0, 0));
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
@@ -346,13 +349,15 @@ TEST(Templates, NestingUpToTheLimitsLoads) {
     files.Write("tall.json", Nested(100, R"({"name": "Top"})"));
     // t1 includes t2 ... includes t16: templates 16 deep.
     for (int i = 1; i <= 16; ++i)
-        files.Write("t" + std::to_string(i) + ".json",
-                    i < 16 ? R"({"name": "T", "children": [)" +
-                                 instance("t" + std::to_string(i + 1) + ".json", i < 15 ? "T" : "Last") + "]}"
-                           : std::string(R"({"name": "Last"})"));
-    std::string path = files.Write("deep.json", R"({"objects": [)" +
-                                                    Nested(157, instance("tall.json", "Tall")) +
-                                                    ", " + instance("t1.json", "Stack") + "]}");
+        files.Write(
+            "t" + std::to_string(i) + ".json",
+            i < 16
+                ? R"({"name": "T", "children": [)" +
+                      instance("t" + std::to_string(i + 1) + ".json", i < 15 ? "T" : "Last") + "]}"
+                : std::string(R"({"name": "Last"})"));
+    std::string path =
+        files.Write("deep.json", R"({"objects": [)" + Nested(157, instance("tall.json", "Tall")) +
+                                     ", " + instance("t1.json", "Stack") + "]}");
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, path, 0, error)) << error;
     ASSERT_EQ(world.roots().size(), 2u);
@@ -374,9 +379,8 @@ TEST(Templates, ATemplateMayHoldItsOwnTemplateToCopyLater) {
     // A breeder holds itself; a nest holds a breeder among its objects, and the breeder's
     // template holds the nest.
     std::string breederPath = files.Write(
-        "breeder.json",
-        R"({"name": "Breeder", "components": [{"type": "ToyPart", "copy": ")" + dir +
-            R"(breeder.json"}]})");
+        "breeder.json", R"({"name": "Breeder", "components": [{"type": "ToyPart", "copy": ")" +
+                            dir + R"(breeder.json"}]})");
     std::string nestPath = files.Write(
         "nest.json", R"({"name": "Nest", "children": [{"template": ")" + dir + R"(egg.json"}]})");
     files.Write("egg.json", R"({"name": "Egg", "components": [{"type": "ToyPart", "copy": ")" +
@@ -387,7 +391,8 @@ TEST(Templates, ATemplateMayHoldItsOwnTemplateToCopyLater) {
     engine::GameObject* a = world.Instantiate(*breeder, {0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
     ASSERT_TRUE(a);
     EXPECT_EQ(Part(*a).copy, breeder);
-    engine::GameObject* b = world.Instantiate(*Part(*a).copy, {1, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    engine::GameObject* b =
+        world.Instantiate(*Part(*a).copy, {1, 0, 0}, engine::Quaternion(1, 0, 0, 0));
     ASSERT_TRUE(b);
     EXPECT_EQ(Part(*b).copy, breeder);
 

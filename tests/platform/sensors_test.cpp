@@ -26,9 +26,11 @@ using Names = std::vector<std::string>;
 
 constexpr uint32_t kAll = engine::kAllLayers;
 
-GameObject& SpawnTarget(HeadlessWorld& world, const std::string& name, Vector3 position,
-                        int layer, const std::string& tag = "Untagged") {
-    auto& box = world.Spawn<engine::BoxCollider>(name, [](auto& b) { b.size = {0.5f, 0.5f, 0.5f}; });
+GameObject& SpawnTarget(HeadlessWorld& world, const std::string& name, Vector3 position, int layer,
+                        const std::string& tag = "Untagged") {
+    auto& box = world.Spawn<engine::BoxCollider>(name, [](auto& b) {
+        b.size = {0.5f, 0.5f, 0.5f};
+    });
     GameObject& go = box.gameObject();
     go.SetLayer(layer);
     go.SetTag(tag);
@@ -115,9 +117,9 @@ TEST_F(RaySensorTest, DetectedAndBlockingMasks) {
         {kAll, 0, 10, {"Near", "Mid", "Far"}},
         {LayerBit(8), 0, 10, {"Near", "Far"}},
         {LayerBit(9), 0, 10, {"Mid"}},
-        {kAll, LayerBit(9), 10, {"Near", "Mid"}},      // a blocker on a detected layer is reported
-        {LayerBit(8), LayerBit(9), 10, {"Near"}},      // one that is not only stops the ray
-        {LayerBit(9), LayerBit(8), 10, {}},            // blocked before anything it looks for
+        {kAll, LayerBit(9), 10, {"Near", "Mid"}},  // a blocker on a detected layer is reported
+        {LayerBit(8), LayerBit(9), 10, {"Near"}},  // one that is not only stops the ray
+        {LayerBit(9), LayerBit(8), 10, {}},        // blocked before anything it looks for
         {kAll, kAll, 10, {"Near"}},
         {kAll, 0, 3, {"Near"}},
         {0, 0, 10, {}},
@@ -177,7 +179,10 @@ TEST_P(RaySensorLoses, OneLostEventForTheOneObjectLost) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, RaySensorLoses,
     ::testing::Values(
-        LoseCase{"MovedAway", [](HeadlessWorld&, GameObject& g) { g.transform().SetPosition({9, 0, -4}); },
+        LoseCase{"MovedAway",
+                 [](HeadlessWorld&, GameObject& g) {
+                     g.transform().SetPosition({9, 0, -4});
+                 },
                  true},
         LoseCase{"Deactivated", [](HeadlessWorld&, GameObject& g) { g.SetActive(false); }, true},
         LoseCase{"ColliderDisabled",
@@ -212,12 +217,8 @@ TEST_F(RangeSensorTest, DetectsMoreAsTheRadiusGrowsNearestFirst) {
     world.StartScene();
     // Targets are 0.5 m boxes: one at distance d is reached at radius d - 0.25.
     const std::pair<float, Names> steps[] = {
-        {0.5f, {}},
-        {0.8f, {"A"}},
-        {1.8f, {"A", "B"}},
-        {3.9f, {"A", "B", "C", "D"}},
-        {2.5f, {"A", "B"}},
-        {0, {}},
+        {0.5f, {}},         {0.8f, {"A"}}, {1.8f, {"A", "B"}}, {3.9f, {"A", "B", "C", "D"}},
+        {2.5f, {"A", "B"}}, {0, {}},
     };
     for (const auto& [radius, expected] : steps) {
         sensor->SetRadius(radius);
@@ -236,12 +237,9 @@ TEST_F(RangeSensorTest, LayerAndTagFilters) {
         Names expected;
     };
     const Case cases[] = {
-        {kAll, {}, {"A", "B", "C", "D"}},
-        {LayerBit(8), {}, {"A", "C"}},
-        {kAll, {"Player"}, {"B", "C"}},
-        {kAll, {"Enemy", "Item"}, {"A", "D"}},
-        {LayerBit(8), {"Player"}, {"C"}},
-        {LayerBit(9) | LayerBit(10), {"Item"}, {}},
+        {kAll, {}, {"A", "B", "C", "D"}}, {LayerBit(8), {}, {"A", "C"}},
+        {kAll, {"Player"}, {"B", "C"}},   {kAll, {"Enemy", "Item"}, {"A", "D"}},
+        {LayerBit(8), {"Player"}, {"C"}}, {LayerBit(9) | LayerBit(10), {"Item"}, {}},
         {kAll, {"Nobody"}, {}},
     };
     sensor->SetRadius(10);
@@ -317,9 +315,8 @@ TEST(TriggerVolumeTest, ReportsEnteringCollidersThatPassTheTagFilter) {
             b.size = {2, 2, 2};
             b.isTrigger = true;
         });
-        auto& volume = world.AddTo<engine::TriggerVolume>(zone.gameObject(), [&](engine::TriggerVolume& v) {
-            v.tagFilter = c.tagFilter;
-        });
+        auto& volume = world.AddTo<engine::TriggerVolume>(
+            zone.gameObject(), [&](engine::TriggerVolume& v) { v.tagFilter = c.tagFilter; });
         EventLog entered;
         entered.Listen(volume.onTriggerEnter);
         const std::pair<const char*, const char*> visitors[] = {
@@ -327,7 +324,8 @@ TEST(TriggerVolumeTest, ReportsEnteringCollidersThatPassTheTagFilter) {
         float x = 5;
         for (const auto& [name, tag] : visitors) {
             GameObject& go = SpawnTarget(world, name, {x, 0, 0}, 8, tag);
-            world.AddTo<engine::Rigidbody>(go, [](engine::Rigidbody& rb) { rb.isKinematic = true; });
+            world.AddTo<engine::Rigidbody>(go,
+                                           [](engine::Rigidbody& rb) { rb.isKinematic = true; });
             x += 5;
         }
         world.StartScene();

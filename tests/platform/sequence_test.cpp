@@ -17,7 +17,9 @@ Log gLog;
 void Note(const std::string& what) {
     gLog.push_back(what + "@" + std::to_string(engine::Time::frameCount()));
 }
-Log Take() { return std::exchange(gLog, {}); }
+Log Take() {
+    return std::exchange(gLog, {});
+}
 int CountOf(const Log& log, const std::string& prefix) {
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& s) {
         return s.rfind(prefix + "@", 0) == 0;

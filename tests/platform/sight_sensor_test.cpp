@@ -1,5 +1,7 @@
 // The sight sensor: what is in its cone and in plain view, what cover hides, and how long ago it
 // last saw anything.
+#include "platform/sensors/sight_sensor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/sensors/sight_sensor.h"
 #include "platform/testing/headless_world.h"
 
 namespace {
@@ -78,15 +79,15 @@ Vector3 Ahead(float distance, float degrees) {
 TEST(SightSensor, SeesWhatIsInTheConeInRangeAndInPlainView) {
     struct Case {
         const char* name;
-        Vector3 at;                  // the person's foot position (x, -, z)
+        Vector3 at;  // the person's foot position (x, -, z)
         std::vector<Box> cover;
         std::vector<float> lookHeights;  // empty: the defaults, head and chest
         const char* tag;
         bool seen;
     };
     const Box wall{{0, 1.5f, -4}, {3, 3, 0.2f}};
-    const Box counter{{0, 0.7f, -4}, {3, 1.4f, 0.6f}};        // hides the chest, not the head
-    const Box lintel{{0, 2.3f, -4}, {3, 1.4f, 0.2f}};          // from 1.6 m up: hides the head
+    const Box counter{{0, 0.7f, -4}, {3, 1.4f, 0.6f}};  // hides the chest, not the head
+    const Box lintel{{0, 2.3f, -4}, {3, 1.4f, 0.2f}};   // from 1.6 m up: hides the head
     const Box doorLeaf{{0, 1.05f, -4}, {1, 2.1f, 0.06f}, kDoor};
     const Box propOnPersonLayer{{0, 1.2f, -4}, {3, 2.4f, 0.2f}, kPerson};
     const Box triggerZone{{0, 1.5f, -4}, {3, 3, 1}, kWall, true};
@@ -102,10 +103,18 @@ TEST(SightSensor, SeesWhatIsInTheConeInRangeAndInPlainView) {
         {"behind a closed door", Ahead(6, 0), {doorLeaf}, {}, "Player", false},
         {"in front of the wall", Ahead(3, 0), {wall}, {}, "Player", true},
         {"head over a counter", Ahead(6, 0), {counter}, {}, "Player", true},
-        {"the chest alone is looked for behind the counter", Ahead(6, 0), {counter}, {0.6f},
-         "Player", false},
+        {"the chest alone is looked for behind the counter",
+         Ahead(6, 0),
+         {counter},
+         {0.6f},
+         "Player",
+         false},
         {"chest under a lintel", Ahead(6, 0), {lintel}, {}, "Player", true},
-        {"wholly behind a counter and a lintel", Ahead(6, 0), {counter, lintel}, {}, "Player",
+        {"wholly behind a counter and a lintel",
+         Ahead(6, 0),
+         {counter, lintel},
+         {},
+         "Player",
          false},
         {"a prop that does not block", Ahead(6, 0), {propOnPersonLayer}, {}, "Player", true},
         {"through a trigger zone", Ahead(6, 0), {triggerZone}, {}, "Player", true},
@@ -156,8 +165,10 @@ TEST(SightSensor, ADoorSwungOpenNoLongerHidesWhatIsBehindIt) {
     leaf.transform().SetParent(&hinge.transform(), /*keepWorldPose=*/true);
     world.AddTo<engine::Rigidbody>(leaf, [](engine::Rigidbody& rb) { rb.isKinematic = true; });
     std::vector<std::string> events;
-    eye.onDetection.AddListener([&](std::span<const engine::ArgValue>) { events.push_back("seen"); });
-    eye.onLostDetection.AddListener([&](std::span<const engine::ArgValue>) { events.push_back("lost"); });
+    eye.onDetection.AddListener(
+        [&](std::span<const engine::ArgValue>) { events.push_back("seen"); });
+    eye.onLostDetection.AddListener(
+        [&](std::span<const engine::ArgValue>) { events.push_back("lost"); });
     world.StartScene();
     world.StepFrames(2);
     EXPECT_FALSE(eye.IsDetected(person)) << "closed";

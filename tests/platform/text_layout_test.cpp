@@ -1,5 +1,7 @@
 // World text on the CPU: UTF-8 decoding, the layout of a text's glyphs in metres (alignment,
 // lines, shrinking to a width) and the atlas the glyphs come from.
+#include "platform/render/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "platform/core/log.h"
 #include "platform/render/font_face.h"
-#include "platform/render/text_layout.h"
 #include "platform/render/text_warnings.h"
 
 namespace {
@@ -41,7 +42,10 @@ TEST(FontFace, DecodesUtf8AndTurnsBrokenSequencesIntoReplacements) {
         {"overlong three bytes", "\xE0\x80\xAF", {R, R, R}},
         {"surrogate", "\xED\xA0\x80", {R, R, R}},
         {"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
-        {"never a lead byte", "\xFF\xFE" "a", {R, R, 'a'}},
+        {"never a lead byte",
+         "\xFF\xFE"
+         "a",
+         {R, R, 'a'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,18 +34,19 @@ TEST(Euler, ComposesYawThenPitchThenRollInDegrees) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 90, 0}, {-1, 0, 0}, {0, 1, 0}},     // yaw turns about +Y
-        {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},      // positive pitch looks up
-        {{0, 0, 90}, {0, 0, -1}, {-1, 0, 0}},    // roll turns about the look axis
+        {{0, 90, 0}, {-1, 0, 0}, {0, 1, 0}},           // yaw turns about +Y
+        {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},            // positive pitch looks up
+        {{0, 0, 90}, {0, 0, -1}, {-1, 0, 0}},          // roll turns about the look axis
         {{30, 90, 0}, {-c30, s30, 0}, {s30, c30, 0}},  // pitched, then yawed
-        {{0, 90, 90}, {-1, 0, 0}, {0, 0, 1}},    // rolled, then yawed
-        {{30, 0, 90}, {0, s30, -c30}, {-1, 0, 0}},   // rolled, then pitched
+        {{0, 90, 90}, {-1, 0, 0}, {0, 0, 1}},          // rolled, then yawed
+        {{30, 0, 90}, {0, s30, -c30}, {-1, 0, 0}},     // rolled, then pitched
     };
     for (const Case& c : cases) {
         Quaternion q = engine::EulerToQuaternion(c.euler);
         EXPECT_TRUE(Near(q * engine::kForward, c.forward))
             << c.euler.x << " " << c.euler.y << " " << c.euler.z;
-        EXPECT_TRUE(Near(q * engine::kUp, c.up)) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
+        EXPECT_TRUE(Near(q * engine::kUp, c.up))
+            << c.euler.x << " " << c.euler.y << " " << c.euler.z;
     }
 }
 
@@ -64,8 +65,8 @@ TEST(Euler, ReadsBackTheSameRotationWithEachAngleIn0To360) {
         {{89.5f, 30, 10}, {89.5f, 30, 10}},
         {{89.8f, 30, 10}, {89.8f, 30, 10}},  // close to straight up: still exact
         {{-89.9f, 200, 45}, {270.1f, 200, 45}},
-        {{120, 0, 0}, {60, 180, 180}},        // pitch past the vertical: the other triple
-        {{90, 30, 10}, {90, 20, 0}},          // straight up: roll folds into yaw
+        {{120, 0, 0}, {60, 180, 180}},  // pitch past the vertical: the other triple
+        {{90, 30, 10}, {90, 20, 0}},    // straight up: roll folds into yaw
         {{-90, 30, 10}, {270, 40, 0}},
     };
     for (const Case& c : cases) {

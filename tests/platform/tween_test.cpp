@@ -144,7 +144,8 @@ TEST_F(Tweens, DroppedWithoutCallbackWhenTheTargetOrTheLinkDies) {
          [](engine::GameObject& t, TweenHost&) {
              engine::Destroy(t.transform().parent()->gameObject());
          }},
-        {"linked component destroyed", [](engine::GameObject&, TweenHost& l) { engine::Destroy(l); }},
+        {"linked component destroyed",
+         [](engine::GameObject&, TweenHost& l) { engine::Destroy(l); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,9 +155,10 @@ TEST_F(Tweens, DroppedWithoutCallbackWhenTheTargetOrTheLinkDies) {
         auto& link = w.Spawn<TweenHost>("Link");
         w.StartScene();
         int done = 0;
-        auto tween = engine::Tweens::MoveLocalX(target.transform(), 1, 0.25f)
-                         .SetLink(link)
-                         .OnComplete([&] { ++done; });
+        auto tween =
+            engine::Tweens::MoveLocalX(target.transform(), 1, 0.25f).SetLink(link).OnComplete([&] {
+                ++done;
+            });
         w.StepFrame(kDt);
         c.kill(target, link);
         w.StepFrames(8, kDt);

@@ -46,7 +46,7 @@ TEST(PuzzleWordsScene, EachDialerShowsTheWordOfItsIndexBeforeAndAfterEveryTurn) 
     s.WakeUp();
     // Half a minute in the walkway: Morvane's rounds would see the player from the cell corridor.
     s.Find("Morvane").SetActive(false);
-    const Vector3 walkway{-11.3f, 0.9f, -9.3f};  // within reach of every dialer
+    const Vector3 walkway{-11.3f, 0.9f, -9.3f};           // within reach of every dialer
     test::Get<Item>(s.world, "Items/Dialer").Interact();  // the missing one, from the cafe
     s.LookAndUse(walkway, "Word Dialer/Insertion Point", "Use");
     ASSERT_TRUE(s.Find("Word Dialer/Dialer 4").activeSelf());
@@ -55,7 +55,8 @@ TEST(PuzzleWordsScene, EachDialerShowsTheWordOfItsIndexBeforeAndAfterEveryTurn) 
     for (int i = 1; i <= 6; ++i) {
         const std::string path = "Word Dialer/Dialer " + std::to_string(i);
         // A player reading this dialer from a step and a half in front of it.
-        const Vector3 eye = s.Find(path).transform().position() + front * 1.5f + Vector3(0, 0.3f, 0);
+        const Vector3 eye =
+            s.Find(path).transform().position() + front * 1.5f + Vector3(0, 0.3f, 0);
         auto& dialer = test::Get<Dialer>(s.world, path);
         std::vector<engine::WorldText*> faces;
         s.Find(path).GetComponentsInChildren(faces);
@@ -86,7 +87,8 @@ TEST(PuzzleWordsScene, EveryKeyOfTheSentenceMachineCarriesItsWordOnItsCap) {
         std::string word;
     };
     std::vector<Key> keys;
-    for (WordButton* b : s.world.FindObjectsByType<WordButton>()) keys.push_back({&b->gameObject(), b->word});
+    for (WordButton* b : s.world.FindObjectsByType<WordButton>())
+        keys.push_back({&b->gameObject(), b->word});
     for (ActionButton* b : s.world.FindObjectsByType<ActionButton>())
         keys.push_back({&b->gameObject(), b->isForward ? "ENTER" : "DEL"});
     ASSERT_EQ(keys.size(), 10u);

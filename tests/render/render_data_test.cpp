@@ -23,7 +23,7 @@ using engine::MeshShape;
 using engine::Vector3;
 
 TEST(PrimitiveMesh, EveryShapeIsClosedOutwardFacingAndFillsItsBounds) {
-    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Plane, MeshShape::Cylinder,
+    const MeshShape shapes[] = {MeshShape::Box,    MeshShape::Plane,   MeshShape::Cylinder,
                                 MeshShape::Sphere, MeshShape::Capsule, MeshShape::HexPrism};
     for (MeshShape shape : shapes) {
         SCOPED_TRACE(static_cast<int>(shape));
@@ -56,7 +56,8 @@ TEST(PrimitiveMesh, EveryShapeIsClosedOutwardFacingAndFillsItsBounds) {
 
 class GatherTest : public ::testing::Test {
 protected:
-    engine::GameObject& Object(const std::string& name, Vector3 at, engine::Transform* parent = nullptr) {
+    engine::GameObject& Object(const std::string& name, Vector3 at,
+                               engine::Transform* parent = nullptr) {
         engine::GameObject& go = world.SpawnObject(name, parent);
         go.transform().SetLocalPosition(at);
         return go;
@@ -153,7 +154,8 @@ TEST_F(GatherTest, WorldTextsInViewAreGatheredWithTheirPoseAndTheHeldOnesApart) 
     scene.Gather(world, 16.0f / 9);
     std::vector<std::string> seen;
     for (const engine::TextInstance& t : scene.world().texts) seen.push_back(t.text->text);
-    EXPECT_EQ(seen, (std::vector<std::string>{"abismo", "Encuentra en abismo tu lecci\xC3\xB3n el"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"abismo", "Encuentra en abismo tu lecci\xC3\xB3n el"}));
     const engine::TextInstance& sign = scene.world().texts[0];
     EXPECT_EQ(sign.model, world.Find("Sign")->transform().localToWorldMatrix());
     ASSERT_EQ(scene.held().texts.size(), 1u);
@@ -162,9 +164,8 @@ TEST_F(GatherTest, WorldTextsInViewAreGatheredWithTheirPoseAndTheHeldOnesApart) 
 
 TEST_F(GatherTest, MeshesWhollyOutsideTheViewAreLeftOut) {
     // The camera at the origin looks down -Z with a 60 degree vertical field of view.
-    world.AddTo<engine::Camera>(Object("Camera", {0, 0, 0}), [](engine::Camera& c) {
-        c.fieldOfView = 60;
-    });
+    world.AddTo<engine::Camera>(Object("Camera", {0, 0, 0}),
+                                [](engine::Camera& c) { c.fieldOfView = 60; });
     Mesh(Object("Ahead", {0, 0, -5}), MeshShape::Box);
     Mesh(Object("Behind", {0, 0, 5}), MeshShape::Box);
     Mesh(Object("Far Left", {-20, 0, -5}), MeshShape::Sphere);
@@ -198,15 +199,12 @@ TEST_F(GatherTest, LightLayersKeepEachLampToTheMeshesThatShareOne) {
         std::vector<float> litBy;  // the lamps' x
     };
     const Case cases[] = {
-        {"Cell Floor", {"Cell"}, {-3, 0}},
-        {"Wall Between", {"Hall", "Cell"}, {-3, 0, 3}},
-        {"Hall Floor", {"Hall"}, {0, 3}},
-        {"Can", {}, {-3, 0, 3}},  // no layers: lit by every lamp
+        {"Cell Floor", {"Cell"}, {-3, 0}}, {"Wall Between", {"Hall", "Cell"}, {-3, 0, 3}},
+        {"Hall Floor", {"Hall"}, {0, 3}},  {"Can", {}, {-3, 0, 3}},  // no layers: lit by every lamp
         {"Attic", {"Attic"}, {0}},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
-        Mesh(Object(cases[i].mesh, {float(i), 0, 0}), MeshShape::Box).lightLayers =
-            cases[i].layers;
+        Mesh(Object(cases[i].mesh, {float(i), 0, 0}), MeshShape::Box).lightLayers = cases[i].layers;
     world.StartScene();
     engine::RenderScene scene;
     scene.Gather(world, 16.0f / 9);
@@ -268,14 +266,15 @@ TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {
         lights.push_back(l);
     };
     for (int i = 0; i < 12; ++i) add({0, 2, -2.0f - 3 * i}, 1);  // down the corridor
-    add({0, 2, 30}, 50);          // far behind the camera, out of reach of the view
-    add({0, 2, 3}, 1, 6);         // just behind, but its light spills into the view
-    add({0, 2, -1.5f}, 4);        // a bright lamp right ahead
+    add({0, 2, 30}, 50);    // far behind the camera, out of reach of the view
+    add({0, 2, 3}, 1, 6);   // just behind, but its light spills into the view
+    add({0, 2, -1.5f}, 4);  // a bright lamp right ahead
 
     engine::RenderScene::ChooseLights(lights, view, engine::kMaxViewLights);
     ASSERT_EQ(lights.size(), size_t(engine::kMaxViewLights));
     EXPECT_EQ(lights[0].position.z, -1.5f);
-    for (const auto& l : lights) EXPECT_NE(l.position.z, 30) << "a light that cannot reach the view";
+    for (const auto& l : lights)
+        EXPECT_NE(l.position.z, 30) << "a light that cannot reach the view";
     for (size_t i = 1; i < lights.size(); ++i) EXPECT_GE(lights[i - 1].score, lights[i].score);
     // The far end of the corridor is what gives way.
     for (const auto& l : lights) EXPECT_GT(l.position.z, -2.0f - 3 * 7);
@@ -284,8 +283,10 @@ TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {
 TEST(AmbientVolume, WallsBlockBounceLightAndCornersAreLessOpen) {
     // A floor, and a wall down the middle of it; a lamp on one side.
     std::vector<engine::StaticSolid> solids = {
-        {glm::scale(glm::translate(engine::Matrix4(1), {0, -0.1f, 0}), {10, 0.2f, 10}), Vector3(0.5f)},
-        {glm::scale(glm::translate(engine::Matrix4(1), {0, 1.5f, 0}), {0.2f, 3, 10}), Vector3(0.5f)},
+        {glm::scale(glm::translate(engine::Matrix4(1), {0, -0.1f, 0}), {10, 0.2f, 10}),
+         Vector3(0.5f)},
+        {glm::scale(glm::translate(engine::Matrix4(1), {0, 1.5f, 0}), {0.2f, 3, 10}),
+         Vector3(0.5f)},
     };
     engine::RenderLight lamp;
     lamp.position = {-2, 2.5f, 0};
@@ -299,9 +300,9 @@ TEST(AmbientVolume, WallsBlockBounceLightAndCornersAreLessOpen) {
     EXPECT_GT(litSide, 0.05f);
     EXPECT_LT(farSide, litSide * 0.1f) << "light leaked through the wall";
 
-    float open = v.CellAt({-3, 1.5f, 0}).w;       // mid-air
-    float onFloor = v.CellAt({-3, 0.2f, 0}).w;    // just above the floor
-    float corner = v.CellAt({-0.35f, 0.2f, 0}).w; // where the wall meets the floor
+    float open = v.CellAt({-3, 1.5f, 0}).w;        // mid-air
+    float onFloor = v.CellAt({-3, 0.2f, 0}).w;     // just above the floor
+    float corner = v.CellAt({-0.35f, 0.2f, 0}).w;  // where the wall meets the floor
     EXPECT_GT(open, 0.95f);
     EXPECT_LT(onFloor, open);
     EXPECT_LT(corner, onFloor);
@@ -315,7 +316,8 @@ TEST(AmbientVolume, WallsBlockBounceLightAndCornersAreLessOpen) {
 TEST(AmbientVolume, OnlyStaticRenderersAndEnabledLightsTakePart) {
     engine::testing::HeadlessWorld world;
     auto solid = [&](const char* name, bool isStatic) {
-        return &world.Spawn<engine::MeshRenderer>(name, [&](engine::MeshRenderer& r) { r.isStatic = isStatic; });
+        return &world.Spawn<engine::MeshRenderer>(
+            name, [&](engine::MeshRenderer& r) { r.isStatic = isStatic; });
     };
     solid("Wall", true);
     solid("Crate", false);
@@ -366,7 +368,8 @@ protected:
     static uint32_t Reached(const engine::RenderScene& scene, float x0, float x1) {
         uint32_t mask = 0;
         for (size_t i = 0; i < scene.lights().size(); ++i)
-            if (scene.lights()[i].position.x > x0 - 0.5f && scene.lights()[i].position.x < x1 + 0.5f)
+            if (scene.lights()[i].position.x > x0 - 0.5f &&
+                scene.lights()[i].position.x < x1 + 0.5f)
                 mask |= 1u << i;
         return mask;
     }
@@ -426,17 +429,18 @@ TEST(AssignLights, AMeshListsOnlyTheLightsWhoseReachMeetsItsBounds) {
     engine::RenderInstance wall;
     wall.model = glm::scale(engine::Matrix4(1), {10, 3, 0.2f});
     std::vector<engine::RenderLight> lights = {
-        light({4.5f, 1, 2}, 3),    // 1.9 m in front of the wall's end: reaches it
-        light({0, 1, 8}, 4),       // 7.9 m away: does not
-        light({-7, 1, 0}, 2.5f),   // 2 m past the far end: reaches it
-        light({-7, 1, 0}, 1.9f),   // the same place, shorter reach: does not
+        light({4.5f, 1, 2}, 3),   // 1.9 m in front of the wall's end: reaches it
+        light({0, 1, 8}, 4),      // 7.9 m away: does not
+        light({-7, 1, 0}, 2.5f),  // 2 m past the far end: reaches it
+        light({-7, 1, 0}, 1.9f),  // the same place, shorter reach: does not
     };
     engine::RenderScene::AssignLights(wall, MeshShape::Box, lights);
     EXPECT_EQ(wall.lightMask, 0b0101u);
 
     // Rotated a quarter turn about Y the wall runs along Z, out of the first lamp's reach and
     // into the second's.
-    wall.model = glm::rotate(engine::Matrix4(1), glm::radians(90.0f), Vector3(0, 1, 0)) * wall.model;
+    wall.model =
+        glm::rotate(engine::Matrix4(1), glm::radians(90.0f), Vector3(0, 1, 0)) * wall.model;
     engine::RenderScene::AssignLights(wall, MeshShape::Box, lights);
     EXPECT_EQ(wall.lightMask, 0b0010u);
 }

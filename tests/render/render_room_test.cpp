@@ -2,10 +2,8 @@
 // outline glows round the outlined item, the prompt's text is in its label, the touch controls
 // show while the cursor is locked, the held item draws over walls, the fade blacks out the view
 // but not the UI, and a building of a few hundred boxes stays within the draw-call budget.
-#include <gtest/gtest.h>
-
 #include <GLES3/gl3.h>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,7 +68,9 @@ int Difference(const uint8_t* a, const uint8_t* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-bool White(const uint8_t* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; }
+bool White(const uint8_t* p) {
+    return p[0] > 170 && p[1] > 170 && p[2] > 170;
+}
 
 engine::Rect Grow(engine::Rect r, float by) {
     return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
@@ -103,7 +103,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << "no GL ES 3.0 context (offscreen driver, X display, Xvfb): " << why_;
+        if (!window_)
+            GTEST_SKIP() << "no GL ES 3.0 context (offscreen driver, X display, Xvfb): " << why_;
         ASSERT_NE(renderer_, nullptr) << why_;
         world_ = std::make_unique<engine::World>();
         std::string error;
@@ -149,9 +150,12 @@ protected:
             const engine::Matrix4& model = m->transform().localToWorldMatrix();
             for (int i = 0; i < 8; ++i) {
                 engine::Vector4 c = vp * model *
-                    engine::Vector4((i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z, 1);
-                float sx = (c.x / c.w * 0.5f + 0.5f) * kWidth, sy = (0.5f - c.y / c.w * 0.5f) * kHeight;
-                x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+                                    engine::Vector4((i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y,
+                                                    (i & 4) ? e.z : -e.z, 1);
+                float sx = (c.x / c.w * 0.5f + 0.5f) * kWidth,
+                      sy = (0.5f - c.y / c.w * 0.5f) * kHeight;
+                x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy),
+                y1 = std::max(y1, sy);
             }
         }
         return {x0, y0, x1 - x0, y1 - y0};
@@ -181,7 +185,8 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderView, ::testing::Values(kScene, kGameScene),
                          [](const auto& info) {
-                             return std::string(info.param) == kGameScene ? "GameScene" : "TestRoom";
+                             return std::string(info.param) == kGameScene ? "GameScene"
+                                                                          : "TestRoom";
                          });
 
 TEST_P(RenderView, DrawsALitRoomNotABlankScreen) {
@@ -306,8 +311,9 @@ TEST_F(RenderRoom, HeldItemDrawsOverTheWallsAndTheFadeBlacksOutOnlyTheView) {
     int lit = black.Count(black.whole(), [&](int x, int y) {
         const uint8_t* p = black.At(x, y);
         if (p[0] + p[1] + p[2] <= 30) return false;
-        return std::none_of(widgets.begin(), widgets.end(),
-                            [&](const engine::Rect& r) { return r.Contains({float(x), float(y)}); });
+        return std::none_of(widgets.begin(), widgets.end(), [&](const engine::Rect& r) {
+            return r.Contains({float(x), float(y)});
+        });
     });
     EXPECT_EQ(lit, 0) << "the 3D view shows through the fade";
     engine::Rect prompt = FirstPrompt().ScreenRect({float(kWidth), float(kHeight)});
@@ -334,8 +340,10 @@ TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
     // Where the word should be on screen: a little wider than its letters.
     const engine::Matrix4 vp = probe.view().projection * probe.view().view;
     auto onScreen = [&](float x, float y) {
-        engine::Vector4 c = vp * sign.transform().localToWorldMatrix() * engine::Vector4(x, y, 0, 1);
-        return engine::Vector2((c.x / c.w * 0.5f + 0.5f) * kWidth, (0.5f - c.y / c.w * 0.5f) * kHeight);
+        engine::Vector4 c =
+            vp * sign.transform().localToWorldMatrix() * engine::Vector4(x, y, 0, 1);
+        return engine::Vector2((c.x / c.w * 0.5f + 0.5f) * kWidth,
+                               (0.5f - c.y / c.w * 0.5f) * kHeight);
     };
     const engine::Vector2 a = onScreen(-0.3f, -0.08f), b = onScreen(0.3f, 0.08f);
     const engine::Rect where{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
@@ -348,7 +356,8 @@ TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
     const int drawsWithout = renderer_->stats().drawCalls;
     text.SetEnabled(true);
     auto changed = [&](const Picture& p, engine::Rect r) {
-        return p.Count(r, [&](int x, int y) { return Difference(p.At(x, y), without.At(x, y)) > 60; });
+        return p.Count(r,
+                       [&](int x, int y) { return Difference(p.At(x, y), without.At(x, y)) > 60; });
     };
     const int inked = changed(with, where);
     EXPECT_GT(inked, 300) << "the word is not drawn";
@@ -363,13 +372,17 @@ TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
     engine::GameObject& wall = world_->CreateObject("Wall");
     wall.transform().SetPositionAndRotation(eye + forward * 1.2f, engine::Quaternion(pose));
     wall.transform().SetLocalScale({2, 2, 0.05f});
-    wall.AddComponent<engine::MeshRenderer>().material.color = {0.1f, 0.1f, 0.1f, 1};  // unlike the ink
+    wall.AddComponent<engine::MeshRenderer>().material.color = {0.1f, 0.1f, 0.1f,
+                                                                1};  // unlike the ink
     Picture walled = Draw();
     text.SetEnabled(false);
     Picture bareWall = Draw();
-    EXPECT_LE(walled.Count(walled.whole(), [&](int x, int y) {
-        return Difference(walled.At(x, y), bareWall.At(x, y)) > 60;
-    }), 5) << "the wall in front does not hide the text";
+    EXPECT_LE(walled.Count(walled.whole(),
+                           [&](int x, int y) {
+                               return Difference(walled.At(x, y), bareWall.At(x, y)) > 60;
+                           }),
+              5)
+        << "the wall in front does not hide the text";
     EXPECT_GT(with.Count(where, [&](int x, int y) { return White(with.At(x, y)); }), 100)
         << "white letters under a lamp read white";
 }
@@ -399,14 +412,15 @@ TEST_F(RenderRoom, PassTimesAreKeptOnlyWhileAsked) {
 
 TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
     // Rooms of walls, floors and furniture in six materials, lamps everywhere.
-    const engine::Color colours[] = {{0.4f, 0.45f, 0.4f, 1}, {0.3f, 0.3f, 0.28f, 1},
+    const engine::Color colours[] = {{0.4f, 0.45f, 0.4f, 1},  {0.3f, 0.3f, 0.28f, 1},
                                      {0.25f, 0.2f, 0.15f, 1}, {0.2f, 0.22f, 0.25f, 1},
                                      {0.5f, 0.1f, 0.1f, 1},   {0.1f, 0.1f, 0.1f, 0.5f}};
     const engine::MeshShape shapes[] = {engine::MeshShape::Box, engine::MeshShape::Box,
                                         engine::MeshShape::Cylinder, engine::MeshShape::Sphere};
     for (int i = 0; i < 480; ++i) {
         engine::GameObject& go = world_->CreateObject("Block " + std::to_string(i));
-        go.transform().SetPosition({float(i % 24) * 1.6f - 19, float(i / 24 % 3), -float(i / 72) * 3 - 2});
+        go.transform().SetPosition(
+            {float(i % 24) * 1.6f - 19, float(i / 24 % 3), -float(i / 72) * 3 - 2});
         auto& r = go.AddComponent<engine::MeshRenderer>();
         r.mesh = shapes[i % 4];
         r.material.color = colours[i % 6];
@@ -432,16 +446,17 @@ TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
 
 TEST_F(RenderRoom, TexturesThatDoNotLoadOrPassTheBudgetDrawWhiteWithOneWarningNamingThem) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("abismo_textures_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("abismo_textures_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string notes = std::string(ABISMO_SOURCE_DIR) + "/assets/textures/notes/";
     fs::copy_file(notes + "motto.png", dir / "a.png", fs::copy_options::overwrite_existing);
     fs::copy_file(notes + "day_one.png", dir / "b.png", fs::copy_options::overwrite_existing);
     {  // a header asking for 8192 x 8192 pixels in a few dozen bytes
         std::ofstream f(dir / "huge.png", std::ios::binary);
-        const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                     'I', 'H', 'D', 'R', 0, 0, 0x20, 0, 0, 0, 0x20, 0, 8, 6, 0,
-                                     0, 0, 0, 0, 0, 0};
+        const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
+                                     13,   'I', 'H', 'D', 'R',  0,    0,    0x20, 0, 0, 0,
+                                     0x20, 0,   8,   6,   0,    0,    0,    0,    0, 0, 0};
         f.write(reinterpret_cast<const char*>(png), sizeof png);
     }
     engine::LogCapture log;

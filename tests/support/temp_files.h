@@ -15,8 +15,8 @@ public:
     explicit TempFiles(const std::string& prefix = "abismo") {
         dir_ = std::filesystem::temp_directory_path() /
                (prefix + "_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                "_" + std::to_string(getpid()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
     }
     ~TempFiles() { std::filesystem::remove_all(dir_); }

@@ -86,7 +86,9 @@ int CheckScene(const std::string& scene) {
         touch.SetScreenSize(screen);
         engine::TouchControls::Layout l = touch.layout();
         const std::pair<const char*, engine::TouchControls::Circle> controls[] = {
-            {"move stick", l.stick}, {"use button", l.use}, {"drop button", l.drop},
+            {"move stick", l.stick},
+            {"use button", l.use},
+            {"drop button", l.drop},
             {"pause button", l.pause}};
         const float slack = 0.5f;  // pixels
         auto fullScreen = [&](engine::Rect r) {
@@ -162,8 +164,8 @@ TEST(SceneLayout, EveryCanvasShownApartFromTheTouchControlsExists) {
         SCOPED_TRACE(a.canvas);
         engine::testing::HeadlessWorld world;
         std::string error;
-        ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-            world, world.assetsDir() + "/" + a.scene, -1, error))
+        ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, world.assetsDir() + "/" + a.scene,
+                                                           -1, error))
             << error;
         engine::GameObject* go = world.Find(a.canvas);
         ASSERT_NE(go, nullptr);

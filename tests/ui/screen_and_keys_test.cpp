@@ -28,12 +28,10 @@ protected:
 struct KeyedButtons {
     HeadlessWorld world;
     EscapeReader& game = world.Spawn<EscapeReader>("Game");
-    engine::Canvas& notes = world.Spawn<engine::Canvas>("Notes", [](engine::Canvas& c) {
-        c.sortOrder = 20;
-    });
-    engine::Canvas& ad = world.Spawn<engine::Canvas>("Ad", [](engine::Canvas& c) {
-        c.sortOrder = 30;
-    });
+    engine::Canvas& notes =
+        world.Spawn<engine::Canvas>("Notes", [](engine::Canvas& c) { c.sortOrder = 20; });
+    engine::Canvas& ad =
+        world.Spawn<engine::Canvas>("Ad", [](engine::Canvas& c) { c.sortOrder = 30; });
     engine::Button& close = Keyed(notes, "Close", "Escape");
     engine::Button& skip = Keyed(ad, "Skip", "Escape");
     int closes = 0, skips = 0;
@@ -112,9 +110,8 @@ TEST(ButtonKeys, AnUnknownKeyIsNamedAndAnswersToNothing) {
 // cursor locked), so the touch controls show.
 struct Screen {
     HeadlessWorld world;
-    engine::Canvas& hud = world.Spawn<engine::Canvas>("HUD", [](engine::Canvas& c) {
-        c.hideInCutscenes = true;
-    });
+    engine::Canvas& hud =
+        world.Spawn<engine::Canvas>("HUD", [](engine::Canvas& c) { c.hideInCutscenes = true; });
     engine::Button& hudButton = world.Spawn<engine::Button>("Map", &hud.transform());
     engine::Canvas& escaped = world.Spawn<engine::Canvas>("Escaped");
     engine::CutscenePlayer& kill = Cutscene("Kill", true, 3);

@@ -1,13 +1,14 @@
 // The on-screen touch controls feed the same input as the keys: the stick the move axis, the
 // look pad look degrees, the buttons Mouse0 (use), C (drop) and Escape (pause). They only take
 // fingers while the cursor is locked.
+#include "platform/ui/touch_controls.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/testing/headless_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/hide_touch_controls.h"
-#include "platform/ui/touch_controls.h"
 
 namespace {
 
@@ -51,8 +52,11 @@ TEST_F(TouchControlsTest, StickSetsTheMoveAxisAndRecentresOnRelease) {
     struct Case {
         Vector2 offset;  // from the ring's centre, in radii (screen y down)
         Vector2 axis;
-    } cases[] = {{{0, 0}, {0, 0}},     {{1, 0}, {1, 0}},   {{0, -1}, {0, 1}},
-                 {{-0.5f, 0}, {-0.5f, 0}}, {{0, 3}, {0, -1}}};  // beyond the ring: full speed
+    } cases[] = {{{0, 0}, {0, 0}},
+                 {{1, 0}, {1, 0}},
+                 {{0, -1}, {0, 1}},
+                 {{-0.5f, 0}, {-0.5f, 0}},
+                 {{0, 3}, {0, -1}}};  // beyond the ring: full speed
     ASSERT_TRUE(touch.PointerDown(7, ring.centre));
     for (const Case& c : cases) {
         touch.PointerMove(7, ring.centre + c.offset * ring.radius);

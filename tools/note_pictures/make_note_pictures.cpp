@@ -27,9 +27,11 @@ struct NoteText {
 };
 
 const NoteText kNotes[] = {
-    {"day_one", "Day one.\n\nIt walks the halls when the lights buzz.\n\nIt hears everything that falls."},
-    {"motto", "Motto of the institute, carved over the old doors:\n\nFind your lesson in the abyss.\n\n"
-              "Our machines only speak Spanish."},
+    {"day_one",
+     "Day one.\n\nIt walks the halls when the lights buzz.\n\nIt hears everything that falls."},
+    {"motto",
+     "Motto of the institute, carved over the old doors:\n\nFind your lesson in the abyss.\n\n"
+     "Our machines only speak Spanish."},
     {"spare_parts", "The cafe staff kept spare parts behind the counter."},
     {"server_room", "The server room answers only to the truth:\n\nthe abyss never forgets you."},
     {"keycards", "Keycards open the lobby.\n\nMorvane keeps one with the servers."},
@@ -85,11 +87,14 @@ bool Draw(const stbtt_fontinfo& font, const NoteText& note, const std::string& d
     // Yellowed paper, darker towards the edges, a coffee ring and grain.
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            float ex = std::min(x, kWidth - 1 - x) / 60.0f, ey = std::min(y, kHeight - 1 - y) / 60.0f;
+            float ex = std::min(x, kWidth - 1 - x) / 60.0f,
+                  ey = std::min(y, kHeight - 1 - y) / 60.0f;
             float edge = std::clamp(std::min(ex, ey), 0.0f, 1.0f);
-            float grain = (Hash(x / 4, y / 4) - 0.5f) * 0.025f;  // coarse, so the picture packs small
+            float grain =
+                (Hash(x / 4, y / 4) - 0.5f) * 0.025f;  // coarse, so the picture packs small
             float dx = x - kWidth * 0.72f, dy = y - kHeight * 0.78f;
-            float ring = std::exp(-std::pow((std::sqrt(dx * dx + dy * dy) - 70) / 6.0f, 2.0f)) * 0.12f;
+            float ring =
+                std::exp(-std::pow((std::sqrt(dx * dx + dy * dy) - 70) / 6.0f, 2.0f)) * 0.12f;
             float shade = 0.78f + 0.14f * edge + grain - ring;
             page[y * kWidth + x] = {shade * 0.93f, shade * 0.86f, shade * 0.68f};
         }
@@ -104,7 +109,8 @@ bool Draw(const stbtt_fontinfo& font, const NoteText& note, const std::string& d
         float x = kMargin + (Hash(static_cast<int>(li), 7) - 0.5f) * 6;  // an uneven left hand
         for (unsigned char c : lines[li]) {
             int w, h, ox, oy;
-            unsigned char* glyph = stbtt_GetCodepointBitmap(&font, scale, scale, c, &w, &h, &ox, &oy);
+            unsigned char* glyph =
+                stbtt_GetCodepointBitmap(&font, scale, scale, c, &w, &h, &ox, &oy);
             int gx0 = static_cast<int>(x) + ox, gy0 = static_cast<int>(baseline) + oy;
             for (int gy = 0; gy < h; ++gy)
                 for (int gx = 0; gx < w; ++gx) {

@@ -7,32 +7,49 @@ namespace engine {
 
 std::string AdErrorCodeName(AdErrorCode code) {
     switch (code) {
-        case AdErrorCode::Unspecified: return "Unspecified";
-        case AdErrorCode::NoFill: return "NoFill";
-        case AdErrorCode::AdLoadFailed: return "AdLoadFailed";
-        case AdErrorCode::AdDisplayFailed: return "AdDisplayFailed";
-        case AdErrorCode::NetworkError: return "NetworkError";
-        case AdErrorCode::NetworkTimeout: return "NetworkTimeout";
-        case AdErrorCode::NoNetwork: return "NoNetwork";
-        case AdErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
-        case AdErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
-        case AdErrorCode::InvalidAdUnitId: return "InvalidAdUnitId";
+        case AdErrorCode::Unspecified:
+            return "Unspecified";
+        case AdErrorCode::NoFill:
+            return "NoFill";
+        case AdErrorCode::AdLoadFailed:
+            return "AdLoadFailed";
+        case AdErrorCode::AdDisplayFailed:
+            return "AdDisplayFailed";
+        case AdErrorCode::NetworkError:
+            return "NetworkError";
+        case AdErrorCode::NetworkTimeout:
+            return "NetworkTimeout";
+        case AdErrorCode::NoNetwork:
+            return "NoNetwork";
+        case AdErrorCode::FullscreenAdAlreadyShowing:
+            return "FullscreenAdAlreadyShowing";
+        case AdErrorCode::FullscreenAdNotReady:
+            return "FullscreenAdNotReady";
+        case AdErrorCode::InvalidAdUnitId:
+            return "InvalidAdUnitId";
     }
     return std::to_string(static_cast<int>(code));
 }
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::RewardedInterstitial: return "rewarded interstitial";
-        case AdFormat::Banner: return "banner";
-        case AdFormat::MRec: return "MRec";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::RewardedInterstitial:
+            return "rewarded interstitial";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::MRec:
+            return "MRec";
     }
     return "?";
 }
 
-AdSdk& AdSdk::Get() { return World::Current().GetFacility<SimulatedAdNetwork>(); }
+AdSdk& AdSdk::Get() {
+    return World::Current().GetFacility<SimulatedAdNetwork>();
+}
 
 AdSdk* AdSdk::Find() {
     World* world = World::CurrentOrNull();

@@ -51,7 +51,9 @@ SimulatedAdNetwork::SimulatedAdNetwork(World& world)
 
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
-double SimulatedAdNetwork::Now() const { return world_.time().unscaledTime; }
+double SimulatedAdNetwork::Now() const {
+    return world_.time().unscaledTime;
+}
 
 void SimulatedAdNetwork::Post(double delay, std::function<void()> fire) {
     queue_.push_back({Now() + std::max(0.0, delay), nextOrder_++, std::move(fire)});
@@ -221,7 +223,9 @@ bool SimulatedAdNetwork::IsLoading(AdFormat format, const std::string& adUnitId)
 void SimulatedAdNetwork::LoadInterstitial(const std::string& id) {
     StartLoad(AdFormat::Interstitial, id);
 }
-void SimulatedAdNetwork::LoadRewardedAd(const std::string& id) { StartLoad(AdFormat::Rewarded, id); }
+void SimulatedAdNetwork::LoadRewardedAd(const std::string& id) {
+    StartLoad(AdFormat::Rewarded, id);
+}
 void SimulatedAdNetwork::LoadRewardedInterstitialAd(const std::string& id) {
     StartLoad(AdFormat::RewardedInterstitial, id);
 }
@@ -282,8 +286,7 @@ void SimulatedAdNetwork::ShowFullscreen(AdFormat format, const std::string& adUn
         return;
     }
     it->second = SlotState::Idle;  // a shown (or failed) ad is used up
-    if (config_.displayFailureRate > 0 &&
-        random_.Range(0.0f, 1.0f) < config_.displayFailureRate) {
+    if (config_.displayFailureRate > 0 && random_.Range(0.0f, 1.0f) < config_.displayFailureRate) {
         DisplayFailed(format, adUnitId, static_cast<AdErrorCode>(config_.displayErrorCode),
                       placement);
         return;
@@ -344,15 +347,16 @@ void SimulatedAdNetwork::BuildFullscreenOverlay() {
     GameObject& body = world_.CreateObject("Body", &root.transform());
     AddWidget<Image>(body, {0, 0}, {1, 1}, {0, 0}, {0, 0}).color = Color{0.05f, 0.05f, 0.08f, 1};
     // The whole ad is pressable, so no tap reaches the game's controls beneath it.
-    AddWidget<Button>(body, {0, 0}, {1, 1}, {0, 0}, {0, 0}).onClick.AddListener(
-        [this](auto) { ClickShownAd(); });
+    AddWidget<Button>(body, {0, 0}, {1, 1}, {0, 0}, {0, 0}).onClick.AddListener([this](auto) {
+        ClickShownAd();
+    });
     AddText(world_, body, std::string("Test ad: ") + AdFormatName(shown_->format), 48);
 
     GameObject& close = world_.CreateObject("Close Button", &root.transform());
     AddWidget<Image>(close, {1, 0}, {1, 0}, {-100, 20}, {-20, 100}).color =
         Color{0.25f, 0.25f, 0.28f, 1};
-    AddWidget<Button>(close, {1, 0}, {1, 0}, {-100, 20}, {-20, 100}).onClick.AddListener(
-        [this](auto) { CloseShownAd(); });
+    AddWidget<Button>(close, {1, 0}, {1, 0}, {-100, 20}, {-20, 100})
+        .onClick.AddListener([this](auto) { CloseShownAd(); });
     AddText(world_, close, "X", 44);
 
     shownOverlay_ = &root;
@@ -460,8 +464,12 @@ void SimulatedAdNetwork::RefreshViewOverlay(AdFormat format, const std::string& 
     // Standard sizes in reference pixels: a 320 x 50 banner, a 300 x 250 medium rectangle.
     Vector2 size = format == AdFormat::MRec ? Vector2{300, 250} : Vector2{320, 50};
     int p = static_cast<int>(view.position);
-    Vector2 anchor{(p == 0 || p == 4 || p == 6) ? 0.0f : (p == 2 || p == 5 || p == 8) ? 1.0f : 0.5f,
-                   p <= 2 ? 0.0f : p >= 6 ? 1.0f : 0.5f};
+    Vector2 anchor{(p == 0 || p == 4 || p == 6)   ? 0.0f
+                   : (p == 2 || p == 5 || p == 8) ? 1.0f
+                                                  : 0.5f,
+                   p <= 2   ? 0.0f
+                   : p >= 6 ? 1.0f
+                            : 0.5f};
     Vector2 offsetMin{-size.x * anchor.x, -size.y * anchor.y};
 
     GameObject& root = world_.CreateObject(format == AdFormat::MRec ? "MRec Ad" : "Banner Ad");
@@ -484,19 +492,33 @@ void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& id, Color c
     auto it = banners_.find(id);
     if (it != banners_.end()) it->second.background = color;
 }
-void SimulatedAdNetwork::ShowBanner(const std::string& id) { SetViewVisible(AdFormat::Banner, id, true); }
-void SimulatedAdNetwork::HideBanner(const std::string& id) { SetViewVisible(AdFormat::Banner, id, false); }
-void SimulatedAdNetwork::DestroyBanner(const std::string& id) { DestroyView(AdFormat::Banner, id); }
+void SimulatedAdNetwork::ShowBanner(const std::string& id) {
+    SetViewVisible(AdFormat::Banner, id, true);
+}
+void SimulatedAdNetwork::HideBanner(const std::string& id) {
+    SetViewVisible(AdFormat::Banner, id, false);
+}
+void SimulatedAdNetwork::DestroyBanner(const std::string& id) {
+    DestroyView(AdFormat::Banner, id);
+}
 void SimulatedAdNetwork::CreateMRec(const std::string& id, AdViewPosition position) {
     CreateView(AdFormat::MRec, id, position);
 }
-void SimulatedAdNetwork::ShowMRec(const std::string& id) { SetViewVisible(AdFormat::MRec, id, true); }
-void SimulatedAdNetwork::HideMRec(const std::string& id) { SetViewVisible(AdFormat::MRec, id, false); }
-void SimulatedAdNetwork::DestroyMRec(const std::string& id) { DestroyView(AdFormat::MRec, id); }
+void SimulatedAdNetwork::ShowMRec(const std::string& id) {
+    SetViewVisible(AdFormat::MRec, id, true);
+}
+void SimulatedAdNetwork::HideMRec(const std::string& id) {
+    SetViewVisible(AdFormat::MRec, id, false);
+}
+void SimulatedAdNetwork::DestroyMRec(const std::string& id) {
+    DestroyView(AdFormat::MRec, id);
+}
 
 // --- settings component --------------------------------------------------------------------------
 
-void AdNetworkSettings::Awake() { Apply(); }
+void AdNetworkSettings::Awake() {
+    Apply();
+}
 
 void AdNetworkSettings::Apply() {
     gameObject().world().GetFacility<SimulatedAdNetwork>().Configure(*this);

@@ -47,12 +47,12 @@ class World;
 struct AdNetworkConfig {
     float initializeLatency = 0.5f;  // unscaled seconds
     float loadLatency = 1.0f;
-    float latencyJitter = 0;        // a uniform extra in [0, jitter] per load
-    float fillRate = 1;             // chance that a load fills, 0..1
+    float latencyJitter = 0;  // a uniform extra in [0, jitter] per load
+    float fillRate = 1;       // chance that a load fills, 0..1
     std::vector<int> loadErrorCodes{static_cast<int>(AdErrorCode::NoFill)};  // drawn on no fill
-    float displayFailureRate = 0;   // chance that a show of a ready ad fails, 0..1
+    float displayFailureRate = 0;  // chance that a show of a ready ad fails, 0..1
     int displayErrorCode = static_cast<int>(AdErrorCode::AdDisplayFailed);
-    float testAdDuration = 3;       // headless: seconds until a shown ad closes itself; 0 never
+    float testAdDuration = 3;  // headless: seconds until a shown ad closes itself; 0 never
     float revenuePerImpression = 0.001f;  // dollars
     std::string rewardLabel = "coins";
     int rewardAmount = 1;
@@ -149,7 +149,8 @@ private:
     void ShowFullscreen(AdFormat format, const std::string& adUnitId, const std::string& placement);
     void DisplayFailed(AdFormat format, const std::string& adUnitId, AdErrorCode code,
                        const std::string& placement);
-    AdInfo Info(AdFormat format, const std::string& adUnitId, const std::string& placement = {}) const;
+    AdInfo Info(AdFormat format, const std::string& adUnitId,
+                const std::string& placement = {}) const;
     RewardedEvents* RewardedFor(AdFormat format);
     AdViewEvents& ViewEventsFor(AdFormat format);
     std::map<std::string, View>& ViewsFor(AdFormat format);

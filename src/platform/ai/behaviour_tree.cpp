@@ -97,7 +97,9 @@ void BehaviourTree::OnDisable() {
     status_ = BtStatus::Running;
 }
 
-void BehaviourTree::Update() { Tick(Time::deltaTime()); }
+void BehaviourTree::Update() {
+    Tick(Time::deltaTime());
+}
 
 void BehaviourTree::Reflect(TypeBuilder<BehaviourTree>& type) {
     type.Field("treeName", &BehaviourTree::treeName);

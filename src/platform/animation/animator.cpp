@@ -81,8 +81,10 @@ void AnimatorSystem::Add(Animator& animator) {
 void AnimatorSystem::Remove(Animator& animator) {
     auto it = std::find(animators_.begin(), animators_.end(), &animator);
     if (it == animators_.end()) return;
-    if (advancing_) *it = nullptr;
-    else animators_.erase(it);
+    if (advancing_)
+        *it = nullptr;
+    else
+        animators_.erase(it);
 }
 
 void AnimatorSystem::Advance(float dt, float) {

@@ -4,9 +4,12 @@ namespace engine {
 
 const char* AudioBackendName(AudioBackend backend) {
     switch (backend) {
-        case AudioBackend::Null: return "silent";
-        case AudioBackend::Loopback: return "OpenAL loopback";
-        case AudioBackend::Device: return "OpenAL device";
+        case AudioBackend::Null:
+            return "silent";
+        case AudioBackend::Loopback:
+            return "OpenAL loopback";
+        case AudioBackend::Device:
+            return "OpenAL device";
     }
     return "?";
 }

@@ -22,7 +22,7 @@ struct VoiceParams {
     bool loop = false;
     bool spatial = false;  // positioned in the world, attenuated by distance; else plays straight
     Vector3 position{0, 0, 0};
-    float minDistance = 1;  // full level up to here, then inverse-distance falloff ...
+    float minDistance = 1;    // full level up to here, then inverse-distance falloff ...
     float maxDistance = 500;  // ... which stops falling here
     friend bool operator==(const VoiceParams&, const VoiceParams&) = default;
 };

@@ -53,14 +53,17 @@ void AudioSource::Play() {
     AudioSystem& sys = System();
     sys.StopVoice(main_);
     main_ = sys.StartVoice(*this, clip, false, 1);
-    if (Log::Tracing()) Log::Info("sound '" + clip->name() + "' plays on '" + gameObject().path() + "'");
+    if (Log::Tracing())
+        Log::Info("sound '" + clip->name() + "' plays on '" + gameObject().path() + "'");
 }
 
 void AudioSource::Stop() {
     if (system_) system_->StopVoice(main_);
 }
 
-bool AudioSource::isSounding() const { return system_ && system_->AnyVoiceOf(*this); }
+bool AudioSource::isSounding() const {
+    return system_ && system_->AnyVoiceOf(*this);
+}
 
 void AudioSource::StopAll() {
     if (!system_) return;

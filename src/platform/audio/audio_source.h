@@ -37,8 +37,8 @@ public:
     // Restarts the main clip from its beginning. Warns and does nothing on an inactive or
     // disabled source or without a clip.
     void Play();
-    void Stop();      // the main clip; one-shots play out
-    void Pause();     // the main clip
+    void Stop();   // the main clip; one-shots play out
+    void Pause();  // the main clip
     void UnPause();
     // True while the main clip sounds or is held by PauseAll; false once stopped, played out
     // or paused with Pause().

@@ -245,8 +245,8 @@ void AudioSystem::AddListener(AudioListener& listener) {
     if (listeners_.size() > 1 && !warnedListeners_) {
         warnedListeners_ = true;
         Log::Warning("audio: " + std::to_string(listeners_.size()) +
-                     " audio listeners are enabled; hearing from '" +
-                     listener.gameObject().path() + "'");
+                     " audio listeners are enabled; hearing from '" + listener.gameObject().path() +
+                     "'");
     }
 }
 

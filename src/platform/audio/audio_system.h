@@ -74,7 +74,9 @@ public:
     int voiceCount() const { return static_cast<int>(voices_.size()); }
     int activeVoiceCount() const;
     // The listener heard from: the one enabled last. None: the origin, looking along -Z.
-    const AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+    const AudioListener* listener() const {
+        return listeners_.empty() ? nullptr : listeners_.back();
+    }
 
 private:
     friend class AudioSource;
@@ -85,16 +87,16 @@ private:
         bool active = false;
         AudioSource* owner = nullptr;  // null: a clip played at a point
         bool oneShot = false;
-        float scale = 1;               // one-shot volume scale, or the point clip's volume
-        bool sourcePaused = false;     // by its source's Pause()
-        bool held = false;             // paused on the device: by its source, PauseAll or a cover
-        uint64_t started = 0;          // start order, to take over the oldest one-shot
+        float scale = 1;            // one-shot volume scale, or the point clip's volume
+        bool sourcePaused = false;  // by its source's Pause()
+        bool held = false;          // paused on the device: by its source, PauseAll or a cover
+        uint64_t started = 0;       // start order, to take over the oldest one-shot
         VoiceParams params;
     };
 
     // For AudioSource.
-    VoiceHandle StartVoice(AudioSource& owner, const std::shared_ptr<AudioClip>& clip,
-                           bool oneShot, float scale);
+    VoiceHandle StartVoice(AudioSource& owner, const std::shared_ptr<AudioClip>& clip, bool oneShot,
+                           float scale);
     void StopVoice(VoiceHandle& handle);
     void StopVoicesOf(const AudioSource& owner);
     bool AnyVoiceOf(const AudioSource& owner) const;  // main clip or one-shot still sounding

@@ -7,11 +7,13 @@
 
 namespace engine {
 
-float MixLevels::Rms() const { return std::sqrt(0.5f * (rms[0] * rms[0] + rms[1] * rms[1])); }
+float MixLevels::Rms() const {
+    return std::sqrt(0.5f * (rms[0] * rms[0] + rms[1] * rms[1]));
+}
 
 MixCapture::MixCapture(int sampleRate) : sampleRate_(sampleRate) {
-    block_.reserve(static_cast<size_t>(
-        (std::ceil(TimeState::kMaxFrameTime * sampleRate) + 1) * kChannels));
+    block_.reserve(
+        static_cast<size_t>((std::ceil(TimeState::kMaxFrameTime * sampleRate) + 1) * kChannels));
 }
 
 std::span<float> MixCapture::BeginBlock(int frames) {
@@ -31,7 +33,8 @@ void MixCapture::CommitBlock() {
     markFrames_ += static_cast<int64_t>(frames);
     if (recording_)
         for (float s : block_)
-            recorded_.push_back(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
+            recorded_.push_back(
+                static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
 }
 
 void MixCapture::Mark() {

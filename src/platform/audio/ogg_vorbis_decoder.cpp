@@ -17,16 +17,26 @@ bool Fail(std::string& error, std::string message) {
 
 const char* VorbisErrorText(long code) {
     switch (code) {
-        case OV_EREAD: return "read error";
-        case OV_ENOTVORBIS: return "not a Vorbis stream";
-        case OV_EVERSION: return "unknown Vorbis version";
-        case OV_EBADHEADER: return "invalid Vorbis header";
-        case OV_EFAULT: return "decoder fault";
-        case OV_HOLE: return "corrupt or missing data in the stream";
-        case OV_EBADLINK: return "broken stream link";
-        case OV_EINVAL: return "invalid stream";
-        case OV_EIMPL: return "uses an unsupported Vorbis feature";
-        default: return "malformed stream";
+        case OV_EREAD:
+            return "read error";
+        case OV_ENOTVORBIS:
+            return "not a Vorbis stream";
+        case OV_EVERSION:
+            return "unknown Vorbis version";
+        case OV_EBADHEADER:
+            return "invalid Vorbis header";
+        case OV_EFAULT:
+            return "decoder fault";
+        case OV_HOLE:
+            return "corrupt or missing data in the stream";
+        case OV_EBADLINK:
+            return "broken stream link";
+        case OV_EINVAL:
+            return "invalid stream";
+        case OV_EIMPL:
+            return "uses an unsupported Vorbis feature";
+        default:
+            return "malformed stream";
     }
 }
 
@@ -83,11 +93,11 @@ bool CheckPages(std::span<const uint8_t> b, size_t& packets, std::string& error)
             return Fail(error, "truncated: Ogg page at byte " + std::to_string(pos) +
                                    " runs past the end of the file");
         const std::span<const uint8_t> page = b.subspan(pos, pageEnd - pos);
-        const uint32_t stored = page[22] | page[23] << 8 | page[24] << 16 |
-                                static_cast<uint32_t>(page[25]) << 24;
+        const uint32_t stored =
+            page[22] | page[23] << 8 | page[24] << 16 | static_cast<uint32_t>(page[25]) << 24;
         if (PageCrc(page) != stored)
-            return Fail(error, "damaged Ogg page at byte " + std::to_string(pos) +
-                                   " (checksum mismatch)");
+            return Fail(error,
+                        "damaged Ogg page at byte " + std::to_string(pos) + " (checksum mismatch)");
         lastFlags = b[pos + 5];
         pos = pageEnd;
     }
@@ -114,15 +124,20 @@ size_t ReadMemory(void* ptr, size_t size, size_t count, void* source) {
 int SeekMemory(void* source, ogg_int64_t offset, int whence) {
     auto& s = *static_cast<MemoryStream*>(source);
     ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.pos);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s.bytes.size());
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = static_cast<ogg_int64_t>(s.pos);
+    else if (whence == SEEK_END)
+        base = static_cast<ogg_int64_t>(s.bytes.size());
+    else if (whence != SEEK_SET)
+        return -1;
     if (offset > static_cast<ogg_int64_t>(s.bytes.size()) - base || base + offset < 0) return -1;
     s.pos = static_cast<size_t>(base + offset);
     return 0;
 }
 
-long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->pos);
+}
 
 // Closes the decoder on every path out.
 struct OpenFile {
@@ -157,7 +172,8 @@ bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& 
     if (!info) return Fail(error, "no Vorbis stream information");
     if (info->channels != 1 && info->channels != 2)
         return Fail(error, std::to_string(info->channels) + " channels; only mono and stereo play");
-    if (info->rate <= 0 || info->rate > INT_MAX) return Fail(error, "sample rate " + std::to_string(info->rate));
+    if (info->rate <= 0 || info->rate > INT_MAX)
+        return Fail(error, "sample rate " + std::to_string(info->rate));
 
     // The granule position of the last page: what a complete stream decodes to. A packet yields
     // at most half a long block, so a last page that declares more lies about the file.
@@ -175,8 +191,8 @@ bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& 
     int16_t chunk[4096];
     for (;;) {
         int section = 0;
-        const long got = ov_read(&file.vf, reinterpret_cast<char*>(chunk), sizeof chunk, 0, 2, 1,
-                                 &section);
+        const long got =
+            ov_read(&file.vf, reinterpret_cast<char*>(chunk), sizeof chunk, 0, 2, 1, &section);
         if (got == 0) break;
         if (got < 0) return Fail(error, VorbisErrorText(got));
         const size_t samples = static_cast<size_t>(got) / sizeof(int16_t);

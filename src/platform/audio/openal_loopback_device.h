@@ -4,11 +4,11 @@
 // lands in a MixCapture. Needs no sound hardware; headless runs and tests use it.
 #pragma once
 
+#include <AL/alext.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <AL/alext.h>
 
 #include "platform/audio/mix_capture.h"
 #include "platform/audio/openal_device.h"

@@ -7,8 +7,8 @@
 namespace engine {
 
 struct PcmData {
-    int channels = 1;    // 1 mono, 2 stereo (left, right)
-    int sampleRate = 0;  // frames per second
+    int channels = 1;              // 1 mono, 2 stereo (left, right)
+    int sampleRate = 0;            // frames per second
     std::vector<int16_t> samples;  // interleaved; frames() * channels values
 
     int64_t frames() const {

@@ -13,7 +13,9 @@ constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr uint32_t kMaxSampleRate = 384000;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -115,8 +117,8 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
         return Fail(error, "sample rate " + std::to_string(rate) + " out of range");
     if (blockAlign != channels * (bits / 8))
         return Fail(error, "block align " + std::to_string(blockAlign) + " does not match " +
-                               std::to_string(channels) + " channels of " +
-                               std::to_string(bits) + " bits");
+                               std::to_string(channels) + " channels of " + std::to_string(bits) +
+                               " bits");
     if (dataSize % blockAlign != 0)
         return Fail(error, "data chunk of " + std::to_string(dataSize) +
                                " bytes ends inside a sample frame");
@@ -130,8 +132,7 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
         for (size_t i = 0; i < count; ++i)
             out.samples[i] = static_cast<int16_t>((static_cast<int>(data[i]) - 128) * 256);
     } else {
-        for (size_t i = 0; i < count; ++i)
-            out.samples[i] = static_cast<int16_t>(U16(data + 2 * i));
+        for (size_t i = 0; i < count; ++i) out.samples[i] = static_cast<int16_t>(U16(data + 2 * i));
     }
     return true;
 }

@@ -7,7 +7,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
@@ -30,12 +32,16 @@ void Component::StopSequence(SequenceHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllSequences() { gameObject_->world().sequences().StopAll(*this); }
+void Component::StopAllSequences() {
+    gameObject_->world().sequences().StopAll(*this);
+}
 
 void Component::Invoke(std::function<void()> fn, float seconds) {
     gameObject_->world().Invoke(*this, std::move(fn), seconds);
 }
 
-void Component::CancelInvokes() { gameObject_->world().CancelInvokes(*this); }
+void Component::CancelInvokes() {
+    gameObject_->world().CancelInvokes(*this);
+}
 
 }  // namespace engine

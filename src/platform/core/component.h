@@ -27,7 +27,7 @@ struct TypeInfo;
 
 // What a contact-begin callback learns about the other side.
 struct Collision {
-    Collider* collider = nullptr;  // the other collider
+    Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // the other collider's object
     Vector3 point{0, 0, 0};
     Vector3 normal{0, 1, 0};

@@ -14,20 +14,28 @@ std::string Describe(const std::vector<ArgValue>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) out += ", ";
         const ArgValue& a = args[i];
-        if (auto* b = std::get_if<bool>(&a)) out += *b ? "true" : "false";
-        else if (auto* n = std::get_if<int>(&a)) out += std::to_string(*n);
-        else if (auto* f = std::get_if<float>(&a)) out += std::to_string(*f);
-        else if (auto* s = std::get_if<std::string>(&a)) out += "\"" + *s + "\"";
-        else if (auto* g = std::get_if<Ref<GameObject>>(&a)) out += *g ? "'" + (*g)->path() + "'" : "none";
+        if (auto* b = std::get_if<bool>(&a))
+            out += *b ? "true" : "false";
+        else if (auto* n = std::get_if<int>(&a))
+            out += std::to_string(*n);
+        else if (auto* f = std::get_if<float>(&a))
+            out += std::to_string(*f);
+        else if (auto* s = std::get_if<std::string>(&a))
+            out += "\"" + *s + "\"";
+        else if (auto* g = std::get_if<Ref<GameObject>>(&a))
+            out += *g ? "'" + (*g)->path() + "'" : "none";
         else if (auto* c = std::get_if<Ref<Component>>(&a))
             out += *c ? (*c)->type().name + " on '" + (*c)->gameObject().path() + "'" : "none";
-        else out += "?";
+        else
+            out += "?";
     }
     return out + ")";
 }
 }  // namespace
 
-void Binding::Invoke(std::span<const ArgValue> eventArgs) const { Call(eventArgs, nullptr); }
+void Binding::Invoke(std::span<const ArgValue> eventArgs) const {
+    Call(eventArgs, nullptr);
+}
 
 bool Binding::Test(std::span<const ArgValue> eventArgs) const {
     bool answer = false;
@@ -98,7 +106,8 @@ void Event::Invoke(std::span<const ArgValue> args) const {
 namespace {
 ArgValue ReadArg(const json& a, LoadContext& ctx, std::vector<ArgValue>& args, size_t index) {
     if (a.is_boolean()) return a.get<bool>();
-    if (a.is_number_integer()) return static_cast<int>(detail::ReadInteger(a, INT_MIN, INT_MAX, ctx));
+    if (a.is_number_integer())
+        return static_cast<int>(detail::ReadInteger(a, INT_MIN, INT_MAX, ctx));
     if (a.is_number() || detail::IsOverflowedNumber(a)) return detail::ReadFloat(a, ctx);
     if (a.is_string()) return a.get<std::string>();
     if (a.is_array() && a.size() == 3) {
@@ -110,9 +119,8 @@ ArgValue ReadArg(const json& a, LoadContext& ctx, std::vector<ArgValue>& args, s
         if (!a["object"].is_string())
             ctx.Fail("expected an object path, got " + detail::JsonKind(a["object"]));
         // Resolved later: the slot is filled in place once every object exists.
-        ctx.DeferObjectRef(a["object"].get<std::string>(), [&args, index](GameObject* go) {
-            args[index] = Ref<GameObject>(go);
-        });
+        ctx.DeferObjectRef(a["object"].get<std::string>(),
+                           [&args, index](GameObject* go) { args[index] = Ref<GameObject>(go); });
         return Ref<GameObject>();
     }
     ctx.Fail("unsupported binding argument " + a.dump());
@@ -133,7 +141,8 @@ void FieldCodec<Binding>::Read(const json& j, Binding& out, LoadContext& ctx) {
     out.method = j["method"].get<std::string>();
     out.origin = ctx.Where();
     out.type = TypeRegistry::Instance().Find(out.component);
-    if (!out.type || !out.type->isComponent) ctx.Fail("unknown component type '" + out.component + "'");
+    if (!out.type || !out.type->isComponent)
+        ctx.Fail("unknown component type '" + out.component + "'");
     if (!out.type->FindMethod(out.method))
         ctx.Fail("'" + out.component + "' has no bindable method '" + out.method + "'");
     FieldCodec<Ref<GameObject>>::Read(j["target"], out.target, ctx);

@@ -8,12 +8,13 @@
 namespace engine {
 namespace {
 constexpr const char* kNames[] = {
-    "None",   "Mouse0", "Mouse1",    "Mouse2",    "Escape",    "Space",      "Return",
-    "Tab",    "Backspace", "LeftShift", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
-    "Alpha9"};
+    "None",      "Mouse0",    "Mouse1",  "Mouse2",    "Escape",    "Space",      "Return", "Tab",
+    "Backspace", "LeftShift", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "A",      "B",
+    "C",         "D",         "E",       "F",         "G",         "H",          "I",      "J",
+    "K",         "L",         "M",       "N",         "O",         "P",          "Q",      "R",
+    "S",         "T",         "U",       "V",         "W",         "X",          "Y",      "Z",
+    "Alpha0",    "Alpha1",    "Alpha2",  "Alpha3",    "Alpha4",    "Alpha5",     "Alpha6", "Alpha7",
+    "Alpha8",    "Alpha9"};
 static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
 }  // namespace
 
@@ -27,9 +28,15 @@ const char* KeyCodeName(KeyCode key) {
     return i < std::size(kNames) ? kNames[i] : "None";
 }
 
-void InputState::QueueKeyDown(KeyCode key) { queue_.push_back({key, Event::Down}); }
-void InputState::QueueKeyUp(KeyCode key) { queue_.push_back({key, Event::Up}); }
-void InputState::QueuePress(KeyCode key) { queue_.push_back({key, Event::Press}); }
+void InputState::QueueKeyDown(KeyCode key) {
+    queue_.push_back({key, Event::Down});
+}
+void InputState::QueueKeyUp(KeyCode key) {
+    queue_.push_back({key, Event::Up});
+}
+void InputState::QueuePress(KeyCode key) {
+    queue_.push_back({key, Event::Press});
+}
 
 void InputState::Poll(bool withheld) {
     down_.fill(false);
@@ -74,16 +81,36 @@ void InputState::ConsumeKeyDown(KeyCode key) {
     anyDown_ = std::find(down_.begin(), down_.end(), true) != down_.end();
 }
 
-bool Input::GetKeyDown(KeyCode key) { return World::Current().input().GetKeyDown(key); }
-bool Input::GetKey(KeyCode key) { return World::Current().input().GetKey(key); }
-bool Input::GetKeyUp(KeyCode key) { return World::Current().input().GetKeyUp(key); }
-bool Input::anyKeyDown() { return World::Current().input().anyKeyDown(); }
-Vector2 Input::moveAxis() { return World::Current().input().moveAxis(); }
-Vector2 Input::lookDelta() { return World::Current().input().lookDelta(); }
+bool Input::GetKeyDown(KeyCode key) {
+    return World::Current().input().GetKeyDown(key);
+}
+bool Input::GetKey(KeyCode key) {
+    return World::Current().input().GetKey(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return World::Current().input().GetKeyUp(key);
+}
+bool Input::anyKeyDown() {
+    return World::Current().input().anyKeyDown();
+}
+Vector2 Input::moveAxis() {
+    return World::Current().input().moveAxis();
+}
+Vector2 Input::lookDelta() {
+    return World::Current().input().lookDelta();
+}
 
-bool Cursor::visible() { return World::Current().input().cursorVisible; }
-void Cursor::SetVisible(bool visible) { World::Current().input().cursorVisible = visible; }
-CursorLockMode Cursor::lockState() { return World::Current().input().cursorLockState; }
-void Cursor::SetLockState(CursorLockMode mode) { World::Current().input().cursorLockState = mode; }
+bool Cursor::visible() {
+    return World::Current().input().cursorVisible;
+}
+void Cursor::SetVisible(bool visible) {
+    World::Current().input().cursorVisible = visible;
+}
+CursorLockMode Cursor::lockState() {
+    return World::Current().input().cursorLockState;
+}
+void Cursor::SetLockState(CursorLockMode mode) {
+    World::Current().input().cursorLockState = mode;
+}
 
 }  // namespace engine

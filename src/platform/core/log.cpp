@@ -19,9 +19,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -39,14 +42,20 @@ bool Log::Tracing() {
     return !s.sinks.empty() || s.stderrLevel <= LogLevel::Info;
 }
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
 void Log::RemoveSink(LogSink* sink) {
     auto& v = State().sinks;
     v.erase(std::remove(v.begin(), v.end(), sink), v.end());
 }
-void Log::SetStderrLevel(LogLevel minimum) { State().stderrLevel = minimum; }
+void Log::SetStderrLevel(LogLevel minimum) {
+    State().stderrLevel = minimum;
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 int LogCapture::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) {
         return e.message.find(text) != std::string::npos;

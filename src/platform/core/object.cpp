@@ -34,7 +34,9 @@ Object::~Object() {
     FreeSlots().push_back(slot_);  // reused under its new generation
 }
 
-bool Object::alive() const { return detail::SlotLive(slot_, generation_); }
+bool Object::alive() const {
+    return detail::SlotLive(slot_, generation_);
+}
 
 void Object::Invalidate() {
     auto& s = detail::Slots()[slot_];

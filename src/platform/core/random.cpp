@@ -54,8 +54,14 @@ float RandomGenerator::Range(float a, float b) {
     return a <= b ? std::clamp(v, a, b) : std::clamp(v, b, a);
 }
 
-void Random::Seed(uint64_t seed) { World::Current().random().Seed(seed); }
-int Random::Range(int a, int b) { return World::Current().random().Range(a, b); }
-float Random::Range(float a, float b) { return World::Current().random().Range(a, b); }
+void Random::Seed(uint64_t seed) {
+    World::Current().random().Seed(seed);
+}
+int Random::Range(int a, int b) {
+    return World::Current().random().Range(a, b);
+}
+float Random::Range(float a, float b) {
+    return World::Current().random().Range(a, b);
+}
 
 }  // namespace engine

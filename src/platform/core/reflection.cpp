@@ -98,7 +98,9 @@ std::string UnqualifiedName(std::string_view qualified) {
 json OverflowedNumber(const std::string& written) {
     return json::binary(std::vector<std::uint8_t>(written.begin(), written.end()));
 }
-bool IsOverflowedNumber(const json& j) { return j.is_binary(); }
+bool IsOverflowedNumber(const json& j) {
+    return j.is_binary();
+}
 
 namespace {
 std::string NumberText(const json& j) {
@@ -114,7 +116,8 @@ long long ReadInteger(const json& j, long long lo, long long hi, LoadContext& ct
     if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonKind(j));
     // Unsigned JSON integers may exceed what a long long holds: compare them unsigned.
     bool fits = j.is_number_unsigned()
-                    ? hi >= 0 && j.get<unsigned long long>() <= static_cast<unsigned long long>(hi) &&
+                    ? hi >= 0 &&
+                          j.get<unsigned long long>() <= static_cast<unsigned long long>(hi) &&
                           static_cast<long long>(j.get<unsigned long long>()) >= lo
                     : j.get<long long>() >= lo && j.get<long long>() <= hi;
     if (!fits) ctx.Fail("value " + j.dump() + " is out of range " + range);
@@ -133,15 +136,23 @@ float ReadFloat(const json& j, LoadContext& ctx) {
 std::string JsonKind(const json& j) {
     if (IsOverflowedNumber(j)) return "a number too large to read (" + NumberText(j) + ")";
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a bool";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a bool";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "a value";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 

@@ -66,9 +66,9 @@ struct TypeInfo {
     std::type_index cppType = typeid(void);
     int executionOrder = 0;
     bool isComponent = false;
-    std::function<std::unique_ptr<Component>()> create;   // components only
-    std::function<void*(Component*)> self;                 // Component* -> T* as void*
-    std::function<bool(const Component*)> isInstance;      // dynamic type test
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::function<void*(Component*)> self;               // Component* -> T* as void*
+    std::function<bool(const Component*)> isInstance;    // dynamic type test
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<std::function<const TypeInfo&()>> required;  // added along with this type
@@ -131,13 +131,19 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 template <class T>
-struct AssetTraits;  // static std::shared_ptr<T> Load(const std::string& fullPath, std::string& err)
+struct AssetTraits;  // static std::shared_ptr<T> Load(const std::string& fullPath, std::string&
+                     // err)
 
 template <class T>
-concept Record = requires(T t) { T::Reflect; } && !std::is_base_of_v<Component, T>;
+concept Record = requires(T t) {
+    T::Reflect;
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
-concept HasFieldCodec = requires { FieldCodec<T>::Read; };
+concept HasFieldCodec = requires {
+    FieldCodec<T>::Read;
+};
 
 namespace detail {
 void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
@@ -207,7 +213,9 @@ struct FieldCodec<Color> {
 template <class E>
 struct EnumNames;
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::names; };
+concept NamedEnum = requires {
+    EnumNames<E>::names;
+};
 
 // An enum reads as a name or as the index of one; code indexes tables by it, so a number
 // past the last name is refused.
@@ -326,7 +334,7 @@ struct ArgTraits<Transform*> {
     static Transform* From(const ArgValue& v);
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ArgTraits<C*> {
     static constexpr ArgKind kind = ArgKind::Component;
     static C* From(const ArgValue& v) {
@@ -335,11 +343,11 @@ struct ArgTraits<C*> {
 };
 // Parameters declared as references or const references map onto the pointer/value forms.
 template <class A>
-using ArgBase = std::conditional_t<
-    std::is_reference_v<A> && std::is_class_v<std::remove_cvref_t<A>> &&
-        !std::is_same_v<std::remove_cvref_t<A>, std::string> &&
-        !std::is_same_v<std::remove_cvref_t<A>, Vector3>,
-    std::remove_cvref_t<A>*, std::remove_cvref_t<A>>;
+using ArgBase =
+    std::conditional_t<std::is_reference_v<A> && std::is_class_v<std::remove_cvref_t<A>> &&
+                           !std::is_same_v<std::remove_cvref_t<A>, std::string> &&
+                           !std::is_same_v<std::remove_cvref_t<A>, Vector3>,
+                       std::remove_cvref_t<A>*, std::remove_cvref_t<A>>;
 
 template <class A>
 decltype(auto) Convert(const ArgValue& v) {
@@ -361,8 +369,7 @@ const std::type_info* ParamType() {
 
 // Checks and converts `args` to the method's parameter kinds (int <-> float widening allowed);
 // false when they do not fit.
-bool CoerceArgs(const MethodInfo& method, std::span<const ArgValue> in,
-                std::vector<ArgValue>& out);
+bool CoerceArgs(const MethodInfo& method, std::span<const ArgValue> in, std::vector<ArgValue>& out);
 
 template <class T>
 class TypeBuilder {
@@ -484,7 +491,7 @@ void FillTypeInfo(TypeInfo& info) {
         info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     }
-    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
         TypeBuilder<T> builder(info);
         T::Reflect(builder);
     }
@@ -508,7 +515,8 @@ bool TypeRegistry::Register(std::string name) {
     TypeRegistry& reg = Instance();
     if (const TypeInfo* known = reg.Find(std::type_index(typeid(T)))) {
         // Its own registration line arrives after an early use: give it its real name.
-        if (known->autoNamed) reg.Rename(const_cast<TypeInfo&>(*known), detail::UnqualifiedName(name));
+        if (known->autoNamed)
+            reg.Rename(const_cast<TypeInfo&>(*known), detail::UnqualifiedName(name));
         return true;
     }
     TypeInfo& info = reg.Add(detail::UnqualifiedName(name), typeid(T));
@@ -521,8 +529,8 @@ bool TypeRegistry::Register(std::string name) {
 #define ENGINE_REGISTER_TYPE_CAT2(a, b) a##b
 #define ENGINE_REGISTER_TYPE_CAT(a, b) ENGINE_REGISTER_TYPE_CAT2(a, b)
 // Registers a component or record type under its unqualified class name.
-#define ENGINE_REGISTER_TYPE(T)                                                      \
-    namespace {                                                                      \
-    [[maybe_unused]] const bool ENGINE_REGISTER_TYPE_CAT(kRegistered_, __LINE__) =   \
-        ::engine::TypeRegistry::Register<T>(#T);                                     \
+#define ENGINE_REGISTER_TYPE(T)                                                    \
+    namespace {                                                                    \
+    [[maybe_unused]] const bool ENGINE_REGISTER_TYPE_CAT(kRegistered_, __LINE__) = \
+        ::engine::TypeRegistry::Register<T>(#T);                                   \
     }

@@ -49,8 +49,7 @@ public:
         std::string where;
     };
 
-    void DeferObjectRef(const std::string& path,
-                        std::function<void(GameObject*)> assign) override {
+    void DeferObjectRef(const std::string& path, std::function<void(GameObject*)> assign) override {
         deferred_.push_back({path, current, std::move(assign), Where()});
     }
     std::string AssetPath(const std::string& relative) const override {
@@ -191,7 +190,8 @@ void BuildComponents(const json& list, GameObject& go, BuildContext& ctx) {
         ctx.component.clear();
         ctx.field = "components[" + std::to_string(i) + "]";
         if (!cd.is_object()) ctx.Fail("expected a component object");
-        if (!cd.contains("type") || !cd["type"].is_string()) ctx.Fail("a component needs a \"type\"");
+        if (!cd.contains("type") || !cd["type"].is_string())
+            ctx.Fail("a component needs a \"type\"");
         std::string typeName = cd["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
         ctx.component = typeName;
@@ -251,10 +251,9 @@ void ApplyOverrides(const json& list, GameObject& root, BuildContext& ctx) {
 
 GameObject* BuildFromTemplate(const json& desc, Transform* parent, BuildContext& ctx) {
     std::string parentPath = ctx.objectPath;
-    ctx.objectPath = (parentPath.empty() ? "" : parentPath + "/") +
-                     (desc.contains("name") && desc["name"].is_string()
-                          ? desc["name"].get<std::string>()
-                          : "?");
+    ctx.objectPath =
+        (parentPath.empty() ? "" : parentPath + "/") +
+        (desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "?");
     ctx.field = "template";
     if (!desc["template"].is_string()) ctx.Fail("expected a template path");
     std::string rel = desc["template"].get<std::string>();
@@ -316,17 +315,17 @@ GameObject* BuildObject(const json& desc, Transform* parent, BuildContext& ctx) 
         ctx.field = "children";
         ctx.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     }
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                  "scale", "persistent", "components", "children", "template",
-                                  "set"};
+    static const char* kKeys[] = {"name",       "tag",      "layer",    "active",
+                                  "position",   "rotation", "scale",    "persistent",
+                                  "components", "children", "template", "set"};
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         bool known = false;
         for (const char* k : kKeys) known = known || it.key() == k;
         if (!known) {
-            ctx.objectPath = (parentPath.empty() ? "" : parentPath + "/") +
-                             (desc.contains("name") && desc["name"].is_string()
-                                  ? desc["name"].get<std::string>()
-                                  : "?");
+            ctx.objectPath =
+                (parentPath.empty() ? "" : parentPath + "/") +
+                (desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>()
+                                                                   : "?");
             ctx.field = it.key();
             ctx.Fail("unknown key");
         }
@@ -414,8 +413,7 @@ bool MarkOverflowedNumber(std::string& text) {
 bool OverflowMarkerToValue(int, json::parse_event_t event, json& parsed) {
     if (event == json::parse_event_t::value && parsed.is_string()) {
         const std::string& s = parsed.get_ref<const std::string&>();
-        if (!s.empty() && s[0] == kOverflowMark)
-            parsed = detail::OverflowedNumber(s.substr(1));
+        if (!s.empty() && s[0] == kOverflowMark) parsed = detail::OverflowedNumber(s.substr(1));
     }
     return true;
 }
@@ -528,9 +526,9 @@ json SceneBuilder::ParseFile(const std::string& path) {
         }
         std::string what = e.what();
         size_t colon = what.find("syntax error");
-        throw SceneError{path + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                         ": malformed JSON: " +
-                         (colon == std::string::npos ? what : what.substr(colon))};
+        throw SceneError{
+            path + ":" + std::to_string(line) + ":" + std::to_string(col) +
+            ": malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon))};
     } catch (const json::exception& e) {
         throw SceneError{path + ": " + e.what()};
     }

@@ -18,8 +18,7 @@ std::string FullScenePath(World& world, const std::string& relative) {
     return world.assetsDir() + "/" + relative;
 }
 
-void Request(World& world, int buildIndex, bool async,
-             const std::shared_ptr<AsyncLoadState>& op) {
+void Request(World& world, int buildIndex, bool async, const std::shared_ptr<AsyncLoadState>& op) {
     auto& s = world.scenes();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(s.buildList.size())) {
         Log::Error("no scene with build index " + std::to_string(buildIndex));
@@ -52,7 +51,9 @@ void Switch(World& world, std::vector<std::unique_ptr<GameObject>> objects, int 
 
 }  // namespace
 
-void SceneManager::LoadScene(int buildIndex) { Request(World::Current(), buildIndex, false, {}); }
+void SceneManager::LoadScene(int buildIndex) {
+    Request(World::Current(), buildIndex, false, {});
+}
 
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncLoadState>();
@@ -60,8 +61,12 @@ AsyncOperation SceneManager::LoadSceneAsync(int buildIndex) {
     return AsyncOperation(op);
 }
 
-int SceneManager::activeSceneIndex() { return World::Current().scenes().activeIndex; }
-const std::string& SceneManager::activeSceneName() { return World::Current().scenes().activeName; }
+int SceneManager::activeSceneIndex() {
+    return World::Current().scenes().activeIndex;
+}
+const std::string& SceneManager::activeSceneName() {
+    return World::Current().scenes().activeName;
+}
 int SceneManager::sceneCountInBuildSettings() {
     return static_cast<int>(World::Current().scenes().buildList.size());
 }

@@ -55,8 +55,7 @@ public:
         std::suspend_always await_transform(Sequence&& child) {
             wait = WaitKind::Nested;
             nested = child.Release();
-            nested.promise().parent =
-                std::coroutine_handle<promise_type>::from_promise(*this);
+            nested.promise().parent = std::coroutine_handle<promise_type>::from_promise(*this);
             return {};
         }
     };

@@ -7,12 +7,12 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;           // scaled seconds since the application started
+    double time = 0;  // scaled seconds since the application started
     double unscaledTime = 0;
-    float deltaTime = 0;       // scaled duration of the current frame
+    float deltaTime = 0;  // scaled duration of the current frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
-    uint64_t frameCount = 0;   // frames begun so far; the current frame's number during a frame
+    uint64_t frameCount = 0;  // frames begun so far; the current frame's number during a frame
     static constexpr float kMaxFrameTime = 0.1f;
     static constexpr float kFixedDeltaTime = 0.02f;
     // Waits and delayed calls fall due this much early, so one of 0.1 s ends after ten frames of

@@ -37,7 +37,9 @@ const Matrix4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    return Vector3(localToWorldMatrix()[3]);
+}
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation_;
@@ -140,8 +142,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     if (keepWorldPose) {
         Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3(1);
         localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
-        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot)
-                                 : worldRot;
+        localRotation_ =
+            parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
         localScale_ = worldScale / parentScale;
     }
     MarkDirty();

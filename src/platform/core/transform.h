@@ -28,7 +28,9 @@ public:
     Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
-    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerToQuaternion(degrees)); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        SetLocalRotation(EulerToQuaternion(degrees));
+    }
     void SetLocalScale(const Vector3& s);
 
     // World pose.

@@ -11,8 +11,10 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InOutSine: return 0.5f - 0.5f * std::cos(glm::pi<float>() * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InOutSine:
+            return 0.5f - 0.5f * std::cos(glm::pi<float>() * t);
     }
     return t;
 }
@@ -127,8 +129,8 @@ Tween MoveLocalZ(Transform& target, float to, float duration) {
     return World::Current().tweens().Add(target, TweenSystem::Kind::LocalZ, to, {}, duration);
 }
 Tween RotateLocal(Transform& target, Vector3 localAxis, float degrees, float duration) {
-    return World::Current().tweens().Add(target, TweenSystem::Kind::RotateLocal, degrees,
-                                         localAxis, duration);
+    return World::Current().tweens().Add(target, TweenSystem::Kind::RotateLocal, degrees, localAxis,
+                                         duration);
 }
 }  // namespace Tweens
 

@@ -16,7 +16,8 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
     if (config_.assetsDir.empty()) config_.assetsDir = std::string(ABISMO_SOURCE_DIR) + "/assets";
     previous_ = gCurrent;
     gCurrent = this;
-    // Optional (tests may run without one); the front end reports `buildListError` when it needs it.
+    // Optional (tests may run without one); the front end reports `buildListError` when it needs
+    // it.
     std::string error;
     SceneManager::LoadBuildList(*this, error);
 }
@@ -37,7 +38,9 @@ World& World::Current() {
     assert(gCurrent && "no engine world is running");
     return *gCurrent;
 }
-World* World::CurrentOrNull() { return gCurrent; }
+World* World::CurrentOrNull() {
+    return gCurrent;
+}
 
 // --- objects -----------------------------------------------------------------------------------
 
@@ -120,7 +123,9 @@ void World::WakeComponent(Component& c) {
     }
 }
 
-void World::OnComponentAdded(Component& c) { WakeComponent(c); }
+void World::OnComponentAdded(Component& c) {
+    WakeComponent(c);
+}
 
 void World::OnActivated(GameObject& root) {
     std::vector<Component*> list;
@@ -177,7 +182,8 @@ void World::AdoptScene(std::vector<std::unique_ptr<GameObject>> objects) {
         if (go->activeInHierarchy_) CollectActive(*go, wake);
     }
     std::stable_sort(wake.begin(), wake.end(), [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+        if (a->executionOrder_ != b->executionOrder_)
+            return a->executionOrder_ < b->executionOrder_;
         return a->creationIndex_ < b->creationIndex_;
     });
     for (Component* c : wake) WakeComponent(*c);
@@ -240,8 +246,7 @@ void World::Destroy(GameObject& object) {
     // Move the memory of the whole subtree to the graveyard.
     std::vector<GameObject*> subtree{&object};
     for (size_t i = 0; i < subtree.size(); ++i)
-        for (Transform* c : subtree[i]->transform_.children_)
-            subtree.push_back(&c->gameObject());
+        for (Transform* c : subtree[i]->transform_.children_) subtree.push_back(&c->gameObject());
     for (GameObject* go : subtree) {
         go->inScene_ = false;
         size_t i = go->ownedIndex_;
@@ -281,8 +286,8 @@ GameObject* World::Instantiate(const Template& source, const Vector3& position,
 // --- delayed calls -----------------------------------------------------------------------------
 
 void World::Invoke(Component& owner, std::function<void()> fn, float seconds) {
-    delayed_.push_back({Ref<Component>(&owner), std::move(fn), time_.time + seconds,
-                        time_.frameCount});
+    delayed_.push_back(
+        {Ref<Component>(&owner), std::move(fn), time_.time + seconds, time_.frameCount});
 }
 
 void World::CancelInvokes(Component& owner) {
@@ -326,7 +331,8 @@ void World::MergeNewComponents() {
         if (!c->destroyed_) updateList_.push_back(c);
     newComponents_.clear();
     auto less = [](const Component* a, const Component* b) {
-        if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+        if (a->executionOrder_ != b->executionOrder_)
+            return a->executionOrder_ < b->executionOrder_;
         return a->creationIndex_ < b->creationIndex_;
     };
     std::sort(updateList_.begin() + static_cast<long>(mid), updateList_.end(), less);
@@ -395,7 +401,9 @@ void World::Cover(GameObject* overlay, std::function<void()> onBack) {
     cover_.onBack = std::move(onBack);
 }
 
-void World::Uncover() { cover_ = {}; }
+void World::Uncover() {
+    cover_ = {};
+}
 
 void World::StepFrame(float unscaledDeltaTime) {
     World* saved = gCurrent;
@@ -490,13 +498,21 @@ void World::DispatchTriggerEnter(GameObject& object, Collider& other) {
 
 // --- free helpers ------------------------------------------------------------------------------
 
-void Destroy(GameObject& object) { World::Current().Destroy(object); }
-void Destroy(Component& component) { World::Current().Destroy(component); }
+void Destroy(GameObject& object) {
+    World::Current().Destroy(object);
+}
+void Destroy(Component& component) {
+    World::Current().Destroy(component);
+}
 GameObject* Instantiate(const Template& source, const Vector3& position,
                         const Quaternion& rotation) {
     return World::Current().Instantiate(source, position, rotation);
 }
-void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
-void Application::Quit() { World::Current().RequestQuit(); }
+void DontDestroyOnLoad(GameObject& object) {
+    World::Current().DontDestroyOnLoad(object);
+}
+void Application::Quit() {
+    World::Current().RequestQuit();
+}
 
 }  // namespace engine

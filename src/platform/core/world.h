@@ -39,9 +39,9 @@ namespace engine {
 class Template;
 
 struct WorldConfig {
-    bool headless = true;        // null/loopback backends instead of window and sound device
+    bool headless = true;  // null/loopback backends instead of window and sound device
     uint64_t seed = 0x5eed;
-    std::string assetsDir;       // empty: <source>/assets
+    std::string assetsDir;  // empty: <source>/assets
 };
 
 class World {
@@ -126,9 +126,9 @@ public:
     void CancelInvokes(Component& owner);
 
     // --- lifecycle plumbing used by GameObject, Component and the scene loader -----------------
-    void OnComponentAdded(Component& c);     // Awake/OnEnable when the object is active
-    void OnActivated(GameObject& root);      // subtree became active in hierarchy
-    void OnDeactivated(GameObject& root);    // subtree stopped being active in hierarchy
+    void OnComponentAdded(Component& c);   // Awake/OnEnable when the object is active
+    void OnActivated(GameObject& root);    // subtree became active in hierarchy
+    void OnDeactivated(GameObject& root);  // subtree stopped being active in hierarchy
     void OnEnabledChanged(Component& c);
     // Adopts built-but-not-awoken root objects into the running scene and wakes them:
     // every Awake (in execution order) before any Start.
@@ -143,7 +143,9 @@ public:
     // Runs the Start of components not yet started (frame step 4; also after a test's scene start).
     void RunPendingStarts() { RunStarts(); }
     // Test fixtures: runs once on the next component about to Awake, to set its fields first.
-    void SetBeforeNextAwake(std::function<void(Component&)> fn) { beforeNextAwake_ = std::move(fn); }
+    void SetBeforeNextAwake(std::function<void(Component&)> fn) {
+        beforeNextAwake_ = std::move(fn);
+    }
     void AddRootPublic(GameObject& object) { AddRoot(object); }
     void RemoveRootPublic(GameObject& object) { RemoveRoot(object); }
 
@@ -176,7 +178,7 @@ private:
     // read whole, so a root comes and goes in constant time and the order is kept.
     mutable std::vector<GameObject*> roots_;
     mutable size_t rootHoles_ = 0;
-    std::vector<Component*> updateList_;   // started-or-not components, by (order, creation)
+    std::vector<Component*> updateList_;  // started-or-not components, by (order, creation)
     std::vector<Component*> newComponents_;
     std::vector<Component*> pendingStart_;
     std::vector<std::unique_ptr<GameObject>> deadObjects_;

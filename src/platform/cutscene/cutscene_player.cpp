@@ -27,7 +27,9 @@ void CutscenePlayer::Awake() {
     if (playOnAwake) Play();
 }
 
-void CutscenePlayer::OnDisable() { Stop(); }
+void CutscenePlayer::OnDisable() {
+    Stop();
+}
 
 void CutscenePlayer::Play() {
     if (!gameObject().activeInHierarchy()) return;
@@ -49,7 +51,7 @@ void CutscenePlayer::Stop() {
     playing_ = false;
     if (Log::Tracing())
         Log::Info("cutscene '" + gameObject().path() + "' " +
-              (time_ >= timeline.duration ? "ended" : "stopped"));
+                  (time_ >= timeline.duration ? "ended" : "stopped"));
     gameObject().world().GetFacility<CutsceneSystem>().Unregister(this);
     if (ownsScreen) gameObject().world().GetFacility<UISystem>().GiveScreenBack();
 }
@@ -83,7 +85,9 @@ void CutscenePlayer::Advance(float dt) {
 }
 
 namespace {
-float Smooth(float t) { return Evaluate(Ease::InOutSine, t); }
+float Smooth(float t) {
+    return Evaluate(Ease::InOutSine, t);
+}
 }  // namespace
 
 void CutscenePlayer::Evaluate() {

@@ -38,7 +38,7 @@ private:
     uint32_t playCount_ = 0;
     std::vector<size_t> signalOrder_;  // signals sorted by time
     size_t nextSound_ = 0;
-    std::vector<size_t> soundOrder_;   // sound cues sorted by time
+    std::vector<size_t> soundOrder_;  // sound cues sorted by time
 };
 
 }  // namespace engine

@@ -39,8 +39,8 @@ struct TransformKey {
 
 struct TransformTrack {
     Ref<GameObject> target;
-    bool local = true;  // keys are local poses (else world poses)
-    bool smooth = true; // in-out sine between keys (else linear)
+    bool local = true;   // keys are local poses (else world poses)
+    bool smooth = true;  // in-out sine between keys (else linear)
     std::vector<TransformKey> keys;
     static void Reflect(TypeBuilder<TransformTrack>& type);
 };

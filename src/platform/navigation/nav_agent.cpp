@@ -14,7 +14,9 @@ Vector3 NavAgent::FootPosition() const {
     return transform().position() - Vector3(0, baseOffset, 0);
 }
 
-void NavAgent::Start() { gameObject().world().GetFacility<Navigation>().EnsureBuilt(); }
+void NavAgent::Start() {
+    gameObject().world().GetFacility<Navigation>().EnsureBuilt();
+}
 
 bool NavAgent::SetDestination(Vector3 target) {
     destination_ = target;
@@ -64,7 +66,9 @@ float NavAgent::remainingDistance() const {
     return d;
 }
 
-void NavAgent::OnDisable() { velocity_ = {0, 0, 0}; }
+void NavAgent::OnDisable() {
+    velocity_ = {0, 0, 0};
+}
 
 void NavAgent::Update() {
     float dt = Time::deltaTime();

@@ -16,10 +16,10 @@ class GameObject;
 
 class NavAgent : public Component {
 public:
-    float speed = 3.5f;            // metres per second
-    float angularSpeed = 360;      // degrees per second
+    float speed = 3.5f;        // metres per second
+    float angularSpeed = 360;  // degrees per second
     float stoppingDistance = 0;
-    float baseOffset = 0;          // height of the object above the navmesh
+    float baseOffset = 0;  // height of the object above the navmesh
 
     // Sets the destination and searches the path now; false when no path starts or ends near.
     bool SetDestination(Vector3 target);

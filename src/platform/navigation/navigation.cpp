@@ -60,7 +60,9 @@ void AddBox(const BoxCollider& box, bool floor, Soup& soup) {
 
 Navigation::Navigation(World& world) : world_(world) {}
 
-Navigation::~Navigation() { Clear(); }
+Navigation::~Navigation() {
+    Clear();
+}
 
 void Navigation::Clear() {
     dtFreeNavMeshQuery(query_);
@@ -233,8 +235,7 @@ bool Navigation::SamplePosition(const Vector3& point, float reach, Vector3& onMe
     return true;
 }
 
-bool Navigation::FindPath(const Vector3& from, const Vector3& to,
-                          std::vector<Vector3>& corners) {
+bool Navigation::FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) {
     corners.clear();
     if (!EnsureBuilt()) return false;
     dtQueryFilter filter;
@@ -247,8 +248,8 @@ bool Navigation::FindPath(const Vector3& from, const Vector3& to,
     constexpr int kMaxPolys = 256;
     dtPolyRef path[kMaxPolys];
     int count = 0;
-    if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, &filter, path, &count,
-                                        kMaxPolys)) ||
+    if (dtStatusFailed(
+            query_->findPath(startRef, endRef, start, end, &filter, path, &count, kMaxPolys)) ||
         count == 0)
         return false;
     // A partial path ends at the nearest point of the last polygon it reached.

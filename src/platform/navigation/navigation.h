@@ -70,8 +70,8 @@ private:
 
     struct Obstacle {
         Ref<BoxCollider> box;
-        Matrix4 built;        // its pose when the navmesh was built
-        Matrix4 lastSeen;     // its pose at the last check, and the frame that pose began
+        Matrix4 built;     // its pose when the navmesh was built
+        Matrix4 lastSeen;  // its pose at the last check, and the frame that pose began
         uint64_t seenSince = 0;
         bool builtEnabled = true;
     };

@@ -22,15 +22,21 @@ constexpr float kTouchDistance = 0.01f;
 // landing; a real bounce is in the air far longer.
 constexpr uint8_t kSeparationSteps = 3;
 // Code moves of non-dynamic bodies up to this much per step carry their speed into contacts.
-constexpr float kMaxCarriedMove = 0.5f;   // metres (25 m/s)
-constexpr float kMaxCarriedTurn = 0.8f;   // radians (40 rad/s)
+constexpr float kMaxCarriedMove = 0.5f;  // metres (25 m/s)
+constexpr float kMaxCarriedTurn = 0.8f;  // radians (40 rad/s)
 // A ray origin this far inside a shape counts as starting inside it.
 constexpr float kInsideTolerance = 1e-4f;
 constexpr float kMinExtent = 1e-4f;
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 ToVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 Quaternion ToQuat(const btQuaternion& b) {
     Quaternion q;
     q.x = b.x();
@@ -40,7 +46,9 @@ Quaternion ToQuat(const btQuaternion& b) {
     return q;
 }
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
 // A pair bounces as much as the bouncier side and slides with the geometric mean of frictions.
 btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject* b) {
@@ -173,7 +181,8 @@ void BulletWorld::DestroyBody(Body* body) {
 }
 
 BulletWorld::Body* BulletWorld::BodyOf(const Rigidbody& rb) const {
-    if (rb.physicsBody_ < 0 || static_cast<size_t>(rb.physicsBody_) >= bodies_.size()) return nullptr;
+    if (rb.physicsBody_ < 0 || static_cast<size_t>(rb.physicsBody_) >= bodies_.size())
+        return nullptr;
     return bodies_[static_cast<size_t>(rb.physicsBody_)].get();
 }
 
@@ -241,7 +250,8 @@ void BulletWorld::Sync() {
         uint64_t change = c.transform().changeCount();
         bool moved = change != s.seenChange;
         Collider::Shape shape = c.shape();
-        if (moved || resolveAll_ || s.needsResolve || !s.body || shape.isTrigger != s.built.isTrigger) {
+        if (moved || resolveAll_ || s.needsResolve || !s.body ||
+            shape.isTrigger != s.built.isTrigger) {
             Resolve(static_cast<int>(i));
             s.needsResolve = false;
         }
@@ -270,8 +280,8 @@ void BulletWorld::Sync() {
         bool teleport = false;
         if (b.rigidbody) {
             Rigidbody& rb = *b.rigidbody;
-            Motion want{rb.mass, rb.drag, rb.angularDrag, rb.isKinematic, rb.useGravity,
-                        rb.freezeRotation};
+            Motion want{rb.mass,        rb.drag,       rb.angularDrag,
+                        rb.isKinematic, rb.useGravity, rb.freezeRotation};
             if (want.kinematic != b.applied.kinematic) {
                 SwitchKinematic(b);
             } else if (!(want == b.applied)) {
@@ -287,8 +297,8 @@ void BulletWorld::Sync() {
         } else if (b.posesDirty && b.rigidbody) {
             for (size_t k = 0; k < b.children.size(); ++k)
                 b.compound->updateChildTransform(
-                    static_cast<int>(k),
-                    ChildLocal(b, slots_[static_cast<size_t>(b.children[k])]), false);
+                    static_cast<int>(k), ChildLocal(b, slots_[static_cast<size_t>(b.children[k])]),
+                    false);
             b.compound->recalculateLocalAabb();
         }
         if (b.group < 0) ConfigureFilter(b);
@@ -330,8 +340,10 @@ void BulletWorld::BuildChildren(Body& b) {
         bounce = std::max(bounce, s.built.bounciness);
         friction += s.built.friction;
     }
-    if (!b.children.empty()) friction /= static_cast<float>(b.children.size());
-    else friction = 0.6f;
+    if (!b.children.empty())
+        friction /= static_cast<float>(b.children.size());
+    else
+        friction = 0.6f;
     b.object->setRestitution(bounce);
     b.object->setFriction(friction);
     ConfigureMotion(b);
@@ -356,7 +368,8 @@ void BulletWorld::CreateShape(Slot& s) {
             break;
         }
         case Collider::Shape::Kind::Sphere: {
-            float r = std::max(std::abs(shape.size.x) * std::max({scale.x, scale.y, scale.z}), kMinExtent);
+            float r = std::max(std::abs(shape.size.x) * std::max({scale.x, scale.y, scale.z}),
+                               kMinExtent);
             s.shape = std::make_unique<btSphereShape>(r);
             s.dims = {r, 0, 0};
             break;
@@ -385,7 +398,8 @@ btTransform BulletWorld::FrameOf(const Body& b) const {
 btTransform BulletWorld::ChildLocal(const Body& b, const Slot& s) const {
     const Transform& t = s.collider->transform();
     Vector3 center = s.collider->center;
-    if (!b.rigidbody) return btTransform(btQuaternion::getIdentity(), ToBt(center * t.lossyScale()));
+    if (!b.rigidbody)
+        return btTransform(btQuaternion::getIdentity(), ToBt(center * t.lossyScale()));
     btTransform frame = FrameOf(b);
     btTransform world(ToBt(t.rotation()), ToBt(t.TransformPoint(center)));
     return frame.inverse() * world;
@@ -441,8 +455,10 @@ void BulletWorld::ConfigureMotion(Body& b) {
     btRigidBody& o = *b.object;
     int flags = o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT;
     flags &= ~btCollisionObject::CF_STATIC_OBJECT;
-    if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    else flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (b.trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    else
+        flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     Rigidbody* rb = b.rigidbody;
     if (rb && !rb->isKinematic) {
@@ -465,8 +481,8 @@ void BulletWorld::ConfigureMotion(Body& b) {
         o.setGravity(btVector3(0, 0, 0));
     }
     if (rb)
-        b.applied = {rb->mass, rb->drag, rb->angularDrag, rb->isKinematic, rb->useGravity,
-                     rb->freezeRotation};
+        b.applied = {rb->mass,        rb->drag,       rb->angularDrag,
+                     rb->isKinematic, rb->useGravity, rb->freezeRotation};
 }
 
 // (Re)enters the world with the groups for what the body is now.
@@ -553,7 +569,8 @@ void BulletWorld::CollectContacts() {
             Collider* a = ColliderAt(manifold->getBody0(), pt.m_index0, &s0);
             Collider* b = ColliderAt(manifold->getBody1(), pt.m_index1, &s1);
             if (!a || !b || a == b) continue;
-            uint64_t key = PairKey(slots_[static_cast<size_t>(s0)].id, slots_[static_cast<size_t>(s1)].id);
+            uint64_t key =
+                PairKey(slots_[static_cast<size_t>(s0)].id, slots_[static_cast<size_t>(s1)].id);
             if (!touches_.empty() && touches_.back().key == key) {
                 touches_.back().contact.impulse += pt.getAppliedImpulse();
                 continue;
@@ -653,7 +670,8 @@ struct BulletWorld::RayCollector : btCollisionWorld::RayResultCallback {
     // Layers and triggers are judged per collider below, not per body.
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = self.ColliderAt(r.m_collisionObject, child, nullptr);
         if (!c || !self.Accepts(*c, mask, triggers, ignore)) return m_closestHitFraction;
@@ -664,9 +682,9 @@ struct BulletWorld::RayCollector : btCollisionWorld::RayResultCallback {
         hit.collider = c;
         hit.gameObject = &c->gameObject();
         hit.point = ToVec(from.lerp(to, r.m_hitFraction));
-        btVector3 n = normalInWorldSpace
-                          ? r.m_hitNormalLocal
-                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
         hit.normal = ToVec(n.fuzzyZero() ? n : n.normalized());
         hit.distance = r.m_hitFraction * length;
         m_collisionObject = r.m_collisionObject;
@@ -737,7 +755,9 @@ void BulletWorld::OverlapSphere(const Vector3& center, float radius, uint32_t la
 
 // --- rigidbody state ---------------------------------------------------------------------------
 
-Vector3 BulletWorld::gravity() const { return ToVec(gravity_); }
+Vector3 BulletWorld::gravity() const {
+    return ToVec(gravity_);
+}
 
 void BulletWorld::SetGravity(const Vector3& g) {
     gravity_ = ToBt(g);

@@ -79,7 +79,7 @@ private:
         bool used = false;
         bool needsResolve = true;
         bool shapeDirty = true;
-        uint32_t id = 0;              // never reused: names the collider in contact pairs
+        uint32_t id = 0;  // never reused: names the collider in contact pairs
         Body* body = nullptr;
         std::unique_ptr<btCollisionShape> shape;
         Collider::Shape built;
@@ -96,8 +96,8 @@ private:
     struct Body {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> object;
-        std::vector<int> children;  // slot of each compound child, in child order
-        std::vector<int> incoming;  // slots joining at the next rebuild
+        std::vector<int> children;         // slot of each compound child, in child order
+        std::vector<int> incoming;         // slots joining at the next rebuild
         Rigidbody* rigidbody = nullptr;    // a rigidbody's own body
         const Rigidbody* mover = nullptr;  // what it moves with: itself, a trigger's rigidbody
         int ownerSlot = -1;                // a static or trigger body: its one collider

@@ -27,7 +27,9 @@ Collider::Shape Collider::BaseShape(Shape::Kind kind, const Vector3& size) const
     return s;
 }
 
-void Collider::OnEnable() { gameObject().world().GetFacility<PhysicsWorld>().backend().AddCollider(*this); }
+void Collider::OnEnable() {
+    gameObject().world().GetFacility<PhysicsWorld>().backend().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (auto* physics = gameObject().world().FindFacility<PhysicsWorld>())

@@ -24,7 +24,8 @@ public:
         enum class Kind { Box, Sphere, Capsule };
         Kind kind = Kind::Box;
         Vector3 center{0, 0, 0};
-        Vector3 size{1, 1, 1};  // box: full size; sphere: (radius, -, -); capsule: (radius, height, -)
+        Vector3 size{1, 1,
+                     1};  // box: full size; sphere: (radius, -, -); capsule: (radius, height, -)
         bool isTrigger = false;
         float bounciness = 0;
         float friction = 0.6f;

@@ -15,7 +15,9 @@ inline constexpr uint32_t kNoLayers = 0;
 constexpr uint32_t LayerBit(int layer) {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
-constexpr bool LayerInMask(int layer, uint32_t mask) { return (LayerBit(layer) & mask) != 0; }
+constexpr bool LayerInMask(int layer, uint32_t mask) {
+    return (LayerBit(layer) & mask) != 0;
+}
 
 template <>
 struct FieldCodec<uint32_t> {
@@ -44,7 +46,8 @@ struct FieldCodec<uint32_t> {
             out = mask;
             return;
         }
-        ctx.Fail("expected a layer mask (a number or a list of layers), got " + detail::JsonKind(j));
+        ctx.Fail("expected a layer mask (a number or a list of layers), got " +
+                 detail::JsonKind(j));
     }
 };
 

@@ -19,15 +19,19 @@ template <class Fn>
 void ForEachReceiver(Collider& c, Fn&& fn) {
     GameObject& own = c.gameObject();
     fn(own);
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &own) fn(rb->gameObject());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &own)
+        fn(rb->gameObject());
 }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), backend_(std::make_unique<BulletWorld>()) {}
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), backend_(std::make_unique<BulletWorld>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::Get() { return World::Current().GetFacility<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return World::Current().GetFacility<PhysicsWorld>();
+}
 
 void PhysicsWorld::FixedStep(float dt) {
     backend_->Sync();
@@ -35,12 +39,20 @@ void PhysicsWorld::FixedStep(float dt) {
     DispatchContacts();
 }
 
-void PhysicsWorld::AfterPhysics() { backend_->Sync(); }
+void PhysicsWorld::AfterPhysics() {
+    backend_->Sync();
+}
 
-void PhysicsWorld::SyncTransforms() { backend_->Sync(); }
+void PhysicsWorld::SyncTransforms() {
+    backend_->Sync();
+}
 
-Vector3 PhysicsWorld::gravity() const { return backend_->gravity(); }
-void PhysicsWorld::SetGravity(const Vector3& g) { backend_->SetGravity(g); }
+Vector3 PhysicsWorld::gravity() const {
+    return backend_->gravity();
+}
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    backend_->SetGravity(g);
+}
 
 void PhysicsWorld::DispatchContacts() {
     // Handlers may destroy or disable colliders of later pairs: those pairs are dropped. The

@@ -29,7 +29,9 @@ void Rigidbody::SetKinematic(bool kinematic) {
     isKinematic = kinematic;
     if (physics_) physics_->backend().ApplyKinematic(*this);
 }
-bool Rigidbody::isAwake() const { return physics_ && physics_->backend().IsAwake(*this); }
+bool Rigidbody::isAwake() const {
+    return physics_ && physics_->backend().IsAwake(*this);
+}
 
 void Rigidbody::OnEnable() {
     physics_ = &gameObject().world().GetFacility<PhysicsWorld>();

@@ -10,8 +10,8 @@ namespace engine {
 
 class CameraLook : public Component {
 public:
-    Ref<GameObject> head;    // empty: the player's first child
-    float sensitivity = 1;   // multiplier on the look axes (degrees)
+    Ref<GameObject> head;   // empty: the player's first child
+    float sensitivity = 1;  // multiplier on the look axes (degrees)
     float minPitch = -80;
     float maxPitch = 80;
 

@@ -14,8 +14,8 @@ class Rigidbody;
 
 class FirstPersonController : public Component {
 public:
-    float walkSpeed = 2.2f;      // metres per second at full stick
-    float acceleration = 18;     // metres per second squared towards the wanted speed
+    float walkSpeed = 2.2f;   // metres per second at full stick
+    float acceleration = 18;  // metres per second squared towards the wanted speed
 
     // The horizontal velocity the controller asks for now (world space).
     Vector3 wantedVelocity() const { return wanted_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/world.h"
@@ -13,7 +12,7 @@ namespace engine {
 namespace {
 
 struct Box {
-    Matrix4 toLocal;  // world to the unit cube
+    Matrix4 toLocal;   // world to the unit cube
     Vector3 min, max;  // world bounds
 };
 
@@ -66,7 +65,9 @@ bool Overlaps(const Vector3& amin, const Vector3& amax, const Vector3& bmin, con
 void BlurAxis(std::vector<Vector4>& cells, const std::vector<float>* weight, glm::ivec3 size,
               int axis, bool rgbOnly) {
     std::vector<Vector4> out(cells.size());
-    auto index = [&](glm::ivec3 c) { return static_cast<size_t>((c.z * size.y + c.y) * size.x + c.x); };
+    auto index = [&](glm::ivec3 c) {
+        return static_cast<size_t>((c.z * size.y + c.y) * size.x + c.x);
+    };
     for (int z = 0; z < size.z; ++z)
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x) {
@@ -83,7 +84,8 @@ void BlurAxis(std::vector<Vector4>& cells, const std::vector<float>* weight, glm
                 }
                 Vector4 v = total > 0 ? sum / total : Vector4(0);
                 size_t i = index(c);
-                out[i] = rgbOnly ? Vector4(Vector3(v), cells[i].w) : Vector4(cells[i].x, cells[i].y, cells[i].z, v.w);
+                out[i] = rgbOnly ? Vector4(Vector3(v), cells[i].w)
+                                 : Vector4(cells[i].x, cells[i].y, cells[i].z, v.w);
             }
     cells.swap(out);
 }
@@ -104,7 +106,8 @@ Vector3 LightArriving(const RenderLight& l, const Vector3& point) {
     if (f <= 0) return {0, 0, 0};
     if (l.spot) {
         float c = d > 0 ? glm::dot(toPoint / d, l.direction) : 1.0f;
-        float cone = std::clamp((c - l.cosOuter) / std::max(l.cosInner - l.cosOuter, 1e-4f), 0.0f, 1.0f);
+        float cone =
+            std::clamp((c - l.cosOuter) / std::max(l.cosInner - l.cosOuter, 1e-4f), 0.0f, 1.0f);
         f *= cone * cone;
     }
     return l.color * f;
@@ -151,7 +154,8 @@ void GatherBakeInputs(World& world, std::vector<StaticSolid>& solids,
             }
         }
         const auto& kids = go->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
 }
 
@@ -198,9 +202,7 @@ AmbientVolume BakeAmbientVolume(const std::vector<StaticSolid>& solids,
         c0 = glm::clamp(glm::ivec3(glm::floor((bmin - v.origin) / cell)), glm::ivec3(0), size - 1);
         c1 = glm::clamp(glm::ivec3(glm::floor((bmax - v.origin) / cell)), glm::ivec3(0), size - 1);
     };
-    auto centre = [&](int x, int y, int z) {
-        return v.origin + (Vector3(x, y, z) + 0.5f) * cell;
-    };
+    auto centre = [&](int x, int y, int z) { return v.origin + (Vector3(x, y, z) + 0.5f) * cell; };
 
     // Occupancy: the share of a cell's sample points that lie inside a static solid. The points
     // are spaced finer than the solid's thinnest side, so a 10 cm wall still counts.
@@ -208,8 +210,8 @@ AmbientVolume BakeAmbientVolume(const std::vector<StaticSolid>& solids,
     for (size_t i = 0; i < boxes.size(); ++i) {
         const Box& b = boxes[i];
         const Matrix4& m = solids[i].model;
-        float thinnest = std::min({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])),
-                                   glm::length(Vector3(m[2]))});
+        float thinnest = std::min(
+            {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
         int n = std::clamp(int(std::ceil(1.5f * cell / std::max(thinnest, 1e-3f))), 2, 8);
         const float total = float(n * n * n);
         glm::ivec3 c0, c1;
@@ -222,7 +224,8 @@ AmbientVolume BakeAmbientVolume(const std::vector<StaticSolid>& solids,
                     for (int sz = 0; sz < n; ++sz)
                         for (int sy = 0; sy < n; ++sy)
                             for (int sx = 0; sx < n; ++sx) {
-                                Vector3 p = corner + (Vector3(sx, sy, sz) + 0.5f) * (cell / float(n));
+                                Vector3 p =
+                                    corner + (Vector3(sx, sy, sz) + 0.5f) * (cell / float(n));
                                 if (InsideUnitCube(Vector3(b.toLocal * Vector4(p, 1)))) ++inside;
                             }
                     float& f = solid[v.Index(x, y, z)];

@@ -9,9 +9,8 @@
 // sample it too, as they would a light probe. Plain CPU data, so tests can bake without a GPU.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/render_scene.h"
@@ -27,7 +26,7 @@ struct StaticSolid {
 };
 
 struct AmbientBakeSettings {
-    float cellSize = 0.5f;   // metres; grows when the geometry would need more than maxCells
+    float cellSize = 0.5f;  // metres; grows when the geometry would need more than maxCells
     int maxCellsPerAxis = 128;
     float bounceAlbedoScale = 1.0f;  // multiplies the average colour of the static solids
     int blurPasses = 2;              // each spreads the bounce one more cell

@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
-                                    0x201D, 0x2026, FontFace::kReplacement};
+constexpr uint32_t kExtraMarks[] = {0x2013, 0x2014, 0x2018, 0x2019,
+                                    0x201C, 0x201D, 0x2026, FontFace::kReplacement};
 constexpr int kAsciiCount = 95, kLatinCount = 96;
 constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks));
 
@@ -57,7 +57,8 @@ std::string FontFace::TextProblem(const std::string& utf8) {
         if (cp != '\n' && !InAtlas(cp)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
-            return std::string(hex) + " (byte " + std::to_string(at) + ") is not in the font's atlas";
+            return std::string(hex) + " (byte " + std::to_string(at) +
+                   ") is not in the font's atlas";
         }
     }
     return {};
@@ -75,7 +76,8 @@ uint32_t FontFace::NextCodepoint(const std::string& s, size_t& i) {
     // forms, surrogates and code points past U+10FFFF.
     int extra = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) extra = 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        extra = 1;
     else if (b >= 0xE0 && b <= 0xEF) {
         extra = 2;
         if (b == 0xE0) lo = 0xA0;
@@ -122,10 +124,15 @@ GlyphAtlas FontFace::Bake(int pixelHeight, int padding) const {
         for (size_t k = 0; k < std::size(kExtraMarks); ++k) marks[k] = int(kExtraMarks[k]);
         stbtt_pack_range ranges[3] = {};
         ranges[0] = {float(pixelHeight), 32, nullptr, kAsciiCount, atlas.chars.data(), 0, 0};
-        ranges[1] = {float(pixelHeight), 160, nullptr, kLatinCount,
-                     atlas.chars.data() + kAsciiCount, 0, 0};
-        ranges[2] = {float(pixelHeight), 0, marks, int(std::size(kExtraMarks)),
-                     atlas.chars.data() + kAsciiCount + kLatinCount, 0, 0};
+        ranges[1] = {
+            float(pixelHeight), 160, nullptr, kLatinCount, atlas.chars.data() + kAsciiCount, 0, 0};
+        ranges[2] = {float(pixelHeight),
+                     0,
+                     marks,
+                     int(std::size(kExtraMarks)),
+                     atlas.chars.data() + kAsciiCount + kLatinCount,
+                     0,
+                     0};
         int ok = stbtt_PackFontRanges(&pack, data_.data(), 0, ranges, 3);
         stbtt_PackEnd(&pack);
         if (ok || side >= 4096) break;

@@ -5,11 +5,11 @@
 // words), the typographic quotes, dashes and ellipsis the notes use, and the replacement character.
 #pragma once
 
+#include <stb_truetype.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <stb_truetype.h>
 
 namespace engine {
 
@@ -17,8 +17,8 @@ struct GlyphAtlas {
     int pixelHeight = 0;  // ascent to descent
     int width = 0, height = 0;
     float ascent = 0, descent = 0, lineGap = 0, scale = 0;  // pixels (descent below zero)
-    std::vector<stbtt_packedchar> chars;  // by FontFace::Slot
-    std::vector<unsigned char> pixels;    // coverage, width x height, top row first
+    std::vector<stbtt_packedchar> chars;                    // by FontFace::Slot
+    std::vector<unsigned char> pixels;  // coverage, width x height, top row first
 };
 
 class FontFace {

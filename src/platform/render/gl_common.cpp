@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "platform/render/image_file.h"
-
 #include "platform/core/log.h"
+#include "platform/render/image_file.h"
 
 namespace engine::gl {
 namespace {

@@ -20,8 +20,10 @@ bool HasExtension(const char* name);
 struct DrawCounter {
     int calls = 0;
     void Elements(GLenum mode, GLsizei count, GLenum type, GLsizei instances = 1) {
-        if (instances == 1) glDrawElements(mode, count, type, nullptr);
-        else glDrawElementsInstanced(mode, count, type, nullptr, instances);
+        if (instances == 1)
+            glDrawElements(mode, count, type, nullptr);
+        else
+            glDrawElementsInstanced(mode, count, type, nullptr, instances);
         ++calls;
     }
     void Arrays(GLenum mode, GLint first, GLsizei count) {

@@ -1,12 +1,12 @@
 #include "platform/render/gl_renderer.h"
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
-#include <stb_image_write.h>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -32,7 +32,7 @@ struct GpuInstance {
     float model[16];
     float color[4];
     float emission[4];  // rgb glow, a roughness
-    float extra[4];  // mesh pass: xy texture repeats per metre; outline pass: x the width
+    float extra[4];     // mesh pass: xy texture repeats per metre; outline pass: x the width
 };
 static_assert(sizeof(GpuInstance) == 28 * sizeof(float));
 
@@ -328,8 +328,8 @@ struct TextVertex {
     float r, g, b, a;
 };
 
-// Boxes, planes, cylinders and prisms: the walls, floors and furniture that hide most of the view, at
-// few vertices each. Spheres and capsules are small props of many vertices; on a software
+// Boxes, planes, cylinders and prisms: the walls, floors and furniture that hide most of the view,
+// at few vertices each. Spheres and capsules are small props of many vertices; on a software
 // pipeline their vertices cost more than the overdraw a depth pre-pass would save, so they
 // write their depth in the lit pass.
 bool InDepthPrePass(MeshShape mesh) {
@@ -354,9 +354,9 @@ struct GlRenderer::Impl {
         GLsizei indexCount = 0;
     };
     struct WorldUniforms {
-        GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias,
-            ambient, bounce, occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo,
-            fogColor, fogDensity, exposure, keep;
+        GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
+            occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
+            fogDensity, exposure, keep;
     };
     // Where each pass's instances start in the frame's instance buffer.
     struct PassRanges {
@@ -379,7 +379,8 @@ struct GlRenderer::Impl {
     static constexpr size_t kLightCounts = kMaxViewLights + 1;
     std::array<WorldProgram, 2 * kLightCounts * kLightCounts> worldPrograms;
     // The program for this texturing and these numbers of lights; nullptr if it does not build.
-    WorldProgram* WorldProgramFor(bool textured, int points, int spots, std::string* error = nullptr);
+    WorldProgram* WorldProgramFor(bool textured, int points, int spots,
+                                  std::string* error = nullptr);
     // What every lit draw of a pass shares, set on each program when first used in the pass.
     struct FrameValues {
         uint64_t stamp = 0;
@@ -459,7 +460,8 @@ void GlRenderer::Impl::Lap(RenderPassId next) {
     if (!timing) return;
     glFinish();
     auto now = std::chrono::steady_clock::now();
-    stats.passMs[int(timedPass)] += std::chrono::duration<float, std::milli>(now - lapStart).count();
+    stats.passMs[int(timedPass)] +=
+        std::chrono::duration<float, std::milli>(now - lapStart).count();
     lapStart = now;
     timedPass = next;
 }
@@ -484,7 +486,8 @@ bool GlRenderer::Impl::BindSceneTarget(int w, int h) {
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth);
         sceneWidth = w;
         sceneHeight = h;
     }
@@ -608,7 +611,8 @@ void GlRenderer::Impl::Bake(World& world) {
     volume = BakeAmbientVolume(bakeSolids, bakeLights);
     UploadVolume();
     ++stats.ambientBakes;
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Log::Info("lightmap: baked " + std::to_string(bakeSolids.size()) + " static solids, " +
               std::to_string(bakeLights.size()) + " lights into " + std::to_string(volume.size.x) +
               "x" + std::to_string(volume.size.y) + "x" + std::to_string(volume.size.z) +
@@ -622,8 +626,7 @@ void GlRenderer::Impl::UploadVolume() {
         glTexImage3D(GL_TEXTURE_3D, 0, GLint(volumeFormat), 1, 1, 1, 0, GL_RGBA, GL_FLOAT, neutral);
     } else {
         glTexImage3D(GL_TEXTURE_3D, 0, GLint(volumeFormat), volume.size.x, volume.size.y,
-                     volume.size.z, 0,
-                     GL_RGBA, GL_FLOAT, volume.cells.data());
+                     volume.size.z, 0, GL_RGBA, GL_FLOAT, volume.cells.data());
     }
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -662,9 +665,12 @@ void GlRenderer::Impl::BindInstances(const Mesh& mesh, uint32_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
                               (void*)(base + offsetof(GpuInstance, model) + c * 16));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(GpuInstance, color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(GpuInstance, emission)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(GpuInstance, extra)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(base + offsetof(GpuInstance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(base + offsetof(GpuInstance, emission)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(base + offsetof(GpuInstance, extra)));
 }
 
 void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges,
@@ -756,7 +762,8 @@ Vector4 GlRenderer::Impl::ShadeText(const TextInstance& t) const {
     const Vector4 baked = volume.CellAt(p + n * (volume.empty() ? 0.0f : volume.cellSize * 0.6f));
     const float open = std::clamp(baked.w * 1.25f, 0.0f, 1.0f);
     const float ao = 1 + (open * open - 1) * frame.occlusion;
-    const Vector3 ambient = frame.ambient * ao + Vector3(baked) * frame.bounce * (1 + (ao - 1) * 0.5f);
+    const Vector3 ambient =
+        frame.ambient * ao + Vector3(baked) * frame.bounce * (1 + (ao - 1) * 0.5f);
     Vector3 colour = albedo * (light + ambient);
     colour = glm::sqrt(Vector3(1) - glm::exp(-colour * frame.exposure));
     const float fogDepth = frame.fogDensity * glm::length(p - frame.cameraPos);
@@ -823,9 +830,10 @@ void GlRenderer::Impl::DrawTexts(const RenderPass& pass, const Matrix4& viewProj
 }
 
 GlRenderer::Impl::WorldProgram* GlRenderer::Impl::WorldProgramFor(bool textured, int points,
-                                                                 int spots, std::string* error) {
-    WorldProgram& p = worldPrograms[(size_t(textured) * kLightCounts + size_t(points)) * kLightCounts +
-                                    size_t(spots)];
+                                                                  int spots, std::string* error) {
+    WorldProgram& p =
+        worldPrograms[(size_t(textured) * kLightCounts + size_t(points)) * kLightCounts +
+                      size_t(spots)];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string fragment = kWorldFragment;
@@ -844,11 +852,11 @@ GlRenderer::Impl::WorldProgram* GlRenderer::Impl::WorldProgramFor(bool textured,
         return nullptr;
     }
     auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-    p.u = {u("uViewProj"), u("uCameraPos"), u("uLightPosRange"),
-           u("uLightColor"), u("uSpotCone"), u("uSpotBias"), u("uAmbient"),
-           u("uBounce"), u("uOcclusion"), u("uVolume"), u("uVolumeOrigin"),
-           u("uVolumeInvExtent"), u("uVolumeCell"), u("uAlbedo"), u("uFogColor"),
-           u("uFogDensity"), u("uExposure"), u("uKeep")};
+    p.u = {u("uViewProj"),   u("uCameraPos"), u("uLightPosRange"), u("uLightColor"),
+           u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
+           u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
+           u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
+           u("uExposure"),   u("uKeep")};
     return &p;
 }
 
@@ -906,7 +914,8 @@ bool GlRenderer::Impl::UseWorldProgram(const RenderBatch& b) {
     return true;
 }
 
-void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first, const Matrix4& viewProj) {
+void GlRenderer::Impl::DrawOutlines(const RenderPass& pass, uint32_t first,
+                                    const Matrix4& viewProj) {
     // 1: the outlined meshes mark the stencil where they cover the screen.
     // 2: the shells, grown on screen, draw only outside that mark: an edge and a soft glow.
     glUseProgram(outlineProgram);
@@ -970,8 +979,8 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         fade = std::clamp(cutscenes->screenFade(), 0.0f, 1.0f);
     const float keep = 1 - fade;
     float scale = settings.renderScale > 0 ? std::min(settings.renderScale, 1.0f)
-                  : softwareRenderer         ? SoftwareRenderScale(windowWidth, windowHeight)
-                                             : 1.0f;
+                  : softwareRenderer       ? SoftwareRenderScale(windowWidth, windowHeight)
+                                           : 1.0f;
     width = std::max(int(std::lround(windowWidth * scale)), 1);
     height = std::max(int(std::lround(windowHeight * scale)), 1);
     const float chosenScale = float(width) / float(windowWidth);
@@ -1095,9 +1104,8 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
 
 // ---------------------------------------------------------------------------------------------
 const char* RenderPassName(RenderPassId pass) {
-    static const char* const names[] = {"setup",    "depth",    "lit",
-                                        "outlines", "held",     "upscale",
-                                        "canvases", "touch_controls"};
+    static const char* const names[] = {"setup", "depth",   "lit",      "outlines",
+                                        "held",  "upscale", "canvases", "touch_controls"};
     static_assert(std::size(names) == size_t(RenderPassId::Count));
     return pass < RenderPassId::Count ? names[int(pass)] : "?";
 }
@@ -1110,7 +1118,8 @@ float SoftwareRenderScale(int windowWidth, int windowHeight) {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(const std::string& assetsDir, std::string& error, const std::string& fontPath) {
+bool GlRenderer::Init(const std::string& assetsDir, std::string& error,
+                      const std::string& fontPath) {
     return impl_->Init(assetsDir, fontPath, error);
 }
 
@@ -1118,7 +1127,9 @@ void GlRenderer::Render(World& world, int width, int height) {
     impl_->Render(world, width, height, settings);
 }
 
-const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+const RenderStats& GlRenderer::stats() const {
+    return impl_->stats;
+}
 
 void GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     width = impl_->width;

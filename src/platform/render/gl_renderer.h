@@ -18,15 +18,25 @@ namespace engine {
 class World;
 
 // The frame's passes, in drawing order, for RenderStats::passMs.
-enum class RenderPassId { Setup, Depth, Lit, Outlines, Held, Upscale, Canvases, TouchControls, Count };
+enum class RenderPassId {
+    Setup,
+    Depth,
+    Lit,
+    Outlines,
+    Held,
+    Upscale,
+    Canvases,
+    TouchControls,
+    Count
+};
 const char* RenderPassName(RenderPassId pass);
 
 struct RenderStats {
-    int drawCalls = 0;     // every glDraw* of the frame, UI included
-    int instances = 0;     // mesh renderers drawn
-    int batches = 0;       // instanced draws of the world and the held item
-    int texts = 0;         // world texts drawn (all of a pass's in one draw)
-    int lights = 0;        // lights used for this view
+    int drawCalls = 0;  // every glDraw* of the frame, UI included
+    int instances = 0;  // mesh renderers drawn
+    int batches = 0;    // instanced draws of the world and the held item
+    int texts = 0;      // world texts drawn (all of a pass's in one draw)
+    int lights = 0;     // lights used for this view
     int lightCandidates = 0;
     float renderScale = 1;      // the 3D view's share of the window's size this frame
     uint64_t ambientBakes = 0;  // lightmap rebuilds since the renderer started

@@ -95,7 +95,9 @@ Font::Font() {
     });
 }
 
-Font::~Font() { atlases_.Clear(); }
+Font::~Font() {
+    atlases_.Clear();
+}
 
 const Font::Atlas& Font::AtlasFor(int pixelHeight, bool mipmapped) {
     bool baked = false;
@@ -106,8 +108,8 @@ const Font::Atlas& Font::AtlasFor(int pixelHeight, bool mipmapped) {
     atlas.texture = texture;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, atlas.pixels.empty() ? nullptr : atlas.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels.empty() ? nullptr : atlas.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (mipmapped) {
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -226,8 +228,8 @@ void UiRenderer::Circle(Vector2 p, float radius, Color fill, float rimWidth, Col
     Use(Batch::Circles);
     const float half = radius + 1;  // the antialiased edge reaches half a pixel past the radius
     auto corner = [&](float dx, float dy) {
-        return Vertex{p.x + dx, p.y + dy, dx, dy, fill.r, fill.g, fill.b, fill.a, radius,
-                      rim.r, rim.g, rim.b, rim.a, rimWidth};
+        return Vertex{p.x + dx, p.y + dy, dx,    dy,    fill.r, fill.g, fill.b,
+                      fill.a,   radius,   rim.r, rim.g, rim.b,  rim.a,  rimWidth};
     };
     Vertex a = corner(-half, -half), b = corner(half, -half), d = corner(half, half),
            e = corner(-half, half);
@@ -343,7 +345,8 @@ void UiRenderer::DrawCanvases(World& world, Vector2 screen) {
         if (!go->activeInHierarchy()) continue;
         if (auto* c = go->GetComponent<Canvas>(); c && c->shown()) canvases_.push_back(c);
         const auto& kids = go->transform().children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(&(*it)->gameObject());
     }
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -359,8 +362,10 @@ void UiRenderer::DrawWidgetTree(GameObject& object, const Canvas& canvas, Vector
         if (auto* img = dynamic_cast<engine::Image*>(comp.get())) {
             if (img->color.a <= 0) continue;
             Rect r = img->ScreenRect(screen);
-            if (img->texture.empty()) Fill(r, img->color);
-            else Image(r, img->color, textures_->Get(img->texture));
+            if (img->texture.empty())
+                Fill(r, img->color);
+            else
+                Image(r, img->color, textures_->Get(img->texture));
         } else if (auto* label = dynamic_cast<Label*>(comp.get())) {
             textWarnings_.Check("label", object.name(), label->text);
             Text(label->text, label->ScreenRect(screen), label->fontSize * scale, label->color,
@@ -386,7 +391,8 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     Circle(l.stick.centre, l.stick.radius, fill, 3 * s, rim);
     Vector2 axis = controls.moveAxis();
     Vector2 knob = l.stick.centre + Vector2(axis.x, -axis.y) * (l.stick.radius - 46 * s);
-    Circle(knob, 46 * s, controls.held(Control::Stick) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.42f});
+    Circle(knob, 46 * s,
+           controls.held(Control::Stick) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.42f});
     Circle(l.use.centre, l.use.radius, controls.held(Control::Use) ? pressed : fill, 3 * s, rim);
     Circle(l.drop.centre, l.drop.radius, controls.held(Control::Drop) ? pressed : fill, 3 * s, rim);
     Circle(l.pause.centre, l.pause.radius, fill, 3 * s, rim);

@@ -19,7 +19,7 @@
 namespace engine {
 class World;
 class TouchControls;
-}
+}  // namespace engine
 
 namespace engine::gl {
 

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-GlyphAtlasCache::Entry& GlyphAtlasCache::Get(const FontFace& face, int pixelHeight,
-                                             bool mipmapped, bool& baked) {
+GlyphAtlasCache::Entry& GlyphAtlasCache::Get(const FontFace& face, int pixelHeight, bool mipmapped,
+                                             bool& baked) {
     pixelHeight = std::clamp(pixelHeight, 6, 256);
     for (auto& e : entries_)
         if (e->pixelHeight == pixelHeight && e->mipmapped == mipmapped) {
@@ -29,9 +29,8 @@ GlyphAtlasCache::Entry& GlyphAtlasCache::Get(const FontFace& face, int pixelHeig
 
 void GlyphAtlasCache::Trim() {
     while (bytes_ > budget_) {
-        auto oldest = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {
-            return a->lastUsed < b->lastUsed;
-        });
+        auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                       [](auto& a, auto& b) { return a->lastUsed < b->lastUsed; });
         if (oldest == entries_.end() || (*oldest)->lastUsed >= frame_) break;
         if (release_) release_(**oldest);
         bytes_ -= (*oldest)->bytes;

@@ -1,10 +1,10 @@
 #include "platform/render/image_file.h"
 
+#include <stb_image.h>
+
 #include <climits>
 #include <fstream>
 #include <iterator>
-
-#include <stb_image.h>
 
 namespace engine {
 

@@ -12,8 +12,8 @@ namespace engine {
 
 struct Material {
     Color color{0.8f, 0.8f, 0.8f, 1};
-    std::string texture;            // image under assets/, tinted by colour; empty: none
-    Vector2 textureScale{1, 1};     // repeats per metre of the surface
+    std::string texture;         // image under assets/, tinted by colour; empty: none
+    Vector2 textureScale{1, 1};  // repeats per metre of the surface
     Color emissionColor{0, 0, 0, 1};
     float emissionIntensity = 1;
     float roughness = 0.8f;

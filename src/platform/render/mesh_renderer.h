@@ -16,8 +16,8 @@ inline constexpr int kMeshShapeCount = 6;
 
 template <>
 struct EnumNames<MeshShape> {
-    static constexpr const char* names[] = {"Box", "Plane", "Cylinder", "Sphere", "Capsule",
-                                           "HexPrism"};
+    static constexpr const char* names[] = {"Box",    "Plane",   "Cylinder",
+                                            "Sphere", "Capsule", "HexPrism"};
 };
 
 class MeshRenderer : public Component {

@@ -115,9 +115,11 @@ PrimitiveMesh HexPrism() {
         for (int k = 1; k + 1 < 6; ++k) {
             // The corners turn counter-clockwise seen from +Y, so the bottom fan goes backwards.
             if (y > 0)
-                m.indices.insert(m.indices.end(), {base, uint16_t(base + k), uint16_t(base + k + 1)});
+                m.indices.insert(m.indices.end(),
+                                 {base, uint16_t(base + k), uint16_t(base + k + 1)});
             else
-                m.indices.insert(m.indices.end(), {base, uint16_t(base + k + 1), uint16_t(base + k)});
+                m.indices.insert(m.indices.end(),
+                                 {base, uint16_t(base + k + 1), uint16_t(base + k)});
         }
     }
     return m;
@@ -133,7 +135,8 @@ PrimitiveMesh Rounded(float half, int segments, int stacks) {
     };
     for (int i = 0; i <= stacks; ++i)
         rings.push_back(ringAt(-kPi / 2 + kPi / 2 * float(i) / float(stacks), -half));
-    for (int i = 0; i <= stacks; ++i) rings.push_back(ringAt(kPi / 2 * float(i) / float(stacks), half));
+    for (int i = 0; i <= stacks; ++i)
+        rings.push_back(ringAt(kPi / 2 * float(i) / float(stacks), half));
     PrimitiveMesh m;
     AddRevolution(m, rings, segments);
     return m;
@@ -143,24 +146,34 @@ PrimitiveMesh Rounded(float half, int segments, int stacks) {
 
 PrimitiveMesh BuildPrimitiveMesh(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Box: return Box();
-        case MeshShape::Plane: return Plane();
-        case MeshShape::Cylinder: return Cylinder();
+        case MeshShape::Box:
+            return Box();
+        case MeshShape::Plane:
+            return Plane();
+        case MeshShape::Cylinder:
+            return Cylinder();
         // Round enough for props a few dozen pixels across; each vertex costs a software
         // pipeline far more than a pixel. Segments come in fours, so the mesh fills its bounds.
-        case MeshShape::Sphere: return Rounded(0, 16, 6);
-        case MeshShape::Capsule: return Rounded(0.5f, 16, 5);
-        case MeshShape::HexPrism: return HexPrism();
+        case MeshShape::Sphere:
+            return Rounded(0, 16, 6);
+        case MeshShape::Capsule:
+            return Rounded(0.5f, 16, 5);
+        case MeshShape::HexPrism:
+            return HexPrism();
     }
     return Box();
 }
 
 Vector3 PrimitiveHalfExtents(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Plane: return {0.5f, 0, 0.5f};
-        case MeshShape::Capsule: return {0.5f, 1, 0.5f};
-        case MeshShape::HexPrism: return {0.5f, 0.5f, 0.5f * std::sqrt(3.0f) / 2};
-        default: return {0.5f, 0.5f, 0.5f};
+        case MeshShape::Plane:
+            return {0.5f, 0, 0.5f};
+        case MeshShape::Capsule:
+            return {0.5f, 1, 0.5f};
+        case MeshShape::HexPrism:
+            return {0.5f, 0.5f, 0.5f * std::sqrt(3.0f) / 2};
+        default:
+            return {0.5f, 0.5f, 0.5f};
     }
 }
 

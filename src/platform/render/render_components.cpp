@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Lightmapper& Lightmapper::Get() { return World::Current().GetFacility<Lightmapper>(); }
+Lightmapper& Lightmapper::Get() {
+    return World::Current().GetFacility<Lightmapper>();
+}
 
 void Outline::Reflect(TypeBuilder<Outline>& type) {
     type.Field("color", &Outline::color).Range(0, 1);

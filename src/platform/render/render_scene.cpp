@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <tuple>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -121,17 +120,19 @@ void RenderScene::Gather(World& world, float aspect) {
         view_.position = t.position();
         Matrix4 pose = glm::translate(Matrix4(1.0f), view_.position) * glm::mat4_cast(t.rotation());
         view_.view = glm::inverse(pose);
-        view_.projection = glm::perspective(glm::radians(camera_->fieldOfView),
-                                            std::max(aspect, 0.01f), camera_->nearClip,
-                                            camera_->farClip);
+        view_.projection =
+            glm::perspective(glm::radians(camera_->fieldOfView), std::max(aspect, 0.01f),
+                             camera_->nearClip, camera_->farClip);
         view_.background = camera_->background;
         view_.farClip = camera_->farClip;
     }
 
     lightCandidates_ = static_cast<int>(candidates_.size());
     lights_ = candidates_;
-    if (view_.hasCamera) ChooseLights(lights_, view_, kMaxViewLights);
-    else lights_.clear();
+    if (view_.hasCamera)
+        ChooseLights(lights_, view_, kMaxViewLights);
+    else
+        lights_.clear();
 
     // Meshes wholly outside the view cost the rasterizer their vertices and triangles for
     // nothing: they stay out of the frame. The rest get the lights that reach them.
@@ -219,8 +220,7 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             if (!camera_) camera_ = cam;
         } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
             if (t->text.empty() || t->size <= 0 || t->color.a <= 0) continue;
-            pendingTexts_.push_back(
-                {{object.transform().localToWorldMatrix(), t, 0}, held});
+            pendingTexts_.push_back({{object.transform().localToWorldMatrix(), t, 0}, held});
         }
     }
     for (Transform* child : object.transform().children()) {
@@ -240,7 +240,8 @@ void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
     };
     std::sort(pending.begin(), pending.end(), DrawOrder);
     for (size_t begin = 0, end = 0; begin < pending.size(); begin = end) {
-        for (end = begin + 1; end < pending.size() && sameKind(pending[begin], pending[end]);) ++end;
+        for (end = begin + 1; end < pending.size() && sameKind(pending[begin], pending[end]);)
+            ++end;
         MergeLightSets(pending, begin, end);
     }
     for (const Pending& p : pending) {

@@ -1,8 +1,8 @@
 // render_scene.h — what the renderer draws this frame, gathered from the world on the CPU: the
 // view of the first enabled camera, the instances of every visible mesh renderer grouped into
 // batches that one instanced draw each can render, the outlined instances, the world texts, the
-// held item (layer 11) apart from the world, and the few lights that matter most for this view. Kept free
-// of GL so that headless tests can check what a frame would draw.
+// held item (layer 11) apart from the world, and the few lights that matter most for this view.
+// Kept free of GL so that headless tests can check what a frame would draw.
 #pragma once
 
 #include <array>
@@ -51,7 +51,7 @@ struct RenderInstance {
 
 struct RenderBatch {
     MeshShape mesh = MeshShape::Box;
-    int texture = -1;  // index into RenderScene::textures, -1 for none
+    int texture = -1;          // index into RenderScene::textures, -1 for none
     bool transparent = false;  // colour alpha below 1: blended after the opaque batches
     // The lights the batch is shaded with: every instance's own, or more (a light beyond a
     // mesh's reach adds nothing to it, only cost).

@@ -60,12 +60,12 @@ void TextLayout::Lay(const FontFace& face, const GlyphAtlas& atlas, const std::s
         for (size_t i = line.begin; i < line.end; ++i) {
             const uint32_t cp = codepoints_[i];
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(atlas.chars.data(), atlas.width, atlas.height,
-                                FontFace::Slot(cp), &x, &y, &q, 0);
+            stbtt_GetPackedQuad(atlas.chars.data(), atlas.width, atlas.height, FontFace::Slot(cp),
+                                &x, &y, &q, 0);
             if (cp != ' ')
                 quads_.push_back({left + q.x0 * metres, baseline - q.y1 * metres,
-                                  left + q.x1 * metres, baseline - q.y0 * metres, q.s0, q.t1,
-                                  q.s1, q.t0, cp});
+                                  left + q.x1 * metres, baseline - q.y0 * metres, q.s0, q.t1, q.s1,
+                                  q.t0, cp});
             if (i + 1 < line.end) x += face.Kerning(atlas, cp, codepoints_[i + 1]);
         }
         baseline -= lineStep;

@@ -58,7 +58,9 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             if (args.size() != 1) return fail(verb + " takes one key name");
             c.key = KeyCodeFromName(args[0]);
             if (c.key == KeyCode::None) return fail("unknown key '" + args[0] + "'");
-            c.kind = verb == "press" ? Command::Press : verb == "down" ? Command::Down : Command::Up;
+            c.kind = verb == "press"  ? Command::Press
+                     : verb == "down" ? Command::Down
+                                      : Command::Up;
         } else if (verb == "move" || verb == "look" || verb == "tap") {
             if (!numbers(c.value)) return fail(verb + " takes two numbers");
             c.kind = verb == "move" ? Command::Move : verb == "look" ? Command::Look : Command::Tap;
@@ -92,13 +94,20 @@ std::string InputScript::Describe(const Command& c) {
         return std::string(buf);
     };
     switch (c.kind) {
-        case Command::Press: return std::string("press ") + KeyCodeName(c.key);
-        case Command::Down: return std::string("down ") + KeyCodeName(c.key);
-        case Command::Up: return std::string("up ") + KeyCodeName(c.key);
-        case Command::Move: return "move " + pair();
-        case Command::Look: return "look " + pair();
-        case Command::Tap: return "tap " + pair();
-        case Command::Quit: return "quit";
+        case Command::Press:
+            return std::string("press ") + KeyCodeName(c.key);
+        case Command::Down:
+            return std::string("down ") + KeyCodeName(c.key);
+        case Command::Up:
+            return std::string("up ") + KeyCodeName(c.key);
+        case Command::Move:
+            return "move " + pair();
+        case Command::Look:
+            return "look " + pair();
+        case Command::Tap:
+            return "tap " + pair();
+        case Command::Quit:
+            return "quit";
     }
     return "?";
 }
@@ -108,11 +117,21 @@ void InputScript::Feed(World& world, uint64_t frame) {
     while (next_ < commands_.size() && commands_[next_].frame <= frame) {
         const Command& c = commands_[next_++];
         switch (c.kind) {
-            case Command::Press: input.QueuePress(c.key); break;
-            case Command::Down: input.QueueKeyDown(c.key); break;
-            case Command::Up: input.QueueKeyUp(c.key); break;
-            case Command::Move: input.SetMoveAxis(c.value); break;
-            case Command::Look: input.AddLookDelta(c.value); break;
+            case Command::Press:
+                input.QueuePress(c.key);
+                break;
+            case Command::Down:
+                input.QueueKeyDown(c.key);
+                break;
+            case Command::Up:
+                input.QueueKeyUp(c.key);
+                break;
+            case Command::Move:
+                input.SetMoveAxis(c.value);
+                break;
+            case Command::Look:
+                input.AddLookDelta(c.value);
+                break;
             case Command::Tap: {
                 UISystem& ui = world.GetFacility<UISystem>();
                 // Script taps are in reference pixels; scale them to the current screen.
@@ -120,7 +139,9 @@ void InputScript::Feed(World& world, uint64_t frame) {
                 ui.Tap({c.value.x * screen.x / 1280.0f, c.value.y * screen.y / 720.0f});
                 break;
             }
-            case Command::Quit: world.RequestQuit(); break;
+            case Command::Quit:
+                world.RequestQuit();
+                break;
         }
         Log::Info("script line " + std::to_string(c.line) + ": " + Describe(c));
     }
@@ -130,6 +151,8 @@ void InputScript::SkipBefore(uint64_t frame) {
     while (next_ < commands_.size() && commands_[next_].frame < frame) ++next_;
 }
 
-uint64_t InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
+uint64_t InputScript::lastFrame() const {
+    return commands_.empty() ? 0 : commands_.back().frame;
+}
 
 }  // namespace engine

@@ -14,7 +14,9 @@ bool Sensor::IsDetected(const GameObject& object) const {
     return false;
 }
 
-void Sensor::OnEnable() { gameObject().world().GetFacility<SensorSystem>().Add(*this); }
+void Sensor::OnEnable() {
+    gameObject().world().GetFacility<SensorSystem>().Add(*this);
+}
 
 void Sensor::OnDisable() {
     if (auto* system = gameObject().world().FindFacility<SensorSystem>()) system->Remove(*this);

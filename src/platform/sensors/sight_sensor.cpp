@@ -15,9 +15,12 @@ namespace {
 // The height of a collider along its own up axis, in its object's units.
 float ShapeHeight(const Collider::Shape& shape) {
     switch (shape.kind) {
-        case Collider::Shape::Kind::Box: return shape.size.y;
-        case Collider::Shape::Kind::Sphere: return 2 * shape.size.x;
-        case Collider::Shape::Kind::Capsule: return std::max(shape.size.y, 2 * shape.size.x);
+        case Collider::Shape::Kind::Box:
+            return shape.size.y;
+        case Collider::Shape::Kind::Sphere:
+            return 2 * shape.size.x;
+        case Collider::Shape::Kind::Capsule:
+            return std::max(shape.size.y, 2 * shape.size.x);
     }
     return 0;
 }
@@ -46,7 +49,8 @@ bool SightSensor::ClearLine(PhysicsWorld& physics, const Vector3& eye, const Vec
     if (distance < 1e-4f) return true;
     // Nearest first: the first hit that is the target (or part of it) means a clear line, the
     // first blocker means cover. Others on the target's layer are looked past.
-    physics.RaycastAll(eye, d / distance, distance, blockingLayers | LayerBit(target.layer()), hits_,
+    physics.RaycastAll(eye, d / distance, distance, blockingLayers | LayerBit(target.layer()),
+                       hits_,
                        /*includeTriggers=*/false, &transform());
     for (const RaycastHit& hit : hits_) {
         const GameObject& go = *hit.gameObject;
@@ -80,7 +84,8 @@ void SightSensor::Pulse(PhysicsWorld& physics) {
     seen_.clear();
     if (range > 0 && fieldOfView > 0) {
         // The sphere is the broadphase's cheap cut; the cone and the rays come after.
-        physics.OverlapSphere(eye, range, detectedLayers, colliders_, /*includeTriggers=*/false, &t);
+        physics.OverlapSphere(eye, range, detectedLayers, colliders_, /*includeTriggers=*/false,
+                              &t);
         for (Collider* c : colliders_) {
             GameObject& go = c->gameObject();
             if (!PassesTagFilter(go)) continue;

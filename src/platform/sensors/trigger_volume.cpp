@@ -9,9 +9,11 @@ namespace engine {
 void TriggerVolume::Awake() {
     Collider* c = gameObject().GetComponent<Collider>();
     if (!c)
-        Log::Warning("TriggerVolume on '" + gameObject().path() + "' has no collider to sense with");
+        Log::Warning("TriggerVolume on '" + gameObject().path() +
+                     "' has no collider to sense with");
     else if (!c->isTrigger)
-        Log::Warning("TriggerVolume on '" + gameObject().path() + "': its collider is not a trigger");
+        Log::Warning("TriggerVolume on '" + gameObject().path() +
+                     "': its collider is not a trigger");
 }
 
 bool TriggerVolume::PassesTagFilter(const GameObject& go) const {

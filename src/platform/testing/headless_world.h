@@ -30,7 +30,8 @@ public:
     }
     template <class T>
     T& Spawn(std::string name, Transform* parent = nullptr) {
-        return Spawn<T>(std::move(name), [](T&) {}, parent);
+        return Spawn<T>(
+            std::move(name), [](T&) {}, parent);
     }
     // Adds a component, with `init` run before its Awake when the scene has started already.
     template <class T, class Init>

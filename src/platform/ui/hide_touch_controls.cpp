@@ -6,9 +6,13 @@
 
 namespace engine {
 
-void HideTouchControls::OnEnable() { TouchControls::Of(gameObject().world()).AddHider(); }
+void HideTouchControls::OnEnable() {
+    TouchControls::Of(gameObject().world()).AddHider();
+}
 
-void HideTouchControls::OnDisable() { TouchControls::Of(gameObject().world()).RemoveHider(); }
+void HideTouchControls::OnDisable() {
+    TouchControls::Of(gameObject().world()).RemoveHider();
+}
 
 void HideTouchControls::Reflect(TypeBuilder<HideTouchControls>&) {}
 

@@ -7,12 +7,13 @@
 
 namespace engine {
 
-TouchControls& TouchControls::Of(World& world) { return world.GetFacility<TouchControls>(); }
+TouchControls& TouchControls::Of(World& world) {
+    return world.GetFacility<TouchControls>();
+}
 
 bool TouchControls::shown() const {
     // Under a full-screen ad (World::Cover) the controls are the game's and go with it.
-    if (world_.input().cursorLockState != CursorLockMode::Locked || hiders_ > 0 ||
-        world_.covered())
+    if (world_.input().cursorLockState != CursorLockMode::Locked || hiders_ > 0 || world_.covered())
         return false;
     const UISystem* ui = world_.FindFacility<UISystem>();
     return !ui || !ui->cutsceneOwnsScreen();
@@ -61,10 +62,17 @@ bool TouchControls::PointerDown(int64_t pointer, Vector2 p) {
     if ((c == Control::Stick || c == Control::LookPad) && held(c)) return true;
     InputState& input = world_.input();
     switch (c) {
-        case Control::Use: input.QueuePress(KeyCode::Mouse0); break;
-        case Control::Drop: input.QueuePress(KeyCode::C); break;
-        case Control::Pause: input.QueuePress(KeyCode::Escape); break;
-        default: break;
+        case Control::Use:
+            input.QueuePress(KeyCode::Mouse0);
+            break;
+        case Control::Drop:
+            input.QueuePress(KeyCode::C);
+            break;
+        case Control::Pause:
+            input.QueuePress(KeyCode::Escape);
+            break;
+        default:
+            break;
     }
     pointers_.push_back({pointer, c, p});
     if (c == Control::Stick) UpdateStick(p);

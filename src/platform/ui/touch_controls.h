@@ -28,8 +28,8 @@ public:
         bool Contains(Vector2 p) const { return glm::length(p - centre) <= radius; }
     };
     struct Layout {
-        Circle stick;      // the ring the knob moves in
-        Rect stickZone;    // a touch anywhere here grabs the stick
+        Circle stick;    // the ring the knob moves in
+        Rect stickZone;  // a touch anywhere here grabs the stick
         Rect lookPad;
         Circle use, drop, pause;
     };

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-Canvas* Widget::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Widget::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 Rect Widget::ScreenRect(Vector2 screen) const {
     const Canvas* c = canvas();
@@ -20,7 +22,8 @@ Rect Widget::ScreenRect(Vector2 screen) const {
     // The parent rectangle: the nearest ancestor widget, else the canvas (the whole screen).
     Rect parent{0, 0, screen.x, screen.y};
     if (Transform* p = transform().parent())
-        if (auto* pw = p->gameObject().GetComponentInParent<Widget>()) parent = pw->ScreenRect(screen);
+        if (auto* pw = p->gameObject().GetComponentInParent<Widget>())
+            parent = pw->ScreenRect(screen);
     float scale = c->ScaleFor(screen);
     float x0 = parent.x + parent.width * anchorMin.x + offsetMin.x * scale;
     float y0 = parent.y + parent.height * anchorMin.y + offsetMin.y * scale;

@@ -21,28 +21,43 @@ KeyCode MapKey(SDL_Keycode k) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
     switch (k) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;  // a phone's back key
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return KeyCode::LeftShift;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        default: return KeyCode::None;
+        case SDLK_RSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
 KeyCode MapMouseButton(uint8_t b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return KeyCode::Mouse0;
-        case SDL_BUTTON_RIGHT: return KeyCode::Mouse1;
-        case SDL_BUTTON_MIDDLE: return KeyCode::Mouse2;
-        default: return KeyCode::None;
+        case SDL_BUTTON_LEFT:
+            return KeyCode::Mouse0;
+        case SDL_BUTTON_RIGHT:
+            return KeyCode::Mouse1;
+        case SDL_BUTTON_MIDDLE:
+            return KeyCode::Mouse2;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -142,7 +157,9 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
     TouchControls& touch = TouchControls::Of(world);
     Vector2 size = drawableSize();
     switch (e.type) {
-        case SDL_QUIT: closeRequested_ = true; break;
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touch.ReleaseAll();
             break;
@@ -159,13 +176,15 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
                 input.AddLookDelta({e.motion.xrel * kMouseDegreesPerPixel,
                                     -e.motion.yrel * kMouseDegreesPerPixel});
             } else if (mouseFingerDown_) {
-                touch.PointerMove(kMousePointer, WindowToDrawable(float(e.motion.x), float(e.motion.y)));
+                touch.PointerMove(kMousePointer,
+                                  WindowToDrawable(float(e.motion.x), float(e.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (relativeMouse_) {
-                if (KeyCode k = MapMouseButton(e.button.button); k != KeyCode::None) input.QueueKeyDown(k);
+                if (KeyCode k = MapMouseButton(e.button.button); k != KeyCode::None)
+                    input.QueueKeyDown(k);
                 break;
             }
             Vector2 p = WindowToDrawable(float(e.button.x), float(e.button.y));
@@ -177,7 +196,8 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
                 }
                 world.GetFacility<UISystem>().Tap(p);
             }
-            if (KeyCode k = MapMouseButton(e.button.button); k != KeyCode::None) input.QueueKeyDown(k);
+            if (KeyCode k = MapMouseButton(e.button.button); k != KeyCode::None)
+                input.QueueKeyDown(k);
             break;
         }
         case SDL_MOUSEBUTTONUP:
@@ -187,13 +207,16 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
                 touch.PointerUp(kMousePointer);
                 break;
             }
-            if (KeyCode k = MapMouseButton(e.button.button); k != KeyCode::None) input.QueueKeyUp(k);
+            if (KeyCode k = MapMouseButton(e.button.button); k != KeyCode::None)
+                input.QueueKeyUp(k);
             break;
         case SDL_FINGERDOWN: {
             int64_t id = int64_t(e.tfinger.fingerId) ^ (int64_t(e.tfinger.touchId) << 32);
             Vector2 p{e.tfinger.x * size.x, e.tfinger.y * size.y};
-            if (touch.shown()) PointerDown(world, id, p);
-            else world.GetFacility<UISystem>().Tap(p);
+            if (touch.shown())
+                PointerDown(world, id, p);
+            else
+                world.GetFacility<UISystem>().Tap(p);
             break;
         }
         case SDL_FINGERMOTION: {
@@ -206,7 +229,8 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
             touch.PointerUp(id);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -216,7 +240,8 @@ void GameWindow::ApplyCursor(World& world) {
     if (wantRelative != relativeMouse_) {
         // Relative mode can be refused (some drivers have no pointer grab): then the mouse
         // plays as a finger on the touch controls.
-        relativeMouse_ = SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE) == 0 && wantRelative;
+        relativeMouse_ =
+            SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE) == 0 && wantRelative;
         if (wantRelative && !relativeMouse_) options_.mouseAsFinger = true;
     }
     bool show = input.cursorVisible && !relativeMouse_;
