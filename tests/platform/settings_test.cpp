@@ -91,8 +91,8 @@ TEST(PlayerSettingsParse, BadFieldsFallBackToTheirDefaultsAndNameTheFileAndField
         float musicVolume;
     };
     const Case cases[] = {
-        {R"({"masterVolume": 3, "musicVolume": 0.5})", "field 'masterVolume': 3 is outside 0..1",
-         1, 0.5f},
+        {R"({"masterVolume": 3, "musicVolume": 0.5})", "field 'masterVolume': 3 is outside 0..1", 1,
+         0.5f},
         {R"({"masterVolume": -0.1, "musicVolume": 0.5})", "field 'masterVolume'", 1, 0.5f},
         {R"({"masterVolume": "loud", "musicVolume": 0.5})",
          "field 'masterVolume': \"loud\" is not a number", 1, 0.5f},

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/caption_table.h"
 #include "platform/audio/ogg_vorbis_decoder.h"
 #include "platform/audio/wav_format.h"
 
@@ -79,6 +80,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
         return nullptr;
     }
     decoded->path_ = path;
+    decoded->caption_ = CaptionTable::For(path);
     return decoded;
 }
 

@@ -28,6 +28,9 @@ public:
 
     const std::string& name() const { return name_; }  // file name without folder or extension
     const std::string& path() const { return path_; }  // empty for clips made in code
+    // What the sound is, in words, for captions (from its folder's captions.json); may be empty.
+    const std::string& caption() const { return caption_; }
+    void SetCaption(std::string caption) { caption_ = std::move(caption); }
     int channels() const { return pcm_.channels; }
     int sampleRate() const { return pcm_.sampleRate; }
     int64_t frames() const { return pcm_.frames(); }
@@ -39,6 +42,7 @@ public:
 private:
     std::string name_;
     std::string path_;
+    std::string caption_;
     PcmData pcm_;
 };
 

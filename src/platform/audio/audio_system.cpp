@@ -70,6 +70,12 @@ int AudioSystem::activeVoiceCount() const {
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
+void AudioSystem::Soundings(std::vector<Sounding>& out) const {
+    out.clear();
+    for (const Voice& v : voices_)
+        if (v.active && v.clip) out.push_back({v.clip.get(), v.params, v.held, v.started});
+}
+
 // --- voices ------------------------------------------------------------------------------------
 
 const AudioSystem::Voice* AudioSystem::Find(VoiceHandle handle) const {
@@ -103,6 +109,7 @@ void AudioSystem::Release(int index) {
     device_->Stop(index);
     v.active = false;
     v.owner = nullptr;
+    v.clip.reset();
     ++v.generation;
 }
 
@@ -126,6 +133,7 @@ void AudioSystem::Start(int index, const std::shared_ptr<AudioClip>& clip) {
     v.started = ++startCounter_;
     v.params = ParamsOf(v);
     v.held = suspended_ || (paused_ && !(v.owner && v.owner->ignorePause));
+    v.clip = clip;
     device_->Start(index, clip, v.params, v.held);
 }
 

@@ -73,6 +73,14 @@ public:
     MixCapture* mix() { return device_->mix(); }
     int voiceCount() const { return static_cast<int>(voices_.size()); }
     int activeVoiceCount() const;
+    // What sounds now, for captions: every started voice with its clip and mix parameters.
+    struct Sounding {
+        const AudioClip* clip;
+        VoiceParams params;
+        bool held;         // paused with the mix or by its source: not heard right now
+        uint64_t started;  // start order
+    };
+    void Soundings(std::vector<Sounding>& out) const;
     // The listener heard from: the one enabled last. None: the origin, looking along -Z.
     const AudioListener* listener() const {
         return listeners_.empty() ? nullptr : listeners_.back();
@@ -92,6 +100,7 @@ private:
         bool held = false;          // paused on the device: by its source, PauseAll or a cover
         uint64_t started = 0;       // start order, to take over the oldest one-shot
         VoiceParams params;
+        std::shared_ptr<const AudioClip> clip;
     };
 
     // For AudioSource.

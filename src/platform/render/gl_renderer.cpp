@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/captions.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/cutscene/cutscene_system.h"
@@ -1094,6 +1095,8 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         touch->SetScreenSize(screen);
         ui.DrawTouchControls(*touch);
     }
+    if (auto* captions = world.FindFacility<Captions>(); captions && captions->enabled())
+        ui.DrawCaptions(*captions);
     ui.End();
     Lap(RenderPassId::Count);
 

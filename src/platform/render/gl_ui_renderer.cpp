@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/audio/captions.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
@@ -375,6 +376,40 @@ void UiRenderer::DrawWidgetTree(GameObject& object, const Canvas& canvas, Vector
     for (Transform* child : object.transform().children()) {
         GameObject& go = child->gameObject();
         if (go.activeInHierarchy()) DrawWidgetTree(go, canvas, screen);
+    }
+}
+
+float UiRenderer::TextWidth(const std::string& text, float pixelHeight) {
+    if (!font_.loaded() || text.empty() || pixelHeight < 1) return 0;
+    const Font::Atlas& atlas = font_.AtlasFor(int(std::lround(pixelHeight)));
+    codepoints_.clear();
+    for (size_t i = 0; i < text.size();) codepoints_.push_back(FontFace::NextCodepoint(text, i));
+    float width = 0;
+    for (size_t i = 0; i < codepoints_.size(); ++i) {
+        width += atlas.chars[Font::Slot(codepoints_[i])].xadvance;
+        if (i + 1 < codepoints_.size())
+            width += font_.Kerning(atlas, codepoints_[i], codepoints_[i + 1]);
+    }
+    return width;
+}
+
+void UiRenderer::DrawCaptions(const Captions& captions) {
+    const auto lines = captions.visibleLines();
+    if (lines.empty()) return;
+    // Sized on the screen's height, like the canvases: readable on a phone held sideways.
+    const float px = std::max(12.0f, height_ * 0.036f * captions.textScale);
+    const float pad = px * 0.35f, gap = px * 0.2f, rowHeight = px * 1.3f + 2 * pad;
+    float bottom = height_ - height_ * 0.04f;
+    for (size_t i = lines.size(); i-- > 0;) {
+        const std::string text = Captions::Shown(lines[i]);
+        const float maxWidth = width_ * 0.6f;
+        const float textWidth = std::min(TextWidth(text, px), maxWidth);
+        Rect band{(width_ - textWidth) / 2 - pad, bottom - rowHeight, textWidth + 2 * pad,
+                  rowHeight};
+        Fill(band, Color{0, 0, 0, 0.65f * lines[i].alpha});
+        Text(text, Rect{band.x + pad, band.y + pad, textWidth, rowHeight - 2 * pad}, px,
+             Color{1, 1, 1, lines[i].alpha}, TextAlign::Center);
+        bottom -= rowHeight + gap;
     }
 }
 

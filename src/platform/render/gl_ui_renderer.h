@@ -19,6 +19,7 @@
 namespace engine {
 class World;
 class TouchControls;
+class Captions;
 }  // namespace engine
 
 namespace engine::gl {
@@ -65,6 +66,11 @@ public:
 
     void DrawCanvases(World& world, Vector2 screen);
     void DrawTouchControls(const TouchControls& controls);
+    // The caption lines at the bottom centre, over everything (cutscenes too), each on a dark
+    // band as wide as its text.
+    void DrawCaptions(const Captions& captions);
+    // The width of one line of `utf8` at `pixelHeight`, kerned.
+    float TextWidth(const std::string& utf8, float pixelHeight);
 
     bool hasFont() const { return font_.loaded(); }
     Font& font() { return font_; }

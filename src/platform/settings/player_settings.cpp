@@ -12,14 +12,14 @@ namespace engine {
 namespace {
 
 struct FloatField {
-    float PlayerSettings::* member;
+    float PlayerSettings::*member;
     float min, max;
 };
 struct BoolField {
-    bool PlayerSettings::* member;
+    bool PlayerSettings::*member;
 };
 struct QualityField {
-    GraphicsQuality PlayerSettings::* member;
+    GraphicsQuality PlayerSettings::*member;
 };
 
 struct Field {
@@ -48,7 +48,9 @@ const Field kFields[] = {
 const char* const kQualityNames[] = {"auto", "low", "high"};
 
 // Floats written as the player would type them: 0.1, not 0.10000000149011612.
-double Tidy(float value) { return std::round(static_cast<double>(value) * 10000) / 10000; }
+double Tidy(float value) {
+    return std::round(static_cast<double>(value) * 10000) / 10000;
+}
 
 std::string Number(float value) {
     char text[32];
@@ -95,8 +97,7 @@ PlayerSettings PlayerSettings::Parse(std::string_view text, std::string_view sou
             }
             double number = value.get<double>();
             if (!std::isfinite(number) || number < f->min || number > f->max) {
-                refuse(Shown(value) + " is outside " + Number(f->min) + ".." +
-                           Number(f->max),
+                refuse(Shown(value) + " is outside " + Number(f->min) + ".." + Number(f->max),
                        fallback);
                 continue;
             }
