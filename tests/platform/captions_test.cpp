@@ -1,5 +1,7 @@
 // Captions: every sound the content can play has one; a playing sound shows its line with the
 // side it comes from, fading with distance, for a moment after it ends.
+#include "platform/audio/captions.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,8 +13,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/caption_table.h"
-#include "platform/audio/captions.h"
+#include "platform/audio/sound_sheet.h"
 #include "platform/core/transform.h"
 #include "platform/testing/headless_world.h"
 #include "support/test_clips.h"
@@ -43,7 +44,7 @@ TEST(CaptionCoverage, EverySoundTheContentCanPlayHasACaption) {
     // Every sound named anywhere in scenes, templates and cutscenes loads with a caption.
     std::set<std::string> named;
     for (auto& entry : fs::recursive_directory_iterator(assets)) {
-        if (entry.path().extension() != ".json" || entry.path().filename() == "captions.json")
+        if (entry.path().extension() != ".json" || entry.path().filename() == "sounds.json")
             continue;
         std::ifstream in(entry.path());
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
@@ -58,14 +59,14 @@ TEST(CaptionCoverage, EverySoundTheContentCanPlayHasACaption) {
     }
 
     // Every shipped sound has one, and every caption names a shipped sound.
-    const auto& table = engine::CaptionTable::OfFolder(assets + "/sounds");
+    const auto& table = engine::SoundSheet::OfFolder(assets + "/sounds");
     std::set<std::string> files;
     for (auto& entry : fs::directory_iterator(assets + "/sounds")) {
         const std::string ext = entry.path().extension().string();
         if (ext == ".ogg" || ext == ".wav") files.insert(entry.path().filename().string());
     }
     for (const std::string& file : files) EXPECT_TRUE(table.count(file)) << file;
-    for (const auto& [file, caption] : table) EXPECT_TRUE(files.count(file)) << file;
+    for (const auto& [file, entry] : table) EXPECT_TRUE(files.count(file)) << file;
 }
 
 // A listener at the origin looking along -Z and sources around it, captions on.

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio/caption_table.h"
 #include "platform/audio/ogg_vorbis_decoder.h"
 #include "platform/audio/wav_format.h"
 
@@ -80,7 +79,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
         return nullptr;
     }
     decoded->path_ = path;
-    decoded->caption_ = CaptionTable::For(path);
+    if (const SoundSheet::Entry* entry = SoundSheet::For(path))
+        decoded->SetCaption(entry->caption, entry->channel);
     return decoded;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/audio/pcm_data.h"
+#include "platform/audio/sound_sheet.h"
 #include "platform/core/reflection.h"
 
 namespace engine {
@@ -28,9 +29,14 @@ public:
 
     const std::string& name() const { return name_; }  // file name without folder or extension
     const std::string& path() const { return path_; }  // empty for clips made in code
-    // What the sound is, in words, for captions (from its folder's captions.json); may be empty.
+    // What the sound is, in words, for captions, and the channel it mixes on: from its folder's
+    // sounds.json (see SoundSheet); set once, before the clip is shared.
     const std::string& caption() const { return caption_; }
-    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+    AudioChannel channel() const { return channel_; }
+    void SetCaption(std::string caption, AudioChannel channel = AudioChannel::Effects) {
+        caption_ = std::move(caption);
+        channel_ = channel;
+    }
     int channels() const { return pcm_.channels; }
     int sampleRate() const { return pcm_.sampleRate; }
     int64_t frames() const { return pcm_.frames(); }
@@ -43,6 +49,7 @@ private:
     std::string name_;
     std::string path_;
     std::string caption_;
+    AudioChannel channel_ = AudioChannel::Effects;
     PcmData pcm_;
 };
 

@@ -73,7 +73,7 @@ int AudioSystem::activeVoiceCount() const {
 void AudioSystem::Soundings(std::vector<Sounding>& out) const {
     out.clear();
     for (const Voice& v : voices_)
-        if (v.active && v.clip) out.push_back({v.clip.get(), v.params, v.held, v.started});
+        if (v.active && v.clip) out.push_back({v.clip.get(), v.scene, v.held, v.started});
 }
 
 // --- voices ------------------------------------------------------------------------------------
@@ -113,8 +113,8 @@ void AudioSystem::Release(int index) {
     ++v.generation;
 }
 
-VoiceParams AudioSystem::ParamsOf(const Voice& v) const {
-    if (!v.owner) return v.params;
+VoiceParams AudioSystem::SceneParamsOf(const Voice& v) const {
+    if (!v.owner) return v.scene;
     const AudioSource& s = *v.owner;
     VoiceParams p;
     p.gain = std::clamp(s.volume, 0.0f, 1.0f) * v.scale;
@@ -126,14 +126,20 @@ VoiceParams AudioSystem::ParamsOf(const Voice& v) const {
     return p;
 }
 
+VoiceParams AudioSystem::Mixed(const Voice& v, VoiceParams scene) const {
+    if (v.clip) scene.gain *= channelVolume(v.clip->channel());
+    return scene;
+}
+
 void AudioSystem::Start(int index, const std::shared_ptr<AudioClip>& clip) {
     Voice& v = voices_[static_cast<size_t>(index)];
     v.active = true;
     v.sourcePaused = false;
     v.started = ++startCounter_;
-    v.params = ParamsOf(v);
-    v.held = suspended_ || (paused_ && !(v.owner && v.owner->ignorePause));
     v.clip = clip;
+    v.scene = SceneParamsOf(v);
+    v.params = Mixed(v, v.scene);
+    v.held = suspended_ || (paused_ && !(v.owner && v.owner->ignorePause));
     device_->Start(index, clip, v.params, v.held);
 }
 
@@ -158,10 +164,10 @@ void AudioSystem::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const 
     v.owner = nullptr;
     v.oneShot = true;
     v.scale = std::clamp(volume, 0.0f, 1.0f);
-    v.params = VoiceParams{};
-    v.params.gain = v.scale;
-    v.params.spatial = true;
-    v.params.position = position;
+    v.scene = VoiceParams{};
+    v.scene.gain = v.scale;
+    v.scene.spatial = true;
+    v.scene.position = position;
     Start(index, clip);
 }
 
@@ -187,7 +193,8 @@ void AudioSystem::RefreshVoicesOf(const AudioSource& owner) {
     for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
         if (!v.active || v.owner != &owner) continue;
-        v.params = ParamsOf(v);
+        v.scene = SceneParamsOf(v);
+        v.params = Mixed(v, v.scene);
         device_->Update(static_cast<int>(i), v.params);
     }
 }
@@ -245,6 +252,17 @@ void AudioSystem::SetVolume(float volume) {
     device_->SetMasterGain(volume_);
 }
 
+void AudioSystem::SetChannelVolume(AudioChannel channel, float volume) {
+    channelVolumes_[static_cast<size_t>(channel)] = std::clamp(volume, 0.0f, 1.0f);
+    // Every voice of the channel hears it now, not at the next frame's update.
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (!v.active || !v.clip || v.clip->channel() != channel) continue;
+        v.params = Mixed(v, v.scene);
+        device_->Update(static_cast<int>(i), v.params);
+    }
+}
+
 // --- listeners ---------------------------------------------------------------------------------
 
 void AudioSystem::AddListener(AudioListener& listener) {
@@ -272,8 +290,12 @@ void AudioSystem::Advance(float dt, float unscaledDt) {
         device_->SetListener({0, 0, 0}, Quaternion{1, 0, 0, 0});
     for (size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
-        if (!v.active || !v.owner) continue;
-        v.params = ParamsOf(v);
+        if (!v.active) continue;
+        v.scene = SceneParamsOf(v);
+        const VoiceParams mixed = Mixed(v, v.scene);
+        // A point clip changes only with a channel's volume.
+        if (!v.owner && mixed == v.params) continue;
+        v.params = mixed;
         device_->Update(static_cast<int>(i), v.params);
         ApplyHold(static_cast<int>(i));  // ignorePause may have changed
     }

@@ -13,11 +13,13 @@
 // voices that played out are freed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/sound_sheet.h"
 #include "platform/core/facility.h"
 #include "platform/core/math.h"
 
@@ -61,6 +63,11 @@ public:
     // Master level, 0..1, over everything.
     void SetVolume(float volume);
     float volume() const { return volume_; }
+    // The player's level, 0..1, for the clips of one channel (see SoundSheet).
+    void SetChannelVolume(AudioChannel channel, float volume);
+    float channelVolume(AudioChannel channel) const {
+        return channelVolumes_[static_cast<size_t>(channel)];
+    }
 
     // Plays `clip` once at a fixed world position, tied to no source; it is cut by a scene load.
     void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vector3& position,
@@ -76,9 +83,9 @@ public:
     // What sounds now, for captions: every started voice with its clip and mix parameters.
     struct Sounding {
         const AudioClip* clip;
-        VoiceParams params;
-        bool held;         // paused with the mix or by its source: not heard right now
-        uint64_t started;  // start order
+        VoiceParams params;  // as the scene plays it, before the player's channel volumes
+        bool held;           // paused with the mix or by its source: not heard right now
+        uint64_t started;    // start order
     };
     void Soundings(std::vector<Sounding>& out) const;
     // The listener heard from: the one enabled last. None: the origin, looking along -Z.
@@ -99,7 +106,8 @@ private:
         bool sourcePaused = false;  // by its source's Pause()
         bool held = false;          // paused on the device: by its source, PauseAll or a cover
         uint64_t started = 0;       // start order, to take over the oldest one-shot
-        VoiceParams params;
+        VoiceParams params;         // as the device plays it
+        VoiceParams scene;  // before the channel's volume; for a point clip, what it was given
         std::shared_ptr<const AudioClip> clip;
     };
 
@@ -122,7 +130,9 @@ private:
     int AcquireVoice();
     void Release(int index);
     void ApplyHold(int index);
-    VoiceParams ParamsOf(const Voice& v) const;
+    // The voice's parameters as its source (or point) sets them, then with the channel's volume.
+    VoiceParams SceneParamsOf(const Voice& v) const;
+    VoiceParams Mixed(const Voice& v, VoiceParams scene) const;
     void Start(int index, const std::shared_ptr<AudioClip>& clip);
 
     World& world_;
@@ -132,6 +142,7 @@ private:
     std::vector<AudioListener*> listeners_;
     uint64_t startCounter_ = 0;
     float volume_ = 1;
+    std::array<float, 3> channelVolumes_{1, 1, 1};
     bool paused_ = false;
     bool warnedBusy_ = false;
     bool warnedListeners_ = false;

@@ -29,10 +29,14 @@ void Captions::SetEnabled(bool enabled) {
 
 std::string Captions::Shown(const Line& line) {
     switch (line.direction) {
-        case CaptionDirection::Left: return "\u00AB " + line.text;
-        case CaptionDirection::Right: return line.text + " \u00BB";
-        case CaptionDirection::Behind: return line.text + " (behind)";
-        case CaptionDirection::None: break;
+        case CaptionDirection::Left:
+            return "\u00AB " + line.text;
+        case CaptionDirection::Right:
+            return line.text + " \u00BB";
+        case CaptionDirection::Behind:
+            return line.text + " (behind)";
+        case CaptionDirection::None:
+            break;
     }
     return line.text;
 }
@@ -41,8 +45,10 @@ void Captions::Advance(float, float unscaledDt) {
     if (!enabled_) return;
     now_ += unscaledDt;
     AudioSystem* audio = world_.FindFacility<AudioSystem>();
-    if (audio) audio->Soundings(soundings_);
-    else soundings_.clear();
+    if (audio)
+        audio->Soundings(soundings_);
+    else
+        soundings_.clear();
 
     Vector3 ear{0, 0, 0}, forward{0, 0, -1}, right{1, 0, 0};
     if (audio && audio->listener()) {
@@ -63,7 +69,8 @@ void Captions::Advance(float, float unscaledDt) {
         if (s.params.spatial && distance > kCloseBy) {
             const float x = glm::dot(toSound, right), z = glm::dot(toSound, forward);
             const float degrees = std::abs(glm::degrees(std::atan2(x, z)));
-            if (degrees > kBehindDegrees) direction = CaptionDirection::Behind;
+            if (degrees > kBehindDegrees)
+                direction = CaptionDirection::Behind;
             else if (degrees > kAheadDegrees)
                 direction = x < 0 ? CaptionDirection::Left : CaptionDirection::Right;
         }

@@ -1,5 +1,5 @@
 // captions.h — the words for what is heard, for a player without sound: every clip that sounds
-// and has a caption (see CaptionTable) becomes a line, marked with the side it comes from (left,
+// and has a caption (see SoundSheet) becomes a line, marked with the side it comes from (left,
 // right, behind; none when ahead, close by or not placed in the world) and faded with how loud it
 // reaches the listener. A line stays a moment after its sound ends, so a click is readable too;
 // the same caption from several voices (four footstep clips) is one line, at the loudest.

@@ -28,6 +28,14 @@ const char* KeyCodeName(KeyCode key) {
     return i < std::size(kNames) ? kNames[i] : "None";
 }
 
+void InputState::AddLookDelta(Vector2 delta, LookDevice device) {
+    if (device != LookDevice::Exact) {
+        delta *= device == LookDevice::Touch ? touchLookScale : mouseLookScale;
+        if (invertLook) delta.y = -delta.y;
+    }
+    pendingLook_ += delta;
+}
+
 void InputState::QueueKeyDown(KeyCode key) {
     queue_.push_back({key, Event::Down});
 }

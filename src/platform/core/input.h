@@ -73,6 +73,10 @@ const char* KeyCodeName(KeyCode key);
 
 enum class CursorLockMode { None, Locked, Confined };
 
+// Who turned the view: the player's look settings scale a finger's and a mouse's turns; scripts,
+// the bot and tests give exact degrees.
+enum class LookDevice { Exact, Touch, Mouse };
+
 class InputState {
 public:
     // Feeding side (devices, touch controls, scripts, tests).
@@ -82,7 +86,12 @@ public:
     // Held move direction: x strafe right, y forward; each in [-1, 1].
     void SetMoveAxis(Vector2 axis) { pendingMove_ = axis; }
     // Look movement in degrees (x yaw right, y pitch up), summed until the next frame.
-    void AddLookDelta(Vector2 delta) { pendingLook_ += delta; }
+    void AddLookDelta(Vector2 delta, LookDevice device = LookDevice::Exact);
+
+    // The player's look settings, applied to the turns of fingers and mice.
+    float touchLookScale = 1;
+    float mouseLookScale = 1;
+    bool invertLook = false;  // pitch the other way
 
     // Frame side. A withheld frame (the app is covered) takes in the devices' events as usual,
     // so keys released meanwhile are not left held, but shows the game no key, axis or look;

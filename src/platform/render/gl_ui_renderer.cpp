@@ -416,9 +416,12 @@ void UiRenderer::DrawCaptions(const Captions& captions) {
 void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     using Control = TouchControls::Control;
     TouchControls::Layout l = controls.layout();
-    const float s = controls.screenSize().y / 720.0f;
-    const Color rim{0.85f, 0.88f, 0.92f, 0.34f}, fill{0.05f, 0.06f, 0.08f, 0.38f};
-    const Color pressed{0.95f, 0.8f, 0.5f, 0.55f};
+    // Reference pixels, scaled with the screen's height and the player's control size.
+    const float s = controls.screenSize().y / 720.0f * controls.sizeScale;
+    auto faded = [&](Color c) { return Color{c.r, c.g, c.b, c.a * controls.opacity}; };
+    const Color rim = faded({0.85f, 0.88f, 0.92f, 0.34f}),
+                fill = faded({0.05f, 0.06f, 0.08f, 0.38f});
+    const Color pressed = faded({0.95f, 0.8f, 0.5f, 0.55f});
 
     // The circles first, then the plain shapes, then the text: three draws. Nothing of one
     // kind overlaps another control's.
@@ -427,7 +430,7 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     Vector2 axis = controls.moveAxis();
     Vector2 knob = l.stick.centre + Vector2(axis.x, -axis.y) * (l.stick.radius - 46 * s);
     Circle(knob, 46 * s,
-           controls.held(Control::Stick) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.42f});
+           controls.held(Control::Stick) ? pressed : faded({0.8f, 0.83f, 0.88f, 0.42f}));
     Circle(l.use.centre, l.use.radius, controls.held(Control::Use) ? pressed : fill, 3 * s, rim);
     Circle(l.drop.centre, l.drop.radius, controls.held(Control::Drop) ? pressed : fill, 3 * s, rim);
     Circle(l.pause.centre, l.pause.radius, fill, 3 * s, rim);
@@ -435,20 +438,20 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     // Look pad: a faint frame on the right half, brighter while a finger drags it.
     Rect pad = l.lookPad;
     const float inset = 28 * s, t = 2 * s;
-    Color frame = controls.held(Control::LookPad) ? pressed : Color{0.8f, 0.83f, 0.88f, 0.07f};
+    Color frame = controls.held(Control::LookPad) ? pressed : faded({0.8f, 0.83f, 0.88f, 0.07f});
     Rect inner{pad.x + inset, pad.y + inset, pad.width - 2 * inset, pad.height - 2 * inset};
     Fill({inner.x, inner.y, inner.width, t}, frame);
     Fill({inner.x, inner.y + inner.height - t, inner.width, t}, frame);
     Fill({inner.x, inner.y, t, inner.height}, frame);
     Fill({inner.x + inner.width - t, inner.y, t, inner.height}, frame);
     // Pause: two bars.
-    Color bar{0.92f, 0.93f, 0.95f, 0.85f};
+    Color bar = faded({0.92f, 0.93f, 0.95f, 0.85f});
     Fill({l.pause.centre.x - 11 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
     Fill({l.pause.centre.x + 4 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
 
     auto label = [&](const TouchControls::Circle& c, const char* text, float px) {
         Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius},
-             px * s, {0.92f, 0.93f, 0.95f, 0.85f}, TextAlign::Center);
+             px * s, faded({0.92f, 0.93f, 0.95f, 0.85f}), TextAlign::Center);
     };
     label(l.use, "USE", 26);
     label(l.drop, "DROP", 18);

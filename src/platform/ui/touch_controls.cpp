@@ -20,15 +20,26 @@ bool TouchControls::shown() const {
 }
 
 TouchControls::Layout TouchControls::layout() const {
-    // Reference pixels of a 1280 x 720 landscape screen, scaled with the screen's height.
-    const float s = screen_.y / 720.0f, w = screen_.x, h = screen_.y;
+    // Reference pixels of a 1280 x 720 landscape screen, scaled with the screen's height; the
+    // player's size scales each control about its corner's margin, so none leaves the screen.
+    const float s = screen_.y / 720.0f, k = sizeScale, w = screen_.x, h = screen_.y;
     Layout l;
-    l.stick = {{190 * s, h - 190 * s}, 120 * s};
+    l.stick = {{(70 + 120 * k) * s, h - (70 + 120 * k) * s}, 120 * k * s};
     l.stickZone = {0, h * 0.35f, w * 0.4f, h * 0.65f};
-    l.use = {{w - 150 * s, h - 170 * s}, 72 * s};
-    l.drop = {{w - 310 * s, h - 100 * s}, 50 * s};
-    l.pause = {{w - 70 * s, 70 * s}, 40 * s};
+    l.use = {{w - (78 + 72 * k) * s, h - (98 + 72 * k) * s}, 72 * k * s};
+    l.drop = {l.use.centre + Vector2(-160, 70) * (k * s), 50 * k * s};
+    l.pause = {{w - (30 + 40 * k) * s, (30 + 40 * k) * s}, 40 * k * s};
     l.lookPad = {w * 0.5f, 0, w * 0.5f, h};
+    if (leftHanded) {
+        // The stick under the right thumb, look and buttons on the left; pause stays in its
+        // corner, where every game keeps it.
+        auto mirror = [w](Circle& c) { c.centre.x = w - c.centre.x; };
+        mirror(l.stick);
+        mirror(l.use);
+        mirror(l.drop);
+        l.stickZone.x = w - l.stickZone.x - l.stickZone.width;
+        l.lookPad.x = w - l.lookPad.x - l.lookPad.width;
+    }
     return l;
 }
 
@@ -87,7 +98,7 @@ void TouchControls::PointerMove(int64_t pointer, Vector2 p) {
         } else if (ptr.control == Control::LookPad) {
             Vector2 d = (p - ptr.last) * lookDegreesPerPixel * (720.0f / std::max(screen_.y, 1.0f));
             // Screen y grows downwards; pitch up is positive.
-            world_.input().AddLookDelta({d.x, -d.y});
+            world_.input().AddLookDelta({d.x, -d.y}, LookDevice::Touch);
         }
         ptr.last = p;
     }

@@ -38,6 +38,10 @@ public:
 
     // Look degrees per pixel of finger travel on a 720-pixel-high screen.
     float lookDegreesPerPixel = 0.25f;
+    // The player's settings: the controls' size and opacity, and the mirrored layout.
+    float sizeScale = 1;
+    float opacity = 1;
+    bool leftHanded = false;
 
     bool shown() const;
     // Enabled HideTouchControls components, counted: while there is one the controls hide.

@@ -173,8 +173,9 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (relativeMouse_) {
-                input.AddLookDelta({e.motion.xrel * kMouseDegreesPerPixel,
-                                    -e.motion.yrel * kMouseDegreesPerPixel});
+                input.AddLookDelta(
+                    {e.motion.xrel * kMouseDegreesPerPixel, -e.motion.yrel * kMouseDegreesPerPixel},
+                    LookDevice::Mouse);
             } else if (mouseFingerDown_) {
                 touch.PointerMove(kMousePointer,
                                   WindowToDrawable(float(e.motion.x), float(e.motion.y)));
