@@ -33,6 +33,7 @@ const Apart kApart[] = {
     {"scenes/main_menu.json", "*", "the menu leaves the cursor free"},
     {"scenes/intro.json", "*", "the intro's phone hides the touch controls"},
     {"scenes/game.json", "Pause Screen", "pausing frees the cursor"},
+    {"scenes/game.json", "Settings", "the settings open from the pause screen"},
     {"scenes/game.json", "Notes Screen", "a note frees the cursor"},
     {"scenes/game.json", "HUD/Escaped", "the finale owns the screen"},
 };

@@ -250,12 +250,12 @@ def label(name, text, size, color, amin, amax, omin, omax, align="Center", activ
     return obj
 
 
-def ui_button(name, text, y, method):
+def ui_button(name, text, y, method, target="Game", component="GameManager"):
     rect = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-170, y - 34],
             "offsetMax": [170, y + 34]}
     return {"name": name, "components": [
         dict({"type": "Image", "color": [0.1, 0.1, 0.11, 0.92]}, **rect),
-        dict({"type": "Button", "onClick": [{"target": "Game", "component": "GameManager",
+        dict({"type": "Button", "onClick": [{"target": target, "component": component,
                                               "method": method}]}, **rect)],
         "children": [label("Text", text, 32, [0.88, 0.88, 0.88, 1], [0, 0], [1, 1], [0, 0],
                            [0, 0])]}
@@ -417,8 +417,10 @@ def ui():
         label("Title", "Paused", 64, [0.85, 0.82, 0.76, 1], [0.5, 0.5], [0.5, 0.5], [-300, -210],
               [300, -130]),
         ui_button("Resume Button", "Resume", -20, "PauseResumeGame"),
-        ui_button("Quit Button", "Quit to menu", 80, "QuitToMainMenu")]}
-    return [hud, pause, notes_screen()]
+        ui_button("Settings Button", "Settings", 80, "Open", "Settings", "SettingsMenu"),
+        ui_button("Quit Button", "Quit to menu", 180, "QuitToMainMenu")]}
+    settings = {"template": "templates/ui/settings_panel.json", "name": "Settings"}
+    return [hud, pause, settings, notes_screen()]
 
 
 def place(template, name, pos, rotation=(0, 0, 0), **fields):

@@ -43,7 +43,8 @@ std::map<std::string, SoundSheet::Entry> ReadSheet(const std::string& dir) {
         if (auto channel = value.find("channel"); channel != value.end()) {
             bool known = false;
             for (int i = 0; i < 3; ++i)
-                if (channel->is_string() && channel->get_ref<const std::string&>() == kChannelNames[i]) {
+                if (channel->is_string() &&
+                    channel->get_ref<const std::string&>() == kChannelNames[i]) {
                     entry.channel = static_cast<AudioChannel>(i);
                     known = true;
                 }
@@ -78,6 +79,8 @@ const SoundSheet::Entry* SoundSheet::For(const std::string& path) {
     return it == sheet.end() ? nullptr : &it->second;
 }
 
-void SoundSheet::ClearCache() { Sheets().clear(); }
+void SoundSheet::ClearCache() {
+    Sheets().clear();
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/settings/player_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@ namespace {
 struct FloatField {
     float PlayerSettings::*member;
     float min, max;
+    float step;    // one press of the settings screen's arrows
+    bool percent;  // shown as 80%, else as 1.5x
 };
 struct BoolField {
     bool PlayerSettings::*member;
@@ -29,18 +32,21 @@ struct Field {
 
 // The file's fields, in the order they are written.
 const Field kFields[] = {
-    {"lookSensitivityTouch", FloatField{&PlayerSettings::lookSensitivityTouch, 0.1f, 5}},
-    {"lookSensitivityMouse", FloatField{&PlayerSettings::lookSensitivityMouse, 0.1f, 5}},
+    {"lookSensitivityTouch",
+     FloatField{&PlayerSettings::lookSensitivityTouch, 0.1f, 5, 0.1f, false}},
+    {"lookSensitivityMouse",
+     FloatField{&PlayerSettings::lookSensitivityMouse, 0.1f, 5, 0.1f, false}},
     {"invertLook", BoolField{&PlayerSettings::invertLook}},
-    {"masterVolume", FloatField{&PlayerSettings::masterVolume, 0, 1}},
-    {"musicVolume", FloatField{&PlayerSettings::musicVolume, 0, 1}},
-    {"effectsVolume", FloatField{&PlayerSettings::effectsVolume, 0, 1}},
-    {"voiceVolume", FloatField{&PlayerSettings::voiceVolume, 0, 1}},
+    {"masterVolume", FloatField{&PlayerSettings::masterVolume, 0, 1, 0.1f, true}},
+    {"musicVolume", FloatField{&PlayerSettings::musicVolume, 0, 1, 0.1f, true}},
+    {"effectsVolume", FloatField{&PlayerSettings::effectsVolume, 0, 1, 0.1f, true}},
+    {"voiceVolume", FloatField{&PlayerSettings::voiceVolume, 0, 1, 0.1f, true}},
     {"captions", BoolField{&PlayerSettings::captions}},
-    {"captionSize", FloatField{&PlayerSettings::captionSize, 0.5f, 2}},
+    {"captionSize", FloatField{&PlayerSettings::captionSize, 0.5f, 2, 0.25f, true}},
     {"quality", QualityField{&PlayerSettings::quality}},
-    {"touchControlsSize", FloatField{&PlayerSettings::touchControlsSize, 0.5f, 2}},
-    {"touchControlsOpacity", FloatField{&PlayerSettings::touchControlsOpacity, 0.2f, 1}},
+    {"touchControlsSize", FloatField{&PlayerSettings::touchControlsSize, 0.5f, 1.5f, 0.1f, true}},
+    {"touchControlsOpacity",
+     FloatField{&PlayerSettings::touchControlsOpacity, 0.2f, 1, 0.1f, true}},
     {"leftHanded", BoolField{&PlayerSettings::leftHanded}},
     {"haptics", BoolField{&PlayerSettings::haptics}},
 };
@@ -58,16 +64,65 @@ std::string Number(float value) {
     return text;
 }
 
-std::string Shown(const nlohmann::json& value) {
+std::string Quoted(const nlohmann::json& value) {
     std::string text = value.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return text;
+}
+
+const Field* FindField(std::string_view name) {
+    for (const Field& field : kFields)
+        if (name == field.name) return &field;
+    return nullptr;
 }
 
 }  // namespace
 
 const char* GraphicsQualityName(GraphicsQuality quality) {
     return kQualityNames[static_cast<int>(quality)];
+}
+
+bool PlayerSettings::Step(std::string_view name, int direction) {
+    const Field* field = FindField(name);
+    if (!field || direction == 0) return false;
+    const int sign = direction > 0 ? 1 : -1;
+    if (auto* f = std::get_if<FloatField>(&field->kind)) {
+        float& value = this->*(f->member);
+        // On the step grid, so repeated presses never drift off round values.
+        const float steps = std::round(value / f->step) + static_cast<float>(sign);
+        value = std::clamp(steps * f->step, f->min, f->max);
+        value = static_cast<float>(Tidy(value));
+    } else if (auto* b = std::get_if<BoolField>(&field->kind)) {
+        this->*(b->member) = !(this->*(b->member));
+    } else if (auto* q = std::get_if<QualityField>(&field->kind)) {
+        const int next = (static_cast<int>(this->*(q->member)) + sign + 3) % 3;
+        this->*(q->member) = static_cast<GraphicsQuality>(next);
+    }
+    return true;
+}
+
+std::string PlayerSettings::Shown(std::string_view name) const {
+    const Field* field = FindField(name);
+    if (!field) return "?";
+    char text[32];
+    if (auto* f = std::get_if<FloatField>(&field->kind)) {
+        const double value = Tidy(this->*(f->member));
+        if (f->percent)
+            std::snprintf(text, sizeof text, "%d%%", int(std::lround(value * 100)));
+        else
+            std::snprintf(text, sizeof text, "%.1fx", value);
+        return text;
+    }
+    if (auto* b = std::get_if<BoolField>(&field->kind)) return this->*(b->member) ? "On" : "Off";
+    if (auto* q = std::get_if<QualityField>(&field->kind)) {
+        static const char* const shown[] = {"Auto", "Low", "High"};
+        return shown[static_cast<int>(this->*(q->member))];
+    }
+    return "?";
+}
+
+bool PlayerSettings::HasField(std::string_view name) {
+    return FindField(name) != nullptr;
 }
 
 PlayerSettings PlayerSettings::Parse(std::string_view text, std::string_view source) {
@@ -92,19 +147,19 @@ PlayerSettings PlayerSettings::Parse(std::string_view text, std::string_view sou
         if (auto* f = std::get_if<FloatField>(&field.kind)) {
             std::string fallback = Number(defaults.*(f->member));
             if (!value.is_number()) {
-                refuse(Shown(value) + " is not a number", fallback);
+                refuse(Quoted(value) + " is not a number", fallback);
                 continue;
             }
             double number = value.get<double>();
             if (!std::isfinite(number) || number < f->min || number > f->max) {
-                refuse(Shown(value) + " is outside " + Number(f->min) + ".." + Number(f->max),
+                refuse(Quoted(value) + " is outside " + Number(f->min) + ".." + Number(f->max),
                        fallback);
                 continue;
             }
             settings.*(f->member) = static_cast<float>(number);
         } else if (auto* b = std::get_if<BoolField>(&field.kind)) {
             if (!value.is_boolean()) {
-                refuse(Shown(value) + " is not true or false",
+                refuse(Quoted(value) + " is not true or false",
                        defaults.*(b->member) ? "true" : "false");
                 continue;
             }
@@ -119,7 +174,7 @@ PlayerSettings PlayerSettings::Parse(std::string_view text, std::string_view sou
                         known = true;
                     }
             }
-            if (!known) refuse(Shown(value) + " is not \"auto\", \"low\" or \"high\"", fallback);
+            if (!known) refuse(Quoted(value) + " is not \"auto\", \"low\" or \"high\"", fallback);
         }
     }
     for (auto it = root.begin(); it != root.end(); ++it) {

@@ -39,6 +39,14 @@ struct PlayerSettings {
     // field's default. Every such case logs one warning; unknown fields are ignored with one.
     static PlayerSettings Parse(std::string_view text, std::string_view source);
     std::string ToJson() const;
+
+    // The settings screen's arrows, by field name as in the file: a number moves one step
+    // (direction > 0 up) within its range, a switch flips, the quality cycles. False for a name
+    // that is no field.
+    bool Step(std::string_view field, int direction);
+    // The field's value as the screen shows it: "80%", "1.5x", "On", "Low".
+    std::string Shown(std::string_view field) const;
+    static bool HasField(std::string_view field);
 };
 
 const char* GraphicsQualityName(GraphicsQuality quality);

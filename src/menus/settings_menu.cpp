@@ -1,0 +1,59 @@
+#include "menus/settings_menu.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/settings/settings_service.h"
+
+void SettingsRow::Reflect(engine::TypeBuilder<SettingsRow>& type) {
+    type.Field("field", &SettingsRow::field);
+    type.Field("value", &SettingsRow::value);
+}
+
+void SettingsMenu::Awake() {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!engine::PlayerSettings::HasField(rows[i].field))
+            engine::Log::Error("SettingsMenu on '" + gameObject().path() + "': rows[" +
+                               std::to_string(i) + "].field '" + rows[i].field +
+                               "' is not a setting");
+}
+
+void SettingsMenu::Open() {
+    Refresh();
+    if (engine::GameObject* p = panel.Get()) p->SetActive(true);
+}
+
+void SettingsMenu::Close() {
+    if (engine::GameObject* p = panel.Get()) p->SetActive(false);
+    gameObject().world().GetFacility<engine::SettingsService>().Save();
+}
+
+void SettingsMenu::Increase(const std::string& field) { Change(field, +1); }
+void SettingsMenu::Decrease(const std::string& field) { Change(field, -1); }
+
+void SettingsMenu::Change(const std::string& field, int direction) {
+    auto& service = gameObject().world().GetFacility<engine::SettingsService>();
+    engine::PlayerSettings settings = service.current();
+    if (!settings.Step(field, direction)) return;
+    service.Change(settings);
+    Refresh();
+}
+
+void SettingsMenu::Refresh() {
+    const engine::PlayerSettings& settings =
+        gameObject().world().GetFacility<engine::SettingsService>().current();
+    for (const SettingsRow& row : rows)
+        if (engine::Label* label = row.value.Get()) label->SetText(settings.Shown(row.field));
+}
+
+void SettingsMenu::Reflect(engine::TypeBuilder<SettingsMenu>& type) {
+    type.Field("panel", &SettingsMenu::panel);
+    type.Field("rows", &SettingsMenu::rows);
+    type.Method("Open", &SettingsMenu::Open);
+    type.Method("Close", &SettingsMenu::Close);
+    type.Method("Increase", &SettingsMenu::Increase);
+    type.Method("Decrease", &SettingsMenu::Decrease);
+}
+
+ENGINE_REGISTER_TYPE(SettingsRow)
+ENGINE_REGISTER_TYPE(SettingsMenu)

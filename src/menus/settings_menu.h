@@ -1,0 +1,39 @@
+// settings_menu.h — the settings screen, opened from the main menu and the pause screen. Each row
+// names one of the player's settings (by its name in the settings file) and the label that shows
+// its value; the row's arrows call Increase/Decrease, which change it at once. Back (or Escape)
+// closes the screen and saves the settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/label.h"
+
+struct SettingsRow {
+    std::string field;
+    engine::Ref<engine::Label> value;
+
+    static void Reflect(engine::TypeBuilder<SettingsRow>& type);
+};
+
+class SettingsMenu : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> panel;  // shown by Open, hidden by Close
+    std::vector<SettingsRow> rows;
+
+    void Open();
+    void Close();
+    void Increase(const std::string& field);
+    void Decrease(const std::string& field);
+
+    static void Reflect(engine::TypeBuilder<SettingsMenu>& type);
+
+protected:
+    void Awake() override;
+
+private:
+    void Change(const std::string& field, int direction);
+    void Refresh();
+};

@@ -1,0 +1,91 @@
+// The settings screen on the real scenes: opened from the main menu and the pause screen, its
+// arrows change a setting at once, and Back (or Escape) saves and closes it without unpausing.
+#include <gtest/gtest.h>
+
+#include "game/game_manager.h"
+#include "menus/settings_menu.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/captions.h"
+#include "platform/core/log.h"
+#include "platform/settings/memory_settings_store.h"
+#include "platform/settings/settings_service.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "support/game_scene.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using engine::testing::HeadlessWorld;
+
+// The world's settings kept in a store the test can read.
+engine::MemorySettingsStore& UseMemoryStore(engine::World& world) {
+    auto store = std::make_unique<engine::MemorySettingsStore>();
+    auto& ref = *store;
+    world.GetFacility<engine::SettingsService>().Use(std::move(store));
+    return ref;
+}
+
+void PressButton(HeadlessWorld& world, const std::string& path) {
+    test::Get<engine::Button>(world, path).Press();
+    world.StepFrame();
+}
+
+}  // namespace
+
+TEST(SettingsMenu, FromTheMainMenuItsArrowsChangeASettingAtOnceAndBackSavesIt) {
+    HeadlessWorld world;
+    engine::MemorySettingsStore& store = UseMemoryStore(world);
+    test::LoadBuildScene(world, 0);
+    world.StepFrame();
+
+    PressButton(world, "Menu Canvas/Main Panel/Settings Button");
+    ASSERT_TRUE(test::Find(world, "Settings/Panel").activeInHierarchy());
+    auto& volume = test::Get<engine::Label>(world, "Settings/Panel/Row masterVolume/Value");
+    EXPECT_EQ(volume.text, "100%");
+
+    PressButton(world, "Settings/Panel/Row masterVolume/Less");
+    PressButton(world, "Settings/Panel/Row masterVolume/Less");
+    EXPECT_EQ(volume.text, "80%");
+    EXPECT_FLOAT_EQ(world.GetFacility<engine::AudioSystem>().volume(), 0.8f) << "heard at once";
+    PressButton(world, "Settings/Panel/Row captions/More");
+    EXPECT_TRUE(world.GetFacility<engine::Captions>().enabled());
+    EXPECT_TRUE(store.text().empty()) << "saved when the screen closes";
+
+    world.Press(engine::KeyCode::Escape);  // the back key
+    world.StepFrame();
+    EXPECT_FALSE(test::Find(world, "Settings/Panel").activeInHierarchy());
+    engine::PlayerSettings saved = engine::PlayerSettings::Parse(store.text(), "saved");
+    EXPECT_FLOAT_EQ(saved.masterVolume, 0.8f);
+    EXPECT_TRUE(saved.captions);
+
+    // Opened again, it shows what was chosen.
+    PressButton(world, "Menu Canvas/Main Panel/Settings Button");
+    EXPECT_EQ(volume.text, "80%");
+}
+
+TEST(SettingsMenu, FromThePauseScreenEscapeClosesItAndTheGameStaysPaused) {
+    test::GameScene game;
+    game.WakeUp();
+    game.world.Press(engine::KeyCode::Escape);
+    game.world.StepFrame();
+    ASSERT_TRUE(game.game().IsPaused());
+
+    PressButton(game.world, "Pause Screen/Settings Button");
+    ASSERT_TRUE(game.Find("Settings/Panel").activeInHierarchy());
+    PressButton(game.world, "Settings/Panel/Row invertLook/More");
+    EXPECT_TRUE(game.world.input().invertLook);
+
+    game.world.Press(engine::KeyCode::Escape);
+    game.world.StepFrame();
+    EXPECT_FALSE(game.Find("Settings/Panel").activeInHierarchy());
+    EXPECT_TRUE(game.game().IsPaused()) << "the same Escape does not also resume the game";
+}
+
+TEST(SettingsMenu, ARowNamingNoSettingIsReported) {
+    HeadlessWorld world;
+    engine::LogCapture log;
+    world.Spawn<SettingsMenu>("Settings", [](SettingsMenu& m) { m.rows = {{"loudness", {}}}; });
+    world.StartScene();
+    EXPECT_TRUE(log.Contains("SettingsMenu on 'Settings': rows[0].field 'loudness' is not a setting"));
+}
