@@ -28,8 +28,12 @@ void SettingsMenu::Close() {
     gameObject().world().GetFacility<engine::SettingsService>().Save();
 }
 
-void SettingsMenu::Increase(const std::string& field) { Change(field, +1); }
-void SettingsMenu::Decrease(const std::string& field) { Change(field, -1); }
+void SettingsMenu::Increase(const std::string& field) {
+    Change(field, +1);
+}
+void SettingsMenu::Decrease(const std::string& field) {
+    Change(field, -1);
+}
 
 void SettingsMenu::Change(const std::string& field, int direction) {
     auto& service = gameObject().world().GetFacility<engine::SettingsService>();

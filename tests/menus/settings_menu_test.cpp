@@ -1,9 +1,10 @@
 // The settings screen on the real scenes: opened from the main menu and the pause screen, its
 // arrows change a setting at once, and Back (or Escape) saves and closes it without unpausing.
+#include "menus/settings_menu.h"
+
 #include <gtest/gtest.h>
 
 #include "game/game_manager.h"
-#include "menus/settings_menu.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/captions.h"
 #include "platform/core/log.h"
@@ -87,5 +88,6 @@ TEST(SettingsMenu, ARowNamingNoSettingIsReported) {
     engine::LogCapture log;
     world.Spawn<SettingsMenu>("Settings", [](SettingsMenu& m) { m.rows = {{"loudness", {}}}; });
     world.StartScene();
-    EXPECT_TRUE(log.Contains("SettingsMenu on 'Settings': rows[0].field 'loudness' is not a setting"));
+    EXPECT_TRUE(
+        log.Contains("SettingsMenu on 'Settings': rows[0].field 'loudness' is not a setting"));
 }

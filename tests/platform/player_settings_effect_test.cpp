@@ -7,6 +7,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/captions.h"
 #include "platform/audio/mix_capture.h"
+#include "platform/haptics/haptics.h"
 #include "platform/settings/apply_player_settings.h"
 #include "platform/testing/headless_world.h"
 #include "platform/ui/touch_controls.h"
@@ -127,4 +128,17 @@ TEST_F(SettingsEffect, TouchControlsTakeTheirSizeAndSide) {
         EXPECT_GE(c->centre.y - c->radius, 0);
         EXPECT_LE(c->centre.y + c->radius, 720);
     }
+}
+
+TEST_F(SettingsEffect, VibrationOffPlaysNoPulse) {
+    auto& haptics = world.GetFacility<engine::Haptics>();
+    haptics.Play(2, 0.3f);
+    EXPECT_EQ(haptics.pulseCount(), 1);
+    EXPECT_EQ(haptics.lastPulse().strength, 1) << "clamped";
+
+    PlayerSettings s;
+    s.haptics = false;
+    ApplyPlayerSettings(world, s);
+    haptics.Play(0.5f, 0.3f);
+    EXPECT_EQ(haptics.pulseCount(), 1);
 }

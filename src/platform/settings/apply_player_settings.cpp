@@ -3,6 +3,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/captions.h"
 #include "platform/core/world.h"
+#include "platform/haptics/haptics.h"
 #include "platform/ui/touch_controls.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ void ApplyPlayerSettings(World& world, const PlayerSettings& settings) {
     Captions& captions = world.GetFacility<Captions>();
     captions.SetEnabled(settings.captions);
     captions.textScale = settings.captionSize;
+
+    world.GetFacility<Haptics>().SetEnabled(settings.haptics);
 
     TouchControls& touch = world.GetFacility<TouchControls>();
     touch.sizeScale = settings.touchControlsSize;
