@@ -7,9 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
@@ -17,19 +23,20 @@
 
 namespace engine {
 
-namespace {
-
-constexpr unsigned short kWalkFlag = 1;
-const float kExtents[3] = {2, 4, 2};
-
-struct Soup {
+// The triangles of every static box, with what Recast may walk on.
+struct Navigation::Soup {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
 };
 
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+const float kExtents[3] = {2, 4, 2};
+
 // The 12 triangles of a box collider in world space; the up-facing ones walkable on floors.
-void AddBox(const BoxCollider& box, bool floor, Soup& soup) {
+void AddBox(const BoxCollider& box, bool floor, Navigation::Soup& soup) {
     const Matrix4& m = box.transform().localToWorldMatrix();
     Vector3 half = box.size * 0.5f;
     int base = static_cast<int>(soup.verts.size() / 3);
@@ -65,6 +72,7 @@ Navigation::~Navigation() {
 }
 
 void Navigation::Clear() {
+    bakeUsed_ = false;
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
@@ -103,25 +111,16 @@ bool Navigation::ObstaclesSettledElsewhere() {
 }
 
 bool Navigation::Rebuild() {
-    Clear();
-    tried_ = true;
-    obstacles_.clear();
-    const uint64_t now = world_.time().frameCount;
-    const NavigationSettings& s = settings;
-    Soup soup;
-    bool anyFloor = false;
-    for (BoxCollider* box : world_.FindObjectsByType<BoxCollider>()) {
-        if (!box->isActiveAndEnabled() || box->isTrigger || box->attachedRigidbody()) continue;
-        int layer = box->gameObject().layer();
-        bool floor = layer == s.floorLayer;
-        if (!floor && !(s.obstacleLayers & (1u << layer))) continue;
-        anyFloor |= floor;
-        AddBox(*box, floor, soup);
-        const Matrix4& pose = box->transform().localToWorldMatrix();
-        obstacles_.push_back({box, pose, pose, now, true});
-    }
-    if (!anyFloor) return false;
+    return Build(false);
+}
 
+bool Navigation::EnsureBuiltForBake() {
+    return Build(true);
+}
+
+// Recast's build of `soup`, into Detour navmesh data (dtAlloc'd); null when nothing walkable.
+static unsigned char* BuildNavData(const Navigation::Soup& soup, const NavigationSettings& s,
+                                   int& navDataSize, int& polygons) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -142,14 +141,14 @@ bool Navigation::Rebuild() {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);
-    bool ok = false;
     rcHeightfield* solid = rcAllocHeightfield();
     rcCompactHeightfield* chf = nullptr;
     rcContourSet* cset = nullptr;
     rcPolyMesh* pmesh = nullptr;
     rcPolyMeshDetail* dmesh = nullptr;
     unsigned char* navData = nullptr;
-    int navDataSize = 0;
+    navDataSize = 0;
+    polygons = 0;
     do {
         if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                                  cfg.ch))
@@ -199,27 +198,173 @@ bool Navigation::Rebuild() {
         params.cs = cfg.cs;
         params.ch = cfg.ch;
         params.buildBvTree = true;
-        if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) break;
-        mesh_ = dtAllocNavMesh();
-        if (dtStatusFailed(mesh_->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
-            dtFree(navData);
-            break;
-        }
-        query_ = dtAllocNavMeshQuery();
-        if (dtStatusFailed(query_->init(mesh_, 2048))) break;
-        polygons_ = pmesh->npolys;
-        ok = true;
+        if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) navData = nullptr;
+        polygons = pmesh->npolys;
     } while (false);
     rcFreeHeightField(solid);
     rcFreeCompactHeightfield(chf);
     rcFreeContourSet(cset);
     rcFreePolyMesh(pmesh);
     rcFreePolyMeshDetail(dmesh);
-    if (!ok) {
+    return navData;
+}
+
+uint64_t Navigation::KeyOf(const Soup& soup) const {
+    uint64_t key = NavmeshBake::Hash(&settings, sizeof settings);
+    key = NavmeshBake::Hash(soup.verts.data(), soup.verts.size() * sizeof(float), key);
+    key = NavmeshBake::Hash(soup.tris.data(), soup.tris.size() * sizeof(int), key);
+    return NavmeshBake::Hash(soup.areas.data(), soup.areas.size(), key);
+}
+
+bool Navigation::Build(bool ignoreBake) {
+    const bool firstOfScene = !tried_;
+    Clear();
+    tried_ = true;
+    obstacles_.clear();
+    const uint64_t now = world_.time().frameCount;
+    const NavigationSettings& s = settings;
+    Soup soup;
+    bool anyFloor = false;
+    for (BoxCollider* box : world_.FindObjectsByType<BoxCollider>()) {
+        if (!box->isActiveAndEnabled() || box->isTrigger || box->attachedRigidbody()) continue;
+        int layer = box->gameObject().layer();
+        bool floor = layer == s.floorLayer;
+        if (!floor && !(s.obstacleLayers & (1u << layer))) continue;
+        anyFloor |= floor;
+        AddBox(*box, floor, soup);
+        const Matrix4& pose = box->transform().localToWorldMatrix();
+        obstacles_.push_back({box, pose, pose, now, true});
+    }
+    if (!anyFloor) return false;
+
+    built_ = {};
+    built_.key = KeyOf(soup);
+    // The scene's first navmesh comes from its bake when the bake was made from this very
+    // geometry; later ones (a door that moved) are built, as no bake knows them.
+    if (firstOfScene && !ignoreBake && LoadBake()) return true;
+
+    int size = 0, polygons = 0;
+    unsigned char* navData = BuildNavData(soup, s, size, polygons);
+    if (navData) built_.data.assign(navData, navData + size);
+    built_.polygons = polygons;
+    const bool taken = navData && InitMesh(navData, size, polygons);
+    if (navData && !taken) dtFree(navData);
+    if (!built()) {
         Log::Warning("navigation: no navmesh could be built from the floors of this scene");
         Clear();
+        built_ = {};
+        return false;
     }
-    return ok;
+    return true;
+}
+
+bool Navigation::InitMesh(unsigned char* navData, int size, int polygons) {
+    mesh_ = dtAllocNavMesh();
+    // The mesh owns navData from here on, when it takes it.
+    if (dtStatusFailed(mesh_->init(navData, size, DT_TILE_FREE_DATA))) {
+        dtFreeNavMesh(mesh_);
+        mesh_ = nullptr;
+        return false;
+    }
+    query_ = dtAllocNavMeshQuery();
+    if (dtStatusFailed(query_->init(mesh_, 2048)))
+        Clear();  // navData goes with the mesh
+    else
+        polygons_ = polygons;
+    return true;
+}
+
+// The byte count Detour's own builder gives a one-tile mesh of this header's counts.
+static size_t TileBytes(const dtMeshHeader& h) {
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const auto count = [](int n) { return static_cast<size_t>(n < 0 ? 0 : n); };
+    return align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * count(h.vertCount)) +
+           align(sizeof(dtPoly) * count(h.polyCount)) +
+           align(sizeof(dtLink) * count(h.maxLinkCount)) +
+           align(sizeof(dtPolyDetail) * count(h.detailMeshCount)) +
+           align(sizeof(float) * 3 * count(h.detailVertCount)) +
+           align(sizeof(unsigned char) * 4 * count(h.detailTriCount)) +
+           align(sizeof(dtBVNode) * count(h.bvNodeCount)) +
+           align(sizeof(dtOffMeshConnection) * count(h.offMeshConCount));
+}
+
+bool Navigation::LoadBake() {
+    bakeUsed_ = false;
+    const std::string& scene = world_.scenes().activePath;
+    if (scene.empty()) return false;  // a world built in code has no bake
+    const std::string path = NavmeshBake::PathFor(scene);
+    auto once = [&](LogLevel level, const std::string& what) {
+        static std::set<std::string> said;
+        if (said.insert(path + what).second)
+            Log::Write(level, "navigation: " + path + ": " + what + "; built at start instead");
+    };
+    std::vector<uint8_t> bytes;
+    if (!ReadBakeFile(path, bytes)) {
+        once(LogLevel::Info, "no bake");
+        return false;
+    }
+    NavmeshBake bake;
+    std::string why;
+    if (!bake.Decode(bytes, why)) {
+        once(LogLevel::Warning, why);
+        return false;
+    }
+    if (bake.key != built_.key) {
+        once(LogLevel::Warning, "stale: the level changed since it was baked");
+        return false;
+    }
+    if (bake.data.size() < sizeof(dtMeshHeader)) {
+        once(LogLevel::Warning, "its navmesh data is cut short");
+        return false;
+    }
+    dtMeshHeader header;
+    std::memcpy(&header, bake.data.data(), sizeof header);
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION ||
+        TileBytes(header) != bake.data.size()) {
+        once(LogLevel::Warning, "its navmesh data does not match this game's Detour");
+        return false;
+    }
+    auto* navData = static_cast<unsigned char*>(dtAlloc(bake.data.size(), DT_ALLOC_PERM));
+    std::memcpy(navData, bake.data.data(), bake.data.size());
+    const bool taken = InitMesh(navData, static_cast<int>(bake.data.size()), bake.polygons);
+    if (!taken) dtFree(navData);
+    if (!built()) {
+        once(LogLevel::Warning, "Detour refused its navmesh data");
+        return false;
+    }
+    built_ = std::move(bake);
+    bakeUsed_ = true;
+    return true;
+}
+
+bool Navigation::ReadBakeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool Navigation::SaveBake(const std::string& path, std::string& error) const {
+    if (built_.data.empty()) {
+        error = "no navmesh built to bake";
+        return false;
+    }
+    const std::vector<uint8_t> bytes = built_.Encode();
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = "cannot write " + temp;
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path;
+        return false;
+    }
+    return true;
 }
 
 bool Navigation::SamplePosition(const Vector3& point, float reach, Vector3& onMesh) {

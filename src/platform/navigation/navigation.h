@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/facility.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/navigation/navmesh_bake.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -48,8 +50,14 @@ public:
     // Builds the navmesh unless it is built; false when the scene has no floor to walk on.
     bool EnsureBuilt();
     bool Rebuild();
+    // The content tools' build: from the scene's boxes alone, whatever bake lies beside it.
+    bool EnsureBuiltForBake();
     bool built() const { return query_ != nullptr; }
     int polygonCount() const { return polygons_; }
+    // True when the navmesh in use came from the scene's bake (see NavmeshBake).
+    bool fromBake() const { return bakeUsed_; }
+    // Writes the navmesh in use, with the key of what it was built from, as a bake at `path`.
+    bool SaveBake(const std::string& path, std::string& error) const;
 
     // Both build the navmesh first if need be.
     // The nearest point of the navmesh within `reach` (horizontally; twice that vertically).
@@ -63,8 +71,17 @@ public:
 
     static constexpr uint64_t kSettleFrames = 15;
 
+    struct Soup;
+
 private:
     void Clear();
+    bool Build(bool ignoreBake);
+    uint64_t KeyOf(const Soup& soup) const;
+    bool LoadBake();
+    static bool ReadBakeFile(const std::string& path, std::vector<uint8_t>& bytes);
+    // Makes the mesh and its query from Detour data; true when the mesh took navData (built()
+    // tells whether the query could be made too).
+    bool InitMesh(unsigned char* navData, int size, int polygons);
     // True when boxes moved since the build and all of them have settled.
     bool ObstaclesSettledElsewhere();
 
@@ -82,6 +99,8 @@ private:
     dtNavMeshQuery* query_ = nullptr;
     int polygons_ = 0;
     bool tried_ = false;  // built (or found nothing to build) for this scene
+    bool bakeUsed_ = false;
+    NavmeshBake built_;  // what the navmesh in use was made from, for SaveBake
 };
 
 }  // namespace engine
