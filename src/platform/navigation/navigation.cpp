@@ -211,7 +211,12 @@ static unsigned char* BuildNavData(const Navigation::Soup& soup, const Navigatio
 
 uint64_t Navigation::KeyOf(const Soup& soup) const {
     uint64_t key = NavmeshBake::Hash(&settings, sizeof settings);
-    key = NavmeshBake::Hash(soup.verts.data(), soup.verts.size() * sizeof(float), key);
+    // Corners to a tenth of a millimetre: another compiler's or C library's last bit of a sine
+    // must not make a good bake stale.
+    for (float v : soup.verts) {
+        const int64_t q = std::llround(static_cast<double>(v) * 10000);
+        key = NavmeshBake::Hash(&q, sizeof q, key);
+    }
     key = NavmeshBake::Hash(soup.tris.data(), soup.tris.size() * sizeof(int), key);
     return NavmeshBake::Hash(soup.areas.data(), soup.areas.size(), key);
 }
