@@ -12,6 +12,7 @@
 #include "platform/ai/behaviour_tree.h"
 #include "platform/core/transform.h"
 #include "platform/cutscene/cutscene_player.h"
+#include "platform/haptics/haptics.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/sensors/sight_sensor.h"
@@ -77,6 +78,9 @@ TEST(MorvaneScene, ACanKnockedOverNearbySendsItToInvestigateThere) {
     for (auto* tree : test::Find(m.world, "Morvane").GetComponents<engine::BehaviourTree>())
         if (tree->enabled()) running += tree->treeName;
     EXPECT_EQ(running, "Investigate");
+    const auto& haptics = m.world.GetFacility<engine::Haptics>();
+    EXPECT_EQ(haptics.pulseCount(), 1) << "a phone in hand feels the noise it heard";
+    EXPECT_LT(haptics.lastPulse().strength, 1);
     m.world.StepSeconds(3);
     EXPECT_LT(glm::distance(test::Find(m.world, "Investigate Point").transform().position(),
                             m.ai().NoisePosition()),
@@ -153,6 +157,7 @@ TEST(MorvaneSight, APlayerStandingInItsPathIsSeenChasedAndCaught) {
     int daysBefore = h.game().days;
     float chase = h.StepUntil([&] { return h.kill().isPlaying(); }, 15);
     ASSERT_TRUE(h.kill().isPlaying()) << "caught " << untilSeen << " s into its patrol";
+    EXPECT_EQ(h.world.GetFacility<engine::Haptics>().lastPulse().strength, 1) << "caught: felt";
     EXPECT_GT(chase, 4.0f) << "in sight all the while: it does not give up";
     EXPECT_EQ(h.ai().currentState, State::Chase);
     EXPECT_LT(h.Flat(h.morvane().position(), h.player().position()), 1.6f) << "at arm's length";

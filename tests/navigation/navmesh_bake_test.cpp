@@ -1,16 +1,17 @@
 // A scene's navmesh baked beside it: used when it was made from the scene's own boxes, built
 // anew (and said once) when it is missing, stale or damaged; the game's own bake is up to date.
+#include "platform/navigation/navmesh_bake.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/navigation/navigation.h"
-#include "platform/navigation/navmesh_bake.h"
 #include "platform/testing/headless_world.h"
 #include "support/scene_fixture.h"
 #include "support/temp_files.h"

@@ -344,7 +344,8 @@ def cutscenes():
                 {"time": 0, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
                                          bind("Game", "GameManager", "SetPausableState", True),
                                          bind("Player", "CameraLook", "FaceTowards",
-                                              {"object": "Morvane/Eyes"})]},
+                                              {"object": "Morvane/Eyes"}),
+                                         bind("Haptics/Caught", "HapticPulse", "Play")]},
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
                 {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
                 {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
@@ -429,6 +430,14 @@ def place(template, name, pos, rotation=(0, 0, 0), **fields):
     if fields:
         obj["set"] = [dict({"type": "Item"}, **fields)]
     return obj
+
+
+def haptics():
+    """The vibrations: being caught, and a noise that Morvane heard and goes to."""
+    return {"name": "Haptics", "children": [
+        {"name": "Caught", "components": [{"type": "HapticPulse", "strength": 1, "seconds": 0.7}]},
+        {"name": "Heard", "components": [{"type": "HapticPulse", "strength": 0.45,
+                                          "seconds": 0.25}]}]}
 
 
 def items():
@@ -812,8 +821,10 @@ def morvane():
     # needs it placed. Then a look round: a step one way, a step the other, ~6 s in all.
     investigate = {"kind": "sequence", "children": [
         act(agent("SetSpeed", MORVANE_HURRY)),
-        {"kind": "selector", "children": [check(ai("TargetIsPlayer")),
-                                          act(ai("SetInvestigatePosition"))]}]
+        {"kind": "selector", "children": [check(ai("TargetIsPlayer")), {
+            "kind": "sequence", "children": [
+                act(ai("SetInvestigatePosition")),
+                act(bind("Haptics/Heard", "HapticPulse", "Play"))]}]}]
         + walk_to("Investigate Point", 1.5) + walk_to("Investigate Point/Look Left", 1.5)
         + walk_to("Investigate Point/Look Right", 1.5) + [act(ai("Patrol"))]}
 
@@ -899,6 +910,7 @@ def scene():
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
         apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(),
         meeting_room_trigger(), toys(), apparition_triggers(), dialer_machine(), sentence_machine(),
+        haptics(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
              "range": 16, "lightLayers": ["Lobby", "Main Corridor"]}]}] + ui() + sentence_display() + morvane()}
