@@ -4,7 +4,7 @@
 #   scripts/format.sh --check   list the files that differ and fail (run by ./test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench tools -name '*.cpp' -o -name '*.h')
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null || find src tests bench tools -name '*.cpp' -o -name '*.h')
 if [[ "${1:-}" == "--check" ]]; then
   if ! clang-format --style=file --dry-run -Werror "${files[@]}" 2>/tmp/format.$$; then
     grep -oE '^[^:]+\.(cpp|h)' /tmp/format.$$ | sort -u | sed 's/^/format: differs from .clang-format: /' >&2

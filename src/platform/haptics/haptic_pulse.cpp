@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void HapticPulse::Play() { gameObject().world().GetFacility<Haptics>().Play(strength, seconds); }
+void HapticPulse::Play() {
+    gameObject().world().GetFacility<Haptics>().Play(strength, seconds);
+}
 
 void HapticPulse::Reflect(TypeBuilder<HapticPulse>& type) {
     type.Field("strength", &HapticPulse::strength).Range(0, 1);

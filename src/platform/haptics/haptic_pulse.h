@@ -10,7 +10,7 @@ namespace engine {
 
 class HapticPulse : public Component {
 public:
-    float strength = 1;   // 0..1
+    float strength = 1;  // 0..1
     float seconds = 0.3f;
 
     void Play();
