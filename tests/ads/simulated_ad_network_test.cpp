@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ads_fixture.h"
+#include "platform/ads/ad_network_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"

@@ -33,11 +33,9 @@
 #include <vector>
 
 #include "platform/ads/ad_sdk.h"
-#include "platform/core/component.h"
 #include "platform/core/facility.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
-#include "platform/core/reflection.h"
 
 namespace engine {
 
@@ -180,17 +178,6 @@ private:
     std::vector<Queued> due_;
     uint64_t nextOrder_ = 0;
     size_t loadRequests_ = 0;
-};
-
-// The network's settings as a component, so a scene can set them: applied when it awakes and
-// on Apply().
-class AdNetworkSettings : public Component, public AdNetworkConfig {
-public:
-    void Apply();
-    static void Reflect(TypeBuilder<AdNetworkSettings>& type);
-
-private:
-    void Awake() override;
 };
 
 }  // namespace engine

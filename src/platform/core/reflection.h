@@ -1,7 +1,7 @@
 // reflection.h — the engine's class database. Every component type (and every plain record a
 // component holds, such as a list entry) registers once with a name, its serialisable fields
 // (type, default from the C++ initialiser, optional range, hidden flag) and the methods that
-// bindings may call. Scene files are read through it.
+// bindings may call. Scene files are read through it, each field by its codec (field_codec.h).
 //
 //   void NoiseMaker::Reflect(engine::TypeBuilder<NoiseMaker>& type) {
 //       type.Field("speedRate", &NoiseMaker::speedRate).Range(0, 100);
@@ -10,9 +10,7 @@
 //   ENGINE_REGISTER_TYPE(NoiseMaker)   // in noise_maker.cpp
 #pragma once
 
-#include <climits>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/field_codec.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -98,191 +97,14 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Loading context: where in which file a value is being read, for error messages, and the
-// references that are resolved once every object of the file exists.
-struct SceneError {
-    std::string message;
-};
-
-class LoadContext {
-public:
-    std::string file;
-    std::string objectPath;
-    std::string component;
-    std::string field;
-
-    [[noreturn]] void Fail(const std::string& problem) const;
-    std::string Where() const;
-
-    // Resolves `path` once all objects exist; `assign` gets the object or fails the load.
-    virtual void DeferObjectRef(const std::string& path,
-                                std::function<void(GameObject*)> assign) = 0;
-    // Loads an asset (sound clip, template, timeline, ...) relative to the assets folder.
-    virtual std::string AssetPath(const std::string& relative) const = 0;
-
-protected:
-    ~LoadContext() = default;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Field codecs: how each C++ field type reads from JSON. Facilities add their own (clips,
-// templates, timelines) by specialising FieldCodec or AssetTraits.
-template <class T, class Enable = void>
-struct FieldCodec;
-
-template <class T>
-struct AssetTraits;  // static std::shared_ptr<T> Load(const std::string& fullPath, std::string&
-                     // err)
-
+// A record (a plain struct that reflects its fields, such as a list entry) reads as an object of
+// those fields, looked up in the class database.
 template <class T>
 concept Record = requires(T t) {
     T::Reflect;
 }
 &&!std::is_base_of_v<Component, T>;
 
-template <class T>
-concept HasFieldCodec = requires {
-    FieldCodec<T>::Read;
-};
-
-namespace detail {
-void ReadRecord(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
-// Fails the load when a number (or a number inside an array) lies outside the field's range.
-void CheckRange(const FieldInfo& f, const json& value, LoadContext& ctx);
-// A record written inline, or kept in a file of its own (a path under assets/) and read in the
-// same scene context, so its references are paths in the scene that names it.
-void ReadRecordOrFile(const TypeInfo& type, void* self, const json& value, LoadContext& ctx);
-std::string JsonKind(const json& j);
-// A number too large even for a double stands in the parsed file as this marker (holding the
-// number as written), so the field that receives it can refuse it by name.
-json OverflowedNumber(const std::string& written);
-bool IsOverflowedNumber(const json& j);
-// The integer in `j` when it lies in [lo, hi]; any other value fails the load, never wraps.
-long long ReadInteger(const json& j, long long lo, long long hi, LoadContext& ctx);
-// The number in `j` as a float; one beyond a float's range fails the load.
-float ReadFloat(const json& j, LoadContext& ctx);
-}  // namespace detail
-
-template <>
-struct FieldCodec<bool> {
-    static constexpr const char* kName = "bool";
-    static void Read(const json& j, bool& out, LoadContext& ctx) {
-        if (!j.is_boolean()) ctx.Fail("expected a bool, got " + detail::JsonKind(j));
-        out = j.get<bool>();
-    }
-};
-template <>
-struct FieldCodec<int> {
-    static constexpr const char* kName = "int";
-    static void Read(const json& j, int& out, LoadContext& ctx) {
-        out = static_cast<int>(detail::ReadInteger(j, INT_MIN, INT_MAX, ctx));
-    }
-};
-template <>
-struct FieldCodec<float> {
-    static constexpr const char* kName = "float";
-    static void Read(const json& j, float& out, LoadContext& ctx) {
-        out = detail::ReadFloat(j, ctx);
-    }
-};
-template <>
-struct FieldCodec<std::string> {
-    static constexpr const char* kName = "string";
-    static void Read(const json& j, std::string& out, LoadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a string, got " + detail::JsonKind(j));
-        out = j.get<std::string>();
-    }
-};
-template <>
-struct FieldCodec<Vector2> {
-    static constexpr const char* kName = "vector2";
-    static void Read(const json& j, Vector2& out, LoadContext& ctx);
-};
-template <>
-struct FieldCodec<Vector3> {
-    static constexpr const char* kName = "vector3";
-    static void Read(const json& j, Vector3& out, LoadContext& ctx);
-};
-template <>
-struct FieldCodec<Color> {
-    static constexpr const char* kName = "color";
-    static void Read(const json& j, Color& out, LoadContext& ctx);
-};
-// Names of an enum's values in order, for scene files: specialise with
-//   template <> struct EnumNames<MeshShape> { static constexpr const char* names[] = {...}; };
-template <class E>
-struct EnumNames;
-template <class E>
-concept NamedEnum = requires {
-    EnumNames<E>::names;
-};
-
-// An enum reads as a name or as the index of one; code indexes tables by it, so a number
-// past the last name is refused.
-template <class E>
-struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static constexpr const char* kName = "enum";
-    static_assert(NamedEnum<E>, "an enum read from scene files needs EnumNames");
-    static void Read(const json& j, E& out, LoadContext& ctx) {
-        if (j.is_string()) {
-            std::string v = j.get<std::string>();
-            std::string known;
-            int i = 0;
-            for (const char* n : EnumNames<E>::names) {
-                if (v == n) {
-                    out = static_cast<E>(i);
-                    return;
-                }
-                known += (i++ ? ", " : "") + std::string(n);
-            }
-            ctx.Fail("unknown value '" + v + "' (one of: " + known + ")");
-        }
-        constexpr long long last = static_cast<long long>(std::size(EnumNames<E>::names)) - 1;
-        out = static_cast<E>(detail::ReadInteger(j, 0, last, ctx));
-    }
-};
-template <class T>
-struct FieldCodec<std::vector<T>> {
-    static constexpr const char* kName = "array";
-    static void Read(const json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array, got " + detail::JsonKind(j));
-        out.clear();
-        out.resize(j.size());
-        std::string base = ctx.field;
-        for (size_t i = 0; i < j.size(); ++i) {
-            ctx.field = base + "[" + std::to_string(i) + "]";
-            FieldCodec<T>::Read(j[i], out[i], ctx);
-        }
-        ctx.field = base;
-    }
-};
-// A reference to an object, by path from the scene (or template) root, or relative to the
-// object being read ("./Child", "../Sibling", "."). null leaves it empty.
-template <>
-struct FieldCodec<Ref<GameObject>> {
-    static constexpr const char* kName = "object reference";
-    static void Read(const json& j, Ref<GameObject>& out, LoadContext& ctx);
-};
-// A reference to a component: the first component of type T on the object at that path.
-template <class T>
-struct FieldCodec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
-    static constexpr const char* kName = "component reference";
-    static void Read(const json& j, Ref<T>& out, LoadContext& ctx);
-};
-template <class T>
-struct FieldCodec<std::shared_ptr<T>> {
-    static constexpr const char* kName = "asset";
-    static void Read(const json& j, std::shared_ptr<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!j.is_string()) ctx.Fail("expected an asset path, got " + detail::JsonKind(j));
-        std::string err;
-        out = AssetTraits<T>::Load(ctx.AssetPath(j.get<std::string>()), err);
-        if (!out) ctx.Fail("cannot load '" + j.get<std::string>() + "': " + err);
-    }
-};
 template <Record T>
 struct FieldCodec<T> {
     static constexpr const char* kName = "record";

@@ -1,0 +1,286 @@
+// Audio clips: the game's sounds and every Ogg Vorbis file decoded, broken and edited streams
+// refused without a crash, the asset cache, clips made in code, and AudioSource fields from
+// scene files.
+#include "platform/audio/audio_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+
+#include "audio_fixture.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/ogg_vorbis_decoder.h"
+#include "platform/core/scene_loader.h"
+#include "platform/testing/headless_world.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioListener;
+using engine::AudioSource;
+using engine::PcmData;
+using engine::testing::HeadlessWorld;
+using test::BuildWav;
+using test::Patch32;
+using test::ReadBytes;
+using test::SoundPath;
+using test::WavSpec;
+
+TEST(AudioClipLoad, GameSoundsDecodeToMonoAt22050) {
+    for (const char* file : {"button_press.wav", "beep_error.wav", "door_open.ogg",
+                             "footstep_1.ogg", "lamp_buzz.ogg"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(SoundPath(file), error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->name(), std::filesystem::path(file).stem().string());
+        EXPECT_EQ(clip->path(), SoundPath(file));
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_EQ(clip->sampleRate(), 22050);
+        EXPECT_EQ(static_cast<int64_t>(clip->samples().size()), clip->frames());
+        EXPECT_NEAR(clip->length(), static_cast<float>(clip->frames()) / 22050, 1e-6);
+        EXPECT_GT(clip->length(), 0.02f);
+        EXPECT_LT(clip->length(), 60.0f);
+        int peak = 0;
+        for (int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 1000) << "decoded to near silence";
+    }
+}
+
+TEST(AudioClipLoad, EveryOggInTheGameDecodesWhole) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SoundPath(""))) {
+        if (entry.path().extension() != ".ogg") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++count;
+        std::string error;
+        std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(entry.path().string(), error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_EQ(clip->sampleRate(), 22050);
+    }
+    EXPECT_GT(count, 10);
+}
+
+TEST(OggDecode, RejectsBrokenStreamsSayingWhy) {
+    const std::vector<uint8_t> whole = ReadBytes(SoundPath("door_open.ogg"));
+    ASSERT_GT(whole.size(), 200u);
+    auto prefix = [&](size_t n) {
+        return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n));
+    };
+    std::vector<uint8_t> unterminated = whole;
+    unterminated.insert(unterminated.end(), {'O', 'g', 'g'});
+    std::vector<uint8_t> scrambled = whole;
+    for (size_t i = 60; i < 400 && i < scrambled.size(); ++i) scrambled[i] ^= 0x5a;
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"not Ogg", BuildWav(WavSpec{})},
+        {"only the capture pattern", {'O', 'g', 'g', 'S'}},
+        {"cut inside the first page header", prefix(20)},
+        {"first half", prefix(whole.size() / 2)},
+        {"all but the last byte", prefix(whole.size() - 1)},
+        {"garbage after the last page", unterminated},
+        {"scrambled headers", scrambled},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        PcmData pcm;
+        std::string error;
+        EXPECT_FALSE(engine::DecodeOggVorbis(bytes, pcm, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// --- Ogg pages edited in place ----------------------------------------------------------------
+
+// The Ogg page checksum: CRC-32, polynomial 0x04c11db7, not reflected, over the page with its
+// checksum field zeroed.
+uint32_t OggCrc(const uint8_t* p, size_t n) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint32_t>(p[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+struct OggPage {
+    size_t begin, end;
+};
+
+std::vector<OggPage> OggPages(const std::vector<uint8_t>& b) {
+    std::vector<OggPage> pages;
+    for (size_t pos = 0; pos + 27 <= b.size();) {
+        const size_t segments = b[pos + 26];
+        size_t end = pos + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) end += b[pos + 27 + i];
+        pages.push_back({pos, end});
+        pos = end;
+    }
+    return pages;
+}
+
+// Gives the page holding byte `at` a valid checksum again, so the edit reaches the decoder.
+void ResealPage(std::vector<uint8_t>& b, size_t at) {
+    for (const OggPage& page : OggPages(b)) {
+        if (at < page.begin || at >= page.end) continue;
+        Patch32(b, page.begin + 22, 0);
+        Patch32(b, page.begin + 22, OggCrc(b.data() + page.begin, page.end - page.begin));
+    }
+}
+
+// The offset of the user comment count in the Vorbis comment header.
+size_t CommentCountOffset(const std::vector<uint8_t>& b) {
+    static const uint8_t kTag[] = {0x03, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto it = std::search(b.begin(), b.end(), std::begin(kTag), std::end(kTag));
+    EXPECT_NE(it, b.end());
+    const size_t vendor = static_cast<size_t>(it - b.begin()) + 7;
+    const uint32_t vendorLength = b[vendor] | b[vendor + 1] << 8 | b[vendor + 2] << 16 |
+                                  static_cast<uint32_t>(b[vendor + 3]) << 24;
+    return vendor + 4 + vendorLength;
+}
+
+TEST(OggDecode, EditedHeadersAndPagesAreRejectedNotTrusted) {
+    const std::vector<uint8_t> whole = ReadBytes(SoundPath("door_open.ogg"));
+    ASSERT_GT(whole.size(), 200u);
+    const size_t count = CommentCountOffset(whole);
+    const std::vector<OggPage> pages = OggPages(whole);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t lastGranule = pages.back().begin + 6;
+
+    auto edit = [&](size_t at, uint32_t value, bool reseal) {
+        std::vector<uint8_t> b = whole;
+        Patch32(b, at, value);
+        if (reseal) ResealPage(b, at);
+        return b;
+    };
+    std::vector<uint8_t> endless = whole;  // the last page claims 2^33 sample frames
+    Patch32(endless, lastGranule, 0);
+    Patch32(endless, lastGranule + 4, 2);
+    ResealPage(endless, lastGranule);
+
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"comment count 0x40000000", edit(count, 0x40000000u, true)},
+        {"comment count 0xffffffff", edit(count, 0xffffffffu, true)},
+        {"comment count 0x40000000, checksum left stale", edit(count, 0x40000000u, false)},
+        {"audio page checksum wrong", edit(pages[pages.size() / 2].begin + 22, 0x12345678u, false)},
+        {"last page declares 2^33 sample frames", endless},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        PcmData pcm;
+        std::string error;
+        EXPECT_FALSE(engine::DecodeOggVorbis(bytes, pcm, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_LE(pcm.samples.capacity(), whole.size() * 4096) << "reserved what the file declares";
+    }
+}
+
+// Single-byte changes to a shipped Ogg, each made to pass the page checksum: every byte of the
+// header pages, every 16th of the audio. Each either decodes or fails with a reason; none crashes.
+TEST(OggDecode, NoByteEditCrashesTheDecoder) {
+    const std::vector<uint8_t> whole = ReadBytes(SoundPath("pickup.ogg"));
+    const std::vector<OggPage> pages = OggPages(whole);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t headers = pages[1].end;  // identification, comments and setup
+    static const uint8_t kMasks[] = {0x01, 0x80, 0xff, 0x10, 0x7f};
+    int rejected = 0, decoded = 0;
+    for (size_t at = 0; at < whole.size(); at += at < headers ? 1 : 16) {
+        std::vector<uint8_t> b = whole;
+        b[at] ^= kMasks[at % std::size(kMasks)];
+        const bool checksum = std::any_of(pages.begin(), pages.end(), [&](const OggPage& p) {
+            return at >= p.begin + 22 && at < p.begin + 26;
+        });
+        if (!checksum) ResealPage(b, at);  // so the change reaches the decoder
+        PcmData pcm;
+        std::string error;
+        if (!engine::DecodeOggVorbis(b, pcm, error)) {
+            ++rejected;
+            EXPECT_FALSE(error.empty()) << "byte " << at;
+        } else {
+            ++decoded;
+            EXPECT_GT(pcm.frames(), 0) << "byte " << at;
+        }
+    }
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(decoded, 0);
+}
+
+TEST(AudioClipLoad, AssetsAreDecodedOnceAndFailuresNameTheFile) {
+    std::string error;
+    auto a = engine::AssetTraits<AudioClip>::Load(SoundPath("pickup.ogg"), error);
+    auto b = engine::AssetTraits<AudioClip>::Load(SoundPath("pickup.ogg"), error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(a, b);
+
+    auto missing = engine::AssetTraits<AudioClip>::Load(SoundPath("no_such_sound.ogg"), error);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(error.find("no_such_sound.ogg"), std::string::npos) << error;
+}
+
+TEST(AudioClipLoad, ClipsMadeInCodeMustBeWholeMonoOrStereoFrames) {
+    auto make = [](int channels, int rate, size_t samples) {
+        PcmData pcm;
+        pcm.channels = channels;
+        pcm.sampleRate = rate;
+        pcm.samples.resize(samples);
+        return AudioClip("x", std::move(pcm));
+    };
+    EXPECT_NO_THROW(make(2, 44100, 4));
+    EXPECT_THROW(make(3, 44100, 3), std::invalid_argument);
+    EXPECT_THROW(make(1, 0, 3), std::invalid_argument);
+    EXPECT_THROW(make(2, 44100, 3), std::invalid_argument);
+}
+
+// --- scene files -------------------------------------------------------------------------------
+
+TEST(AudioSourceScene, FieldsComeFromTheSceneFile) {
+    HeadlessWorld world;
+    engine::json scene = engine::json::parse(R"({ "objects": [ { "name": "Lamp",
+        "components": [ { "type": "AudioSource", "clip": "sounds/lamp_buzz.ogg", "volume": 0.25,
+                          "loop": true, "playOnAwake": false, "spatialBlend": 0,
+                          "minDistance": 2, "maxDistance": 9, "ignorePause": true } ] },
+        { "name": "Camera", "components": [ { "type": "AudioListener" } ] } ] })");
+    auto objects = engine::SceneBuilder::BuildJson(world, scene, "test.json");
+    ASSERT_EQ(objects.size(), 2u);
+    auto* source = objects[0]->GetComponent<AudioSource>();
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->clip);
+    EXPECT_EQ(source->clip->name(), "lamp_buzz");
+    EXPECT_FLOAT_EQ(source->volume, 0.25f);
+    EXPECT_TRUE(source->loop);
+    EXPECT_FALSE(source->playOnAwake);
+    EXPECT_FLOAT_EQ(source->spatialBlend, 0);
+    EXPECT_FLOAT_EQ(source->minDistance, 2);
+    EXPECT_FLOAT_EQ(source->maxDistance, 9);
+    EXPECT_TRUE(source->ignorePause);
+    EXPECT_TRUE(objects[1]->GetComponent<AudioListener>());
+}
+
+TEST(AudioSourceScene, BadValuesFailTheLoadNamingTheField) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"("clip": "sounds/no_such_sound.ogg")", "clip"},
+        {R"("clip": 3)", "clip"},
+        {R"("volume": 1.5)", "volume"},
+        {R"("spatialBlend": -0.1)", "spatialBlend"},
+    };
+    for (const auto& [field, name] : cases) {
+        SCOPED_TRACE(field);
+        HeadlessWorld world;
+        engine::json scene = engine::json::parse(
+            R"({ "objects": [ { "name": "Src", "components": [ { "type": "AudioSource", )" + field +
+            " } ] } ] }");
+        try {
+            engine::SceneBuilder::BuildJson(world, scene, "bad.json");
+            ADD_FAILURE() << "the scene loaded";
+        } catch (const engine::SceneError& e) {
+            EXPECT_NE(e.message.find(name), std::string::npos) << e.message;
+            EXPECT_NE(e.message.find("Src"), std::string::npos) << e.message;
+        }
+    }
+}
+
+}  // namespace
