@@ -5,7 +5,8 @@
 
 namespace app {
 
-// Exit code: 0 on a clean run, 2 when the first scene does not load, 1 on a bad script.
+// Exit code: 0 on a clean run, 2 when the first scene does not load, 1 on a bad script or
+// recording, 3 when the bot did not finish.
 int RunHeadless(const RunnerOptions& options);
 
 }  // namespace app

@@ -12,11 +12,15 @@ int main(int argc, char** argv) {
     app::RunnerOptions options;
     std::string error;
     if (!app::ParseRunnerOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "abismo: %s\n%s", error.c_str(), app::RunnerUsage());
+        std::fprintf(stderr, "abismo: %s\n%s", error.c_str(), app::RunnerUsage().c_str());
         return 1;
     }
     if (options.help) {
-        std::fputs(app::RunnerUsage(), stdout);
+        std::fputs(app::RunnerHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(app::RunnerVersion().c_str(), stdout);
         return 0;
     }
     if (!options.headless) {

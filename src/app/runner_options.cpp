@@ -1,9 +1,14 @@
 #include "app/runner_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
 #include <type_traits>
+
+#ifndef ABISMO_VERSION
+#define ABISMO_VERSION "unknown"
+#endif
 
 namespace app {
 namespace {
@@ -15,102 +20,249 @@ bool ParseWhole(std::string_view word, T& out) {
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+// A whole number from 0 to the type's largest, or an error naming the option.
+template <class T>
+bool Number(std::string_view option, const std::string& v, T& dst, std::string& error) {
+    T n{};
+    bool ok = ParseWhole(v, n);
+    if constexpr (std::is_signed_v<T>) ok = ok && n >= 0;
+    if (!ok) {
+        error = std::string(option) + ": '" + v + "' is not a whole number from 0 to " +
+                std::to_string(std::numeric_limits<T>::max());
+        return false;
+    }
+    dst = n;
+    return true;
+}
+
+enum class Takes { Nothing, Value, OptionalValue };
+
+// One row per option: the parser, the usage line and --help all read this table.
+struct Option {
+    const char* name;
+    const char* valueName;  // as --help shows it; empty when the option takes none
+    Takes takes;
+    const char* meaning;
+    // Whether the word after the option is its optional value (Takes::OptionalValue only).
+    bool (*takesNext)(std::string_view next);
+    // `value` is null for an option given without one.
+    bool (*apply)(const std::string* value, RunnerOptions& out, std::string& error);
+};
+
+const Option kOptions[] = {
+    {"--headless", "", Takes::Nothing,
+     "no window, GPU or sound card: the same frame loop with null backends", nullptr,
+     [](const std::string*, RunnerOptions& out, std::string&) { return out.headless = true; }},
+    {"--scene", "N", Takes::Value, "start at build index N (0 menu, 1 intro, 2 game)", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         int n = 0;
+         if (!Number("--scene", *v, n, error)) return false;
+         out.scene = n;
+         return true;
+     }},
+    {"--scene-file", "PATH", Takes::Value, "start at a scene file instead", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string&) {
+         out.sceneFile = *v;
+         return true;
+     }},
+    {"--frames", "K", Takes::Value,
+     "stop after K frames (headless: 3600, one minute of game time; --autoplay: 60000)", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         uint64_t n = 0;
+         if (!Number("--frames", *v, n, error)) return false;
+         out.frames = n;
+         return true;
+     }},
+    {"--seed", "S", Takes::Value, "seed of the shared random generator", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         return Number("--seed", *v, out.seed, error);
+     }},
+    {"--trace", "[FILE]", Takes::OptionalValue,
+     "print every engine event with its frame number: to standard output, or to FILE ('-' is "
+     "standard output)",
+     // A following word that is no option is the file; "-" is standard output.
+     [](std::string_view next) { return next == "-" || next.substr(0, 1) != "-"; },
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         if (v && v->empty()) {
+             error = "--trace: an empty file name";
+             return false;
+         }
+         out.trace = true;
+         if (v) out.traceFile = *v;
+         return true;
+     }},
+    {"--script", "FILE", Takes::Value, "timed inputs, played in frames of 1/60 s", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string&) {
+         out.script = *v;
+         return true;
+     }},
+    {"--record", "FILE.wav", Takes::Value,
+     "headless: write the game's sound (the loopback mix) to a WAV file", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string&) {
+         out.record = *v;
+         return true;
+     }},
+    {"--screenshot", "FILE.png", Takes::Value,
+     "render --frames frames (120 by default) and save the last; with no display, offscreen",
+     nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string&) {
+         out.screenshot = *v;
+         return true;
+     }},
+    {"--assets", "DIR", Takes::Value, "the assets folder (default: the source tree's assets/)",
+     nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string&) {
+         out.assetsDir = *v;
+         return true;
+     }},
+    {"--touch", "", Takes::Nothing, "the mouse acts as a finger on the touch controls", nullptr,
+     [](const std::string*, RunnerOptions& out, std::string&) { return out.touch = true; }},
+    {"--render-scale", "S", Takes::Value,
+     "draw the 3D view at S (0 < S <= 1) times the window size", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         float f = 0;
+         if (!ParseWhole(*v, f) || !(f > 0 && f <= 1)) {
+             error = "--render-scale: '" + *v + "' is not a number in (0, 1]";
+             return false;
+         }
+         out.renderScale = f;
+         return true;
+     }},
+    {"--window", "WxH", Takes::Value,
+     "the window's size (default 1280x720; a phone in landscape is 844x390)", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         int w = 0, h = 0;
+         const size_t x = v->find('x');
+         if (x == std::string::npos || !ParseWhole(std::string_view(*v).substr(0, x), w) ||
+             !ParseWhole(std::string_view(*v).substr(x + 1), h) || w < 160 || h < 120 || w > 8192 ||
+             h > 8192) {
+             error = "--window: '" + *v + "' is not a size like 844x390";
+             return false;
+         }
+         out.windowWidth = w;
+         out.windowHeight = h;
+         return true;
+     }},
+    {"--autoplay", "[reckless]", Takes::OptionalValue,
+     "a bot plays the game through; 'reckless' walks it into Morvane",
+     // Only the bot's mode: any other word after it is an argument of its own.
+     [](std::string_view next) { return next == "reckless"; },
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         if (v && *v != "reckless") {
+             error = "--autoplay: '" + *v + "' is not a mode (the one mode is 'reckless')";
+             return false;
+         }
+         out.autoplay = true;
+         out.reckless = v != nullptr;
+         return true;
+     }},
+    {"--help", "", Takes::Nothing, "print this help and exit (also -h)", nullptr,
+     [](const std::string*, RunnerOptions& out, std::string&) { return out.help = true; }},
+    {"--version", "", Takes::Nothing, "print the game's name and version and exit", nullptr,
+     [](const std::string*, RunnerOptions& out, std::string&) { return out.version = true; }},
+};
+
+const Option* FindOption(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+std::string Shown(const Option& o) {
+    std::string s = o.name;
+    if (*o.valueName) s += std::string(" ") + o.valueName;
+    return s;
+}
 }  // namespace
 
-const char* RunnerUsage() {
-    return "usage: abismo [--headless] [--scene N | --scene-file PATH] [--frames K] [--seed S]\n"
-           "              [--trace [FILE]] [--script FILE] [--screenshot FILE.png]\n"
-           "              [--record FILE.wav] [--assets DIR] [--touch]\n"
-           "              [--render-scale S] [--window WxH] [--autoplay [reckless]]\n";
+std::string RunnerUsage() {
+    std::string usage = "usage: abismo";
+    const std::string indent(13, ' ');
+    size_t lineStart = 0;
+    for (const Option& o : kOptions) {
+        std::string item = " [" + Shown(o) + "]";
+        if (usage.size() - lineStart + item.size() > 96) {
+            usage += "\n";
+            lineStart = usage.size();
+            usage += indent;
+        }
+        usage += item;
+    }
+    return usage + "\n";
+}
+
+std::string RunnerHelp() {
+    std::string help = RunnerUsage();
+    help +=
+        "\nOptions (a value may follow the option as the next word or after '=': "
+        "--scene 2, --scene=2):\n";
+    // Two columns, the meanings wrapped at 96 characters.
+    constexpr size_t kColumn = 26, kWidth = 96;
+    for (const Option& o : kOptions) {
+        std::string line = "  " + Shown(o);
+        line.resize(std::max(line.size() + 1, kColumn), ' ');
+        std::string_view meaning = o.meaning;
+        while (!meaning.empty()) {
+            size_t room = kWidth - line.size();
+            size_t cut = meaning.size() <= room ? meaning.size() : meaning.rfind(' ', room);
+            if (cut == std::string_view::npos || cut == 0) cut = std::min(room, meaning.size());
+            help += line + std::string(meaning.substr(0, cut)) + "\n";
+            meaning.remove_prefix(cut);
+            while (!meaning.empty() && meaning.front() == ' ') meaning.remove_prefix(1);
+            line.assign(kColumn, ' ');
+        }
+    }
+    help +=
+        "\nExit codes:\n"
+        "  0  a clean run (and --help, --version)\n"
+        "  1  a bad command line, input script, trace file, recording or screenshot\n"
+        "  2  the first scene does not load: no assets folder or build list, no scene at that\n"
+        "     build index, or a scene file that does not build\n"
+        "  3  --autoplay: the bot did not finish in --frames\n";
+    return help;
+}
+
+std::string RunnerVersion() {
+    return std::string("ABISMO ") + ABISMO_VERSION + "\n";
 }
 
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&](std::string& dst) {
-            if (i + 1 >= argc) {
-                error = std::string(a) + " needs a value";
-                return false;
-            }
-            dst = argv[++i];
-            return true;
-        };
-        auto number = [&](auto& dst) {
-            using T = std::remove_reference_t<decltype(dst)>;
-            std::string v;
-            if (!value(v)) return false;
-            T n{};
-            bool ok = ParseWhole(v, n);
-            if constexpr (std::is_signed_v<T>) ok = ok && n >= 0;
-            if (!ok) {
-                error = std::string(a) + ": '" + v + "' is not a whole number from 0 to " +
-                        std::to_string(std::numeric_limits<T>::max());
-                return false;
-            }
-            dst = n;
-            return true;
-        };
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--scene") {
-            int n = 0;
-            if (!number(n)) return false;
-            out.scene = n;
-        } else if (a == "--scene-file") {
-            if (!value(out.sceneFile)) return false;
-        } else if (a == "--frames") {
-            uint64_t n = 0;
-            if (!number(n)) return false;
-            out.frames = n;
-        } else if (a == "--seed") {
-            if (!number(out.seed)) return false;
-        } else if (a == "--trace") {
-            out.trace = true;
-            if (i + 1 < argc && argv[i + 1][0] != '-') out.traceFile = argv[++i];
-        } else if (a == "--script") {
-            if (!value(out.script)) return false;
-        } else if (a == "--screenshot") {
-            if (!value(out.screenshot)) return false;
-        } else if (a == "--record") {
-            if (!value(out.record)) return false;
-        } else if (a == "--assets") {
-            if (!value(out.assetsDir)) return false;
-        } else if (a == "--render-scale") {
-            std::string v;
-            if (!value(v)) return false;
-            float f = 0;
-            if (!ParseWhole(v, f) || !(f > 0 && f <= 1)) {
-                error = "--render-scale: '" + v + "' is not a number in (0, 1]";
-                return false;
-            }
-            out.renderScale = f;
-        } else if (a == "--autoplay") {
-            out.autoplay = true;
-            if (i + 1 < argc && std::string_view(argv[i + 1]) == "reckless") {
-                out.reckless = true;
-                ++i;
-            }
-        } else if (a == "--window") {
-            std::string v;
-            if (!value(v)) return false;
-            int w = 0, h = 0;
-            const size_t x = v.find('x');
-            if (x == std::string::npos || !ParseWhole(std::string_view(v).substr(0, x), w) ||
-                !ParseWhole(std::string_view(v).substr(x + 1), h) || w < 160 || h < 120 ||
-                w > 8192 || h > 8192) {
-                error = "--window: '" + v + "' is not a size like 844x390";
-                return false;
-            }
-            out.windowWidth = w;
-            out.windowHeight = h;
-        } else if (a == "--touch") {
-            out.touch = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else {
-            error = "unknown option '" + std::string(a) + "'";
+        std::string_view word = argv[i];
+        std::string_view name = word;
+        std::optional<std::string> value;  // given with '='
+        if (size_t eq = word.find('='); word.substr(0, 2) == "--" && eq != std::string::npos) {
+            name = word.substr(0, eq);
+            value = std::string(word.substr(eq + 1));
+        }
+        const Option* o = FindOption(name);
+        if (!o) {
+            error = "unknown option '" + std::string(name) + "'";
             return false;
         }
+        switch (o->takes) {
+            case Takes::Nothing:
+                if (value) {
+                    error = std::string(o->name) + " takes no value";
+                    return false;
+                }
+                break;
+            case Takes::Value:
+                if (!value) {
+                    if (i + 1 >= argc) {
+                        error = std::string(o->name) + " needs a value";
+                        return false;
+                    }
+                    value = argv[++i];
+                }
+                break;
+            case Takes::OptionalValue:
+                if (!value && i + 1 < argc && o->takesNext(argv[i + 1])) value = argv[++i];
+                break;
+        }
+        if (!o->apply(value ? &*value : nullptr, out, error)) return false;
     }
     if (out.scene && !out.sceneFile.empty()) {
         error = "--scene and --scene-file exclude each other";

@@ -14,7 +14,7 @@ struct RunnerOptions {
     std::optional<uint64_t> frames;  // stop after this many frames
     uint64_t seed = 0x5eed;
     bool trace = false;
-    std::string traceFile;  // "-" or empty: stdout
+    std::string traceFile;  // "-" or empty: standard output
     std::string script;
     std::string screenshot;
     std::string record;  // headless sound to a WAV file
@@ -25,10 +25,17 @@ struct RunnerOptions {
     bool autoplay = false;                       // the bot plays the game through
     bool reckless = false;                       // ... walking at Morvane until the game is over
     bool help = false;
+    bool version = false;
 };
 
-// False with a message on a malformed command line.
+// False with a message on a malformed command line. A value follows its option as the next word
+// or after '=' (--scene 2, --scene=2).
 bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& error);
-const char* RunnerUsage();
+// The one-paragraph synopsis printed under a command-line error.
+std::string RunnerUsage();
+// --help: the synopsis, every option with its meaning, and the exit codes.
+std::string RunnerHelp();
+// --version: the game's name and version, one line.
+std::string RunnerVersion();
 
 }  // namespace app

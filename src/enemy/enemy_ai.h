@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "interaction/i_noise_attractable.h"
+#include "noise/i_noise_attractable.h"
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
 

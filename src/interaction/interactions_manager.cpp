@@ -45,9 +45,7 @@ void InteractionsManager::Update() {
 }
 
 Item* InteractionsManager::EquippedItem() const {
-    PlayerManager* pm = PlayerManager::Instance();
-    engine::Transform* head = pm ? pm->PlayerHead() : nullptr;
-    return head ? head->gameObject().GetComponentInChildren<Item>() : nullptr;
+    return Item::Held();
 }
 
 void InteractionsManager::DropItem(bool destroy) {

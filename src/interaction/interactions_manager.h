@@ -21,8 +21,7 @@ public:
     void LoseDetection();
     Interfaces::IInteractable* CurrentInteractable() const { return currentInteractable.Get(); }
 
-    // The item held now: the first Item under the player's head (head first, then its active
-    // descendants), or null.
+    // The item held now (Item::Held), or null.
     Item* EquippedItem() const;
     // Consumes (destroy) or releases the held item; nothing with empty hands.
     void DropItem(bool destroy);

@@ -1,10 +1,9 @@
 #include "interaction/item.h"
 
 #include "audio/audio_manager.h"
-#include "enemy/noise_maker.h"
 #include "game/player_manager.h"
-#include "interaction/interactions_manager.h"
 #include "interaction/layers.h"
+#include "noise/noise_maker.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
@@ -23,6 +22,12 @@ void Item::Start() {
     noiseMaker = GetComponentInChildren<NoiseMaker>();
 }
 
+Item* Item::Held() {
+    PlayerManager* pm = PlayerManager::Instance();
+    engine::Transform* head = pm ? pm->PlayerHead() : nullptr;
+    return head ? head->gameObject().GetComponentInChildren<Item>() : nullptr;
+}
+
 void Item::SetRendererLayers(int layer) {
     std::vector<engine::MeshRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers, /*includeInactive=*/true);
@@ -35,7 +40,7 @@ void Item::Interact() {
     if (auto* rb = rigidBody.Get()) rb->SetKinematic(true);
     for (auto& c : colliders)
         if (c) c->SetEnabled(false);
-    if (auto* hands = InteractionsManager::Instance()) hands->DropItem(false);
+    if (Item* held = Held()) held->Drop();  // one item at a time: the hands let go of the other
     if (auto* pm = PlayerManager::Instance(); pm && pm->PlayerHead()) {
         transform().SetParent(pm->PlayerHead());
         transform().SetLocalPosition(position);

@@ -32,6 +32,10 @@ public:
     void Highlight(bool state) override;
     bool hasLanded() const { return hasLanded_; }
 
+    // The item in the player's hands: the first Item under the player's head (head first, then
+    // its active descendants), or null.
+    static Item* Held();
+
     static void Reflect(engine::TypeBuilder<Item>& type);
 
 private:

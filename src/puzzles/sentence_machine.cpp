@@ -1,7 +1,7 @@
 #include "puzzles/sentence_machine.h"
 
 #include "audio/audio_manager.h"
-#include "enemy/noise_maker.h"
+#include "noise/noise_maker.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

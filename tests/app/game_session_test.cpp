@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/frame_clock.h"
 #include "support/temp_files.h"
@@ -157,6 +159,35 @@ TEST(GameSession, AMissingOrBrokenBuildListIsReportedAsSuch) {
             expected.replace(at, 6, root);
         EXPECT_EQ(printed.substr(0, expected.size()), expected) << printed;
     }
+}
+
+// "--trace -" is standard output, as a bare --trace is, and not a file named "-".
+TEST(GameSession, TraceDashWritesTheTraceToStandardOutput) {
+    test::TempFiles files;
+    std::vector<std::string> words{"abismo", "--trace", "-", "--frames", "3"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    app::RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunnerOptions(int(argv.size()), argv.data(), options, error)) << error;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(files.dir());  // where a file named "-" would land
+    int exitCode = -1;
+    ::testing::internal::CaptureStdout();
+    {
+        auto session = app::GameSession::Start(options, /*headless=*/true, exitCode);
+        if (session) {
+            app::FrameClock fixed;
+            session->Run(session->frameLimit(3600), fixed);
+            session->End();
+        }
+    }
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(printed.find("[frame 3] info: run ended after 3 frames\n"), std::string::npos)
+        << printed;
+    EXPECT_FALSE(std::filesystem::exists(files.dir() / "-"));
 }
 
 }  // namespace

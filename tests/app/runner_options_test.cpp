@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,5 +114,91 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--window", "-844x390"}, false, false, false, 0, 0},
                       OptionCase{{"--window", " 844x 390"}, false, false, false, 0, 0},
                       OptionCase{{"--window", "844x"}, false, false, false, 0, 0}));
+
+// The options a command line sets, as "name=value" words for every field off its default, or
+// "error: ..." for a refused one.
+std::string Parsed(std::vector<std::string> args) {
+    args.insert(args.begin(), "abismo");
+    std::vector<char*> argv;
+    for (std::string& w : args) argv.push_back(w.data());
+    app::RunnerOptions o;
+    std::string error;
+    if (!app::ParseRunnerOptions(int(argv.size()), argv.data(), o, error)) return "error: " + error;
+    const app::RunnerOptions d;
+    std::ostringstream out;
+    if (o.headless) out << " headless";
+    if (o.scene) out << " scene=" << *o.scene;
+    if (o.sceneFile != d.sceneFile) out << " scene-file=" << o.sceneFile;
+    if (o.frames) out << " frames=" << *o.frames;
+    if (o.seed != d.seed) out << " seed=" << o.seed;
+    if (o.trace) out << " trace=" << o.traceFile;
+    if (o.script != d.script) out << " script=" << o.script;
+    if (o.record != d.record) out << " record=" << o.record;
+    if (o.screenshot != d.screenshot) out << " screenshot=" << o.screenshot;
+    if (o.assetsDir != d.assetsDir) out << " assets=" << o.assetsDir;
+    if (o.touch) out << " touch";
+    if (o.renderScale != d.renderScale) out << " render-scale=" << o.renderScale;
+    if (o.windowWidth != d.windowWidth || o.windowHeight != d.windowHeight)
+        out << " window=" << o.windowWidth << "x" << o.windowHeight;
+    if (o.autoplay) out << (o.reckless ? " autoplay=reckless" : " autoplay");
+    if (o.help) out << " help";
+    if (o.version) out << " version";
+    std::string s = out.str();
+    return s.empty() ? s : s.substr(1);
+}
+
+struct SpellingCase {
+    std::vector<std::string> args;
+    std::string parsed;  // as Parsed() writes it; "error: ..." begins the error message
+};
+
+class RunnerOptionSpellings : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(RunnerOptionSpellings, ParseAsWrittenOrRefuseNamingTheOption) {
+    const SpellingCase& c = GetParam();
+    std::string parsed = Parsed(c.args);
+    if (c.parsed.starts_with("error: "))
+        EXPECT_EQ(parsed.substr(0, c.parsed.size()), c.parsed);
+    else
+        EXPECT_EQ(parsed, c.parsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, RunnerOptionSpellings,
+    ::testing::Values(
+        // Every option that takes a value takes it after '=' as well.
+        SpellingCase{{"--scene=2"}, "scene=2"},
+        SpellingCase{{"--scene-file=a=b.json"}, "scene-file=a=b.json"},  // the first '=' splits
+        SpellingCase{{"--frames=600", "--seed=7"}, "frames=600 seed=7"},
+        SpellingCase{{"--script=s.txt", "--record=r.wav", "--screenshot=p.png", "--assets=A"},
+                     "script=s.txt record=r.wav screenshot=p.png assets=A"},
+        SpellingCase{{"--render-scale=0.5", "--window=844x390"}, "render-scale=0.5 window=844x390"},
+        SpellingCase{{"--trace=t.log"}, "trace=t.log"},
+        SpellingCase{{"--autoplay=reckless"}, "autoplay=reckless"},
+        SpellingCase{{"--scene-file", "--odd.json"}, "scene-file=--odd.json"},  // a value as given
+        // --trace: bare, a file, or '-' for standard output; an option after it is not its file.
+        SpellingCase{{"--trace"}, "trace="}, SpellingCase{{"--trace", "-"}, "trace=-"},
+        SpellingCase{{"--trace", "-", "--headless"}, "headless trace=-"},
+        SpellingCase{{"--trace=-"}, "trace=-"}, SpellingCase{{"--trace", "t.log"}, "trace=t.log"},
+        SpellingCase{{"--trace", "--headless"}, "headless trace="},
+        SpellingCase{{"--trace="}, "error: --trace: an empty file name"},
+        SpellingCase{{"--help"}, "help"}, SpellingCase{{"-h"}, "help"},
+        SpellingCase{{"--version"}, "version"},
+        // Refused, naming the option.
+        SpellingCase{{"--scene="}, "error: --scene: '' is not a whole number"},
+        SpellingCase{{"--scene=abc"}, "error: --scene: 'abc' is not a whole number"},
+        SpellingCase{{"--scene=-1"}, "error: --scene: '-1' is not a whole number"},
+        SpellingCase{{"--frames=10k"}, "error: --frames: '10k' is not a whole number"},
+        SpellingCase{{"--window=844"}, "error: --window: '844' is not a size"},
+        SpellingCase{{"--x=1"}, "error: unknown option '--x'"},
+        SpellingCase{{"--x"}, "error: unknown option '--x'"},
+        SpellingCase{{"-"}, "error: unknown option '-'"},
+        SpellingCase{{"--headless=1"}, "error: --headless takes no value"},
+        SpellingCase{{"--headless="}, "error: --headless takes no value"},
+        SpellingCase{{"--version=2"}, "error: --version takes no value"},
+        SpellingCase{{"--autoplay=fast"}, "error: --autoplay: 'fast' is not a mode"},
+        SpellingCase{{"--seed"}, "error: --seed needs a value"},
+        SpellingCase{{"--scene=1", "--scene-file=a.json"},
+                     "error: --scene and --scene-file exclude each other"}));
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "enemy/noise_maker.h"
 #include "game/spine_fixture.h"
 #include "interaction/door.h"
 #include "interaction/item.h"
+#include "noise/noise_maker.h"
 #include "platform/ai/behaviour_tree.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"

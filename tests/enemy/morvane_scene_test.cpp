@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "enemy/enemy_ai.h"
-#include "enemy/noise_maker.h"
 #include "interaction/door.h"
+#include "noise/noise_maker.h"
 #include "platform/ai/behaviour_tree.h"
 #include "platform/core/transform.h"
 #include "platform/cutscene/cutscene_player.h"

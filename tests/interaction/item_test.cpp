@@ -4,7 +4,7 @@
 
 #include "../game/spine_fixture.h"
 #include "audio/audio_manager.h"
-#include "enemy/noise_maker.h"
+#include "noise/noise_maker.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"

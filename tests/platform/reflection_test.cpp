@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/component.h"
+
+namespace test {
+// The helper of the same name in reflection_namesake_test.cpp.
+const engine::TypeInfo& OtherNamesake();
+}  // namespace test
 
 namespace {
 
@@ -28,6 +35,56 @@ TEST(TypeRegistry, ABaseUsedBeforeItsOwnRegistrationLineStillGetsItsName) {
     EXPECT_EQ(base, &engine::TypeRegistry::Get<EarlyBase>());
     ASSERT_NE(engine::TypeRegistry::Instance().Find("LateChild"), nullptr);
     EXPECT_NE(engine::TypeRegistry::Instance().Find("LateChild")->FindField("speed"), nullptr);
+}
+
+// A fixture helper never registered by name; reflection_namesake_test.cpp has one of its own.
+class Namesake : public engine::Component {
+public:
+    int here = 1;
+    static void Reflect(engine::TypeBuilder<Namesake>& type) {
+        type.Field("here", &Namesake::here);
+    }
+};
+
+TEST(TypeRegistry, SameNamedHelpersInTwoFilesAnonymousNamespacesAreTwoTypes) {
+    const engine::TypeInfo& mine = engine::TypeRegistry::Get<Namesake>();
+    const engine::TypeInfo& theirs = test::OtherNamesake();
+    ASSERT_NE(&mine, &theirs);
+    EXPECT_EQ(&engine::TypeRegistry::Get<Namesake>(), &mine);
+    EXPECT_NE(mine.FindField("here"), nullptr);
+    EXPECT_EQ(mine.FindField("there"), nullptr);
+    EXPECT_NE(theirs.FindField("there"), nullptr);
+    EXPECT_EQ(theirs.FindField("here"), nullptr);
+    std::unique_ptr<engine::Component> a = mine.create(), b = theirs.create();
+    EXPECT_NE(dynamic_cast<Namesake*>(a.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<Namesake*>(b.get()), nullptr);
+    EXPECT_TRUE(theirs.isInstance(b.get()));
+    EXPECT_FALSE(theirs.isInstance(a.get()));
+}
+
+// Two types that scene files would know by one name: the program stops at once and says which.
+TEST(TypeRegistryDeathTest, TwoTypesRegisteredUnderOneNameStopTheProgramNamingBoth) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct First : engine::Component {};
+    struct Second : engine::Component {};
+    EXPECT_DEATH(
+        {
+            engine::TypeRegistry::Register<First>("Twin", "first.cpp");
+            engine::TypeRegistry::Register<Second>("Twin", "second.cpp");
+        },
+        "two types registered as 'Twin': .*First \\(first\\.cpp\\) and .*Second "
+        "\\(second\\.cpp\\)");
+    // A type used before its registration line claims its name when the line runs.
+    struct Early : engine::Component {};
+    struct Holder : engine::Component {};
+    EXPECT_DEATH(
+        {
+            engine::TypeRegistry::Get<Early>();
+            engine::TypeRegistry::Register<Holder>("Claimed", "holder.cpp");
+            engine::TypeRegistry::Register<Early>("Claimed", "early.cpp");
+        },
+        "two types registered as 'Claimed': .*Holder \\(holder\\.cpp\\) and .*Early "
+        "\\(early\\.cpp\\)");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../game/spine_fixture.h"
-#include "enemy/noise_maker.h"
+#include "noise/noise_maker.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/render/outline.h"

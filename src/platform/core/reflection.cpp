@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -18,41 +23,59 @@ TypeRegistry& TypeRegistry::Instance() {
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
-    return it == byName_.end() ? nullptr : it->second.get();
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    return it == byType_.end() ? nullptr : it->second.get();
 }
 
-TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
-    if (byName_.count(name)) {
-        std::fprintf(stderr, "fatal: two component types registered as '%s'\n", name.c_str());
-        std::abort();
-    }
+TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
     auto info = std::make_unique<TypeInfo>();
-    info->name = name;
+    info->name = std::move(name);
     info->cppType = type;
     TypeInfo* raw = info.get();
-    byName_.emplace(std::move(name), std::move(info));
-    byType_.emplace(type, raw);
+    byType_.emplace(type, std::move(info));
     return *raw;
 }
 
-void TypeRegistry::Rename(TypeInfo& info, std::string name) {
-    auto it = byName_.find(info.name);
-    if (it == byName_.end() || byName_.count(name)) return;
-    std::unique_ptr<TypeInfo> owned = std::move(it->second);
-    byName_.erase(it);
-    owned->name = name;
-    owned->autoNamed = false;
-    byName_.emplace(std::move(name), std::move(owned));
+namespace {
+// "(anonymous namespace)::Listener" rather than "N12_GLOBAL__N_18ListenerE".
+std::string CppName(std::type_index type) {
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    if (status == 0 && readable) {
+        std::string name = readable;
+        std::free(readable);
+        return name;
+    }
+#endif
+    return type.name();
+}
+
+std::string Described(const TypeInfo& info, const char* file) {
+    return CppName(info.cppType) + " (" + (file ? file : "registered in code") + ")";
+}
+}  // namespace
+
+void TypeRegistry::Name(TypeInfo& info, std::string name, const char* file) {
+    auto [it, fresh] = byName_.emplace(name, &info);
+    if (!fresh && it->second != &info) {
+        std::fprintf(stderr, "fatal: two types registered as '%s': %s and %s\n", name.c_str(),
+                     Described(*it->second, it->second->registeredIn).c_str(),
+                     Described(info, file).c_str());
+        std::abort();
+    }
+    info.name = std::move(name);
+    info.autoNamed = false;
+    info.registeredIn = file;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& [name, info] : byName_) out.push_back(info.get());
+    for (const auto& [type, info] : byType_) out.push_back(info.get());
     std::sort(out.begin(), out.end(),
               [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
     return out;

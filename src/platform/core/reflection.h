@@ -72,28 +72,35 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
     std::vector<std::function<const TypeInfo&()>> required;  // added along with this type
     bool autoNamed = false;  // registered on first use, under its C++ name, before its own line
+    const char* registeredIn = nullptr;  // the source file of its registration line
 
     const FieldInfo* FindField(std::string_view n) const;
     // The first method of that name taking `arity` parameters, or any arity if -1.
     const MethodInfo* FindMethod(std::string_view n, int arity = -1) const;
 };
 
+// Types are kept by their C++ identity, so two helpers of one name in the anonymous namespaces
+// of two files are two types. Only a registration line gives a type the name scene files use;
+// two types registered under one name stop the program at start-up, naming both.
 class TypeRegistry {
 public:
     static TypeRegistry& Instance();
+    // A type by the name scene files use: registered types only.
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     template <class T>
     static const TypeInfo& Get();  // registers on first use when T was not registered
+    // `file`: the registering source file, named when another type claims the same name.
     template <class T>
-    static bool Register(std::string name);
+    static bool Register(std::string name, const char* file = nullptr);
     std::vector<const TypeInfo*> All() const;
 
 private:
-    TypeInfo& Add(std::string name, std::type_index type);
-    void Rename(TypeInfo& info, std::string name);
-    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
-    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    TypeInfo& Add(std::type_index type, std::string name);
+    // Gives `info` its name in scene files; a name another type holds is fatal.
+    void Name(TypeInfo& info, std::string name, const char* file);
+    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -325,23 +332,24 @@ const TypeInfo& TypeRegistry::Get() {
     TypeRegistry& reg = Instance();
     if (const TypeInfo* t = reg.Find(std::type_index(typeid(T)))) return *t;
     // Types used before their registration line ran (a base named by Inherit in another file),
-    // or never registered (test fixtures), get one under their C++ name for now.
-    Register<T>(typeid(T).name());
-    TypeInfo& info = const_cast<TypeInfo&>(*reg.Find(std::type_index(typeid(T))));
+    // or never registered (test fixtures), go by their C++ name, which scene files cannot use.
+    TypeInfo& info = reg.Add(typeid(T), typeid(T).name());
     info.autoNamed = true;
+    detail::FillTypeInfo<T>(info);
     return info;
 }
 
 template <class T>
-bool TypeRegistry::Register(std::string name) {
+bool TypeRegistry::Register(std::string name, const char* file) {
     TypeRegistry& reg = Instance();
     if (const TypeInfo* known = reg.Find(std::type_index(typeid(T)))) {
         // Its own registration line arrives after an early use: give it its real name.
         if (known->autoNamed)
-            reg.Rename(const_cast<TypeInfo&>(*known), detail::UnqualifiedName(name));
+            reg.Name(const_cast<TypeInfo&>(*known), detail::UnqualifiedName(name), file);
         return true;
     }
-    TypeInfo& info = reg.Add(detail::UnqualifiedName(name), typeid(T));
+    TypeInfo& info = reg.Add(typeid(T), {});
+    reg.Name(info, detail::UnqualifiedName(name), file);
     detail::FillTypeInfo<T>(info);
     return true;
 }
@@ -354,5 +362,5 @@ bool TypeRegistry::Register(std::string name) {
 #define ENGINE_REGISTER_TYPE(T)                                                    \
     namespace {                                                                    \
     [[maybe_unused]] const bool ENGINE_REGISTER_TYPE_CAT(kRegistered_, __LINE__) = \
-        ::engine::TypeRegistry::Register<T>(#T);                                   \
+        ::engine::TypeRegistry::Register<T>(#T, __FILE__);                         \
     }

@@ -1,4 +1,4 @@
-#include "enemy/noise_listener.h"
+#include "noise/noise_listener.h"
 
 #include <cstdio>
 

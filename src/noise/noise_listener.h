@@ -3,7 +3,7 @@
 // post) until something that acts on noises stands there.
 #pragma once
 
-#include "interaction/i_noise_attractable.h"
+#include "noise/i_noise_attractable.h"
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
 

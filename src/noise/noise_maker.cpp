@@ -1,7 +1,7 @@
-#include "enemy/noise_maker.h"
+#include "noise/noise_maker.h"
 
 #include "audio/audio_manager.h"
-#include "interaction/i_noise_attractable.h"
+#include "noise/i_noise_attractable.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/sensors/range_sensor.h"

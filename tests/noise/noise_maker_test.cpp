@@ -1,9 +1,9 @@
-#include "enemy/noise_maker.h"
+#include "noise/noise_maker.h"
 
 #include <gtest/gtest.h>
 
 #include "audio/audio_manager.h"
-#include "interaction/i_noise_attractable.h"
+#include "noise/i_noise_attractable.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
