@@ -26,27 +26,30 @@ LitPrograms::~LitPrograms() {
 }
 
 bool LitPrograms::Init(std::string& error) {
-    for (bool textured : {false, true})
-        if (!For(textured, 0, 0, &error)) return false;
+    for (Surface surface : {Surface::Plain, Surface::Textured, Surface::Model})
+        if (!For(surface, 0, 0, &error)) return false;
     return true;
 }
 
-LitPrograms::Program* LitPrograms::For(bool textured, int points, int spots, std::string* error) {
-    Program& p = programs_[(size_t(textured) * kLightCounts + size_t(points)) * kLightCounts +
-                           size_t(spots)];
+LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, std::string* error) {
+    Program& p =
+        programs_[(size_t(surface) * kLightCounts + size_t(points)) * kLightCounts + size_t(spots)];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string fragment = kWorldFragment;
     std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
                           std::to_string(spots) + "\n";
-    if (textured) defines += "#define TEXTURED\n";
+    if (surface == Surface::Textured) defines += "#define TEXTURED\n";
+    if (surface == Surface::Model) defines += "#define MODEL\n";
     fragment.insert(fragment.find('\n') + 1, defines);
     std::string why;
-    p.id = BuildProgram(kWorldVertex, fragment.c_str(), why);
+    p.id = BuildProgram(surface == Surface::Model ? kModelVertex : kWorldVertex, fragment.c_str(),
+                        why);
     if (!p.id) {
         p.failed = true;
         why = "lit shader (" + std::to_string(points) + " points, " + std::to_string(spots) +
-              " spots" + (textured ? ", textured" : "") + "): " + why;
+              " spots" + (surface == Surface::Textured ? ", textured" : "") +
+              (surface == Surface::Model ? ", model" : "") + "): " + why;
         Log::Error(why);
         if (error) *error = why;
         return nullptr;
@@ -56,7 +59,7 @@ LitPrograms::Program* LitPrograms::For(bool textured, int points, int spots, std
            u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
            u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
            u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
-           u("uExposure"),   u("uKeep")};
+           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough")};
     return &p;
 }
 
@@ -70,7 +73,10 @@ bool LitPrograms::Use(const RenderBatch& b) {
                 lights[size_t(n++)] = i;
                 if (pass == 0) ++points;
             }
-    Program* program = For(b.texture >= 0, points, n - points);
+    const Surface surface = b.model >= 0     ? Surface::Model
+                            : b.texture >= 0 ? Surface::Textured
+                                             : Surface::Plain;
+    Program* program = For(surface, points, n - points);
     if (!program) return false;
     Program& p = *program;
     glUseProgram(p.id);
@@ -83,6 +89,8 @@ bool LitPrograms::Use(const RenderBatch& b) {
         glUniform1f(p.u.occlusion, f.occlusion);
         glUniform1i(p.u.volume, 0);
         glUniform1i(p.u.albedo, 1);
+        if (p.u.normalMap >= 0) glUniform1i(p.u.normalMap, 3);
+        if (p.u.metalRough >= 0) glUniform1i(p.u.metalRough, 4);
         glUniform3fv(p.u.volumeOrigin, 1, &f.volumeOrigin[0]);
         glUniform3fv(p.u.volumeInvExtent, 1, &f.volumeInvExtent[0]);
         glUniform1f(p.u.volumeCell, f.volumeCell);

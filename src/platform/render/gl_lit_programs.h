@@ -1,6 +1,7 @@
-// gl_lit_programs.h — the lit pass's programs, one per texturing and number of point and spot
-// lights, built when a batch first needs that mix, and the values every lit draw of a pass
-// shares (view, camera, baked volume, fog, fade and the view's lights in the shader's form).
+// gl_lit_programs.h — the lit pass's programs, one per surface kind (plain paint, box-projected
+// texture, model) and number of point and spot lights, built when a batch first needs that mix, and
+// the values every lit draw of a pass shares (view, camera, baked volume, fog, fade and the view's
+// lights in the shader's form).
 #pragma once
 
 #include <array>
@@ -35,8 +36,9 @@ public:
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
-            fogDensity, exposure, keep;
+            fogDensity, exposure, keep, normalMap, metalRough;
     };
+    enum class Surface { Plain, Textured, Model };
     struct Program {
         GLuint id = 0;
         bool failed = false;  // did not build; reported once
@@ -49,10 +51,10 @@ public:
     LitPrograms& operator=(const LitPrograms&) = delete;
     ~LitPrograms();
 
-    // Builds the two light-less programs now, so that a fault in the shader stops the start.
+    // Builds the light-less programs now, so that a fault in the shader stops the start.
     bool Init(std::string& error);
-    // The program for this texturing and these numbers of lights; nullptr if it does not build.
-    Program* For(bool textured, int points, int spots, std::string* error = nullptr);
+    // The program for this surface and these numbers of lights; nullptr if it does not build.
+    Program* For(Surface surface, int points, int spots, std::string* error = nullptr);
     // Binds the program for a batch and gives it the frame's values and the batch's lights.
     // false if its program does not build: the batch is not drawn.
     bool Use(const RenderBatch& batch);
@@ -61,7 +63,7 @@ public:
 
 private:
     static constexpr size_t kLightCounts = kMaxViewLights + 1;
-    std::array<Program, 2 * kLightCounts * kLightCounts> programs_;
+    std::array<Program, 3 * kLightCounts * kLightCounts> programs_;
 };
 
 }  // namespace engine::gl

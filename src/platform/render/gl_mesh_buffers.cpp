@@ -10,12 +10,13 @@ namespace engine::gl {
 namespace {
 
 void FillInstance(GpuInstance& g, const Matrix4& model, const Color& c, Vector3 e, float rough,
-                  Vector2 extra) {
+                  Vector2 extra, float metallic = 0) {
     std::memcpy(g.model, &model[0][0], sizeof g.model);
     g.color[0] = c.r, g.color[1] = c.g, g.color[2] = c.b, g.color[3] = c.a;
     g.emission[0] = e.x, g.emission[1] = e.y, g.emission[2] = e.z, g.emission[3] = rough;
     g.extra[0] = extra.x, g.extra[1] = extra.y;
-    g.extra[2] = g.extra[3] = 0;
+    g.extra[2] = metallic;
+    g.extra[3] = 0;
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ void MeshBuffers::Upload(const RenderScene& scene) {
     auto add = [&](const RenderPass& pass) {
         for (const RenderInstance& i : pass.instances) {
             gpu_.emplace_back();
-            FillInstance(gpu_.back(), i.model, i.color, i.emission, i.roughness, i.textureScale);
+            FillInstance(gpu_.back(), i.model, i.color, i.emission, i.roughness, i.textureScale,
+                         i.metallic);
         }
         for (const OutlineInstance& o : pass.outlines) {
             gpu_.emplace_back();

@@ -21,7 +21,8 @@ struct GpuInstance {
     float model[16];
     float color[4];
     float emission[4];  // rgb glow, a roughness
-    float extra[4];     // mesh pass: xy texture repeats per metre; outline pass: x the width
+    // Mesh pass: xy texture repeats per metre, z a model's metalness; outline pass: x the width.
+    float extra[4];
 };
 static_assert(sizeof(GpuInstance) == 28 * sizeof(float));
 

@@ -1,6 +1,7 @@
 #include "platform/render/gl_outline_pass.h"
 
 #include "platform/render/gl_mesh_buffers.h"
+#include "platform/render/gl_model_buffers.h"
 #include "platform/render/gl_shader_sources.h"
 #include "platform/render/render_scene.h"
 
@@ -27,7 +28,8 @@ void OutlinePass::SetKeep(float keep) {
 }
 
 void OutlinePass::Draw(const RenderPass& pass, uint32_t first, const Matrix4& viewProj, int width,
-                       int height, const MeshBuffers& meshes, DrawCounter& draws) {
+                       int height, const MeshBuffers& meshes, ModelBuffers& models,
+                       const std::vector<const Model*>& frameModels, DrawCounter& draws) {
     // 1: the outlined meshes mark the stencil where they cover the screen.
     // 2: the shells, grown on screen, draw only outside that mark: an edge and a soft glow.
     glUseProgram(program_);
@@ -45,7 +47,16 @@ void OutlinePass::Draw(const RenderPass& pass, uint32_t first, const Matrix4& vi
     glUniform1f(uAlpha_, 1);
     auto drawAll = [&] {
         for (size_t i = 0; i < pass.outlines.size(); ++i) {
-            const MeshBuffers::Mesh& mesh = meshes.Get(pass.outlines[i].mesh);
+            const OutlineInstance& o = pass.outlines[i];
+            if (o.modelIndex >= 0) {
+                const ModelBuffers::Part* part =
+                    models.Get(*frameModels[size_t(o.modelIndex)], o.part);
+                if (!part) continue;
+                meshes.Bind(part->mesh, first + uint32_t(i));
+                draws.Elements(GL_TRIANGLES, part->mesh.indexCount, GL_UNSIGNED_INT, 1);
+                continue;
+            }
+            const MeshBuffers::Mesh& mesh = meshes.Get(o.mesh);
             meshes.Bind(mesh, first + uint32_t(i));
             draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, 1);
         }

@@ -5,17 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/gl_common.h"
 
 namespace engine {
 struct RenderPass;
-}
+class Model;
+}  // namespace engine
 
 namespace engine::gl {
 
 class MeshBuffers;
+class ModelBuffers;
 
 class OutlinePass {
 public:
@@ -30,7 +33,8 @@ public:
     // The pass's outlines, whose instances start at `first` in the frame's instance buffer, on
     // a view of `width` x `height` pixels.
     void Draw(const RenderPass& pass, uint32_t first, const Matrix4& viewProj, int width,
-              int height, const MeshBuffers& meshes, DrawCounter& draws);
+              int height, const MeshBuffers& meshes, ModelBuffers& models,
+              const std::vector<const Model*>& frameModels, DrawCounter& draws);
 
 private:
     GLuint program_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/render/gl_common.h"
 #include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_mesh_buffers.h"
+#include "platform/render/gl_model_buffers.h"
 #include "platform/render/gl_outline_pass.h"
 #include "platform/render/gl_scene_target.h"
 #include "platform/render/gl_shader_sources.h"
@@ -51,6 +52,7 @@ struct GlRenderer::Impl {
     gl::UiRenderer ui;
     gl::DrawCounter draws;
     gl::MeshBuffers meshes;
+    gl::ModelBuffers models;
     gl::LitPrograms lit;
     gl::WorldTextPass texts;
     gl::OutlinePass outlines;
@@ -180,11 +182,13 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     for (size_t i = 0, next = 0; i < pass.batches.size(); i = next) {
         const RenderBatch& b = pass.batches[i];
         uint32_t count = 0;
+        // Models (small props of many vertices) write their depth in the lit pass.
         for (next = i; next < pass.batches.size() && !pass.batches[next].transparent &&
+                       pass.batches[next].model < 0 && b.model < 0 &&
                        pass.batches[next].mesh == b.mesh;)
             count += pass.batches[next++].count;
         if (count == 0) {
-            next = i + 1;  // a blended batch
+            next = i + 1;  // a blended batch or a model
             continue;
         }
         if (!InDepthPrePass(b.mesh)) continue;
@@ -206,22 +210,41 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
         // Halfway, the first half goes to the rasterizer while the second is set up.
         if (i == pass.batches.size() / 2) Kick();
         if (!lit.Use(b)) continue;
+        const bool model = b.model >= 0;
+        const bool plane = !model && b.mesh == MeshShape::Plane;
         // The depth is there already for most; glass does not write it.
-        glDepthMask(!b.transparent && !InDepthPrePass(b.mesh) ? GL_TRUE : GL_FALSE);
+        glDepthMask(!b.transparent && (model || !InDepthPrePass(b.mesh)) ? GL_TRUE : GL_FALSE);
         if (b.transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         // A plane is seen from both sides (a sheet of paper, a poster).
-        if (b.mesh == MeshShape::Plane) glDisable(GL_CULL_FACE);
-        if (b.texture >= 0) {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, textures->Get(scene.textures()[b.texture]));
+        if (plane) glDisable(GL_CULL_FACE);
+        if (model) {
+            const gl::ModelBuffers::Part* part =
+                models.Get(*scene.models()[size_t(b.model)], b.part);
+            if (part) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, part->albedo);
+                glActiveTexture(GL_TEXTURE3);
+                glBindTexture(GL_TEXTURE_2D, part->normal);
+                glActiveTexture(GL_TEXTURE4);
+                glBindTexture(GL_TEXTURE_2D, part->metalRough);
+                glActiveTexture(GL_TEXTURE0);
+                meshes.Bind(part->mesh, ranges.meshes + b.first);
+                draws.Elements(GL_TRIANGLES, part->mesh.indexCount, GL_UNSIGNED_INT,
+                               GLsizei(b.count));
+            }
+        } else {
+            if (b.texture >= 0) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, textures->Get(scene.textures()[b.texture]));
+            }
+            const gl::MeshBuffers::Mesh& mesh = meshes.Get(b.mesh);
+            meshes.Bind(mesh, ranges.meshes + b.first);
+            draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(b.count));
         }
-        const gl::MeshBuffers::Mesh& mesh = meshes.Get(b.mesh);
-        meshes.Bind(mesh, ranges.meshes + b.first);
-        draws.Elements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, GLsizei(b.count));
-        if (b.mesh == MeshShape::Plane) glEnable(GL_CULL_FACE);
+        if (plane) glEnable(GL_CULL_FACE);
         if (b.transparent) glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
@@ -231,7 +254,8 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
         stats.texts += texts.Draw(pass, viewProj, ui, scene, volume, lit.frame, draws);
     if (timedPass == RenderPassId::Lit) Lap(RenderPassId::Outlines);
     if (!pass.outlines.empty())
-        outlines.Draw(pass, ranges.outlines, viewProj, width, height, meshes, draws);
+        outlines.Draw(pass, ranges.outlines, viewProj, width, height, meshes, models,
+                      scene.models(), draws);
 }
 
 void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& settings) {

@@ -37,6 +37,43 @@ void main() {
 }
 )";
 
+// A model's vertices carry their own texture coordinates and tangents.
+const char* const kModelVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iExtra;
+layout(location = 10) in vec2 aUv;
+layout(location = 11) in vec4 aTangent;
+uniform mat4 uViewProj;
+invariant gl_Position;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vTangent;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out float vMetallic;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 s = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = mat3(model) * (aNormal / max(s * s, vec3(1e-8)));
+    vTangent = vec4(mat3(model) * aTangent.xyz, aTangent.w);
+    vUv = aUv;
+    vColor = iColor;
+    vEmission = iEmission;
+    vMetallic = iExtra.z;
+    gl_Position = uViewProj * world;
+}
+)";
+
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -88,6 +125,12 @@ uniform vec3 uVolumeOrigin;
 uniform vec3 uVolumeInvExtent;
 uniform float uVolumeCell;
 uniform sampler2D uAlbedo;
+#ifdef MODEL
+uniform sampler2D uNormalMap;   // tangent space
+uniform sampler2D uMetalRough;  // g roughness, b metalness
+in vec4 vTangent;
+flat in float vMetallic;
+#endif
 uniform vec3 uFogColor;   // display space: the camera's background
 uniform float uFogDensity;
 uniform float uExposure;
@@ -139,15 +182,34 @@ void main() {
     vec3 toEye = uCameraPos - vWorldPos;
     float eyeDistance = length(toEye);
     vec3 V = toEye / max(eyeDistance, 1e-4);
-#ifdef TEXTURED
+#if defined(TEXTURED) || defined(MODEL)
     vec4 tex = texture(uAlbedo, vUv);
 #else
     const vec4 tex = vec4(1.0);  // most of the building is plain paint: no fetch to pay for
 #endif
+#ifdef MODEL
+    // The colour texture is sRGB, so it samples linear; the normal map bends N along the
+    // surface's tangent frame.
+    vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
+    vec3 T = vTangent.xyz - N * dot(N, vTangent.xyz);
+    T *= inversesqrt(max(dot(T, T), 1e-12));
+    vec3 B = cross(N, T) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+    vec3 bump = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    N = normalize(T * bump.x + B * bump.y + N * bump.z);
+    vec2 metalRough = texture(uMetalRough, vUv).gb;
+    float roughness = clamp(vEmission.a * metalRough.x, 0.04, 1.0);
+    float metal = vMetallic * metalRough.y;
+    // No image-based reflections to show a metal's colour: it keeps some diffuse and a
+    // stronger highlight.
+    albedo *= 1.0 - 0.6 * metal;
+    float shininess = mix(96.0, 6.0, roughness);
+    float specular = (1.0 - roughness) * mix(0.6, 1.2, metal);
+#else
     vec3 albedo = toLinear(vColor.rgb * tex.rgb);
     float roughness = vEmission.a;
     float shininess = mix(96.0, 6.0, roughness);
     float specular = (1.0 - roughness) * 0.6;
+#endif
 
     vec3 lit = vec3(0.0);
     gN = N;

@@ -5,8 +5,11 @@
 namespace engine::gl {
 
 // The lit pass. The fragment source is completed with "#define POINTS n", "#define SPOTS n" and
-// optionally "#define TEXTURED" after its first line (see LitPrograms).
+// optionally "#define TEXTURED" (box-projected colour texture) or "#define MODEL" (a model's
+// colour, normal and metal-rough textures, with kModelVertex) after its first line (see
+// LitPrograms).
 extern const char* const kWorldVertex;
+extern const char* const kModelVertex;
 extern const char* const kWorldFragment;
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
 extern const char* const kDepthVertex;
