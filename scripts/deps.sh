@@ -12,7 +12,7 @@ packages=(
 )
 # Extra packages for the asset generators: scripts/deps.sh --tools
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(sox espeak-ng blender)
+  packages+=(sox espeak-ng blender python3-numpy)
 fi
 
 missing=()

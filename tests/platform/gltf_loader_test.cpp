@@ -253,3 +253,34 @@ TEST_F(GltfFiles, ASceneSharesOneModelBetweenItsRenderers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every model the pipeline wrote loads, fills the unit box its props are scaled from, and has
+// the textures its materials name (the pipeline's own contract with the level).
+TEST(GltfAssets, EveryModelLoadsIntoTheUnitBoxWithItsTextures) {
+    const fs::path assets = fs::path(ABISMO_SOURCE_DIR) / "assets";
+    int models = 0;
+    for (const auto& entry : fs::directory_iterator(assets / "models")) {
+        if (entry.path().extension() != ".glb") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++models;
+        std::string error;
+        auto model = GltfLoader(assets.string(), (assets / "models").string())
+                         .Load(entry.path().string(), error);
+        ASSERT_TRUE(model) << error;
+        EXPECT_GT(model->triangleCount(), 0u);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(model->boundsMin[axis], -0.5f, 1e-3);
+            EXPECT_NEAR(model->boundsMax[axis], 0.5f, 1e-3);
+        }
+        for (const engine::ModelMaterial& m : model->materials)
+            if (m.baseColorTexture) {
+                EXPECT_TRUE(m.normalTexture) << m.name;
+                EXPECT_TRUE(m.metallicRoughnessTexture) << m.name;
+            }
+    }
+    EXPECT_GE(models, 6);
+}
+
+}  // namespace
