@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "platform/core/scene_loader.h"
 #include "platform/render/mesh_renderer.h"
@@ -203,6 +204,29 @@ TEST_F(GltfFiles, BrokenFilesAreRefusedWithTheirFault) {
         EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST_F(GltfFiles, FilesWithBytesChangedOrCutLoadOrSayWhyNeverCrash) {
+    // Seeded mutations of a good file: flipped bytes anywhere (the JSON's numbers and the
+    // binary chunk alike) and cuts at every length. Each loads or is refused with a reason.
+    const std::vector<uint8_t> good = Quad().Bytes();
+    std::mt19937 rng(7);
+    const GltfLoader loader = Loader();
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        if (round < int(good.size())) {
+            bytes.resize(size_t(round));
+        } else {
+            for (int k = 0; k < 4; ++k) bytes[rng() % bytes.size()] = uint8_t(rng() % 256);
+        }
+        std::string error;
+        if (!loader.Decode(bytes, "models/mutant.glb", error)) {
+            ++refused;
+            EXPECT_FALSE(error.empty()) << "round " << round;
+        }
+    }
+    EXPECT_GE(refused, int(good.size()));  // every cut is refused
 }
 
 TEST_F(GltfFiles, WithoutARootAModelNamesNoFile) {
