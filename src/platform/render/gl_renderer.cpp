@@ -238,7 +238,7 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
         } else {
             if (b.texture >= 0) {
                 glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, textures->Get(scene.textures()[b.texture]));
+                glBindTexture(GL_TEXTURE_2D, textures->GetColour(scene.textures()[b.texture]));
             }
             const gl::MeshBuffers::Mesh& mesh = meshes.Get(b.mesh);
             meshes.Bind(mesh, ranges.meshes + b.first);

@@ -205,7 +205,8 @@ void main() {
     float shininess = mix(96.0, 6.0, roughness);
     float specular = (1.0 - roughness) * mix(0.6, 1.2, metal);
 #else
-    vec3 albedo = toLinear(vColor.rgb * tex.rgb);
+    // A texture is sRGB colour, so it samples linear already.
+    vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
     float roughness = vEmission.a;
     float shininess = mix(96.0, 6.0, roughness);
     float specular = (1.0 - roughness) * 0.6;
