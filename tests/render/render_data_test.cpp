@@ -9,6 +9,7 @@
 #include "platform/render/ambient_volume.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gltf_loader.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
@@ -127,6 +128,49 @@ TEST_F(GatherTest, BatchesByMeshAndTextureWithTheHeldItemAndOutlinesApart) {
     prop.GetComponent<engine::Outline>()->SetOn(false);
     scene.Gather(world, 16.0f / 9);
     EXPECT_TRUE(scene.world().outlines.empty());
+}
+
+// The game's bunk: two primitives (iron frame, cloth), fitted to the unit box.
+std::shared_ptr<engine::Model> Bunk() {
+    const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    std::string error;
+    auto model =
+        engine::GltfLoader(assets, assets + "/models").Load(assets + "/models/bunk.glb", error);
+    EXPECT_TRUE(model) << error;
+    return model;
+}
+
+TEST_F(GatherTest, AModelDrawsOneBatchPerPrimitiveWithItsOwnMaterialsAndBounds) {
+    world.AddTo<engine::Camera>(Object("Camera", {0, 1.6f, 0}));
+    auto bunk = Bunk();
+    ASSERT_TRUE(bunk);
+    ASSERT_EQ(bunk->primitives.size(), 2u);
+    for (float x : {-1.0f, 1.0f}) Mesh(Object("Bunk", {x, 0.4f, -4}), MeshShape::Box).model = bunk;
+    // Beside the camera, out of the view by its bounds.
+    Mesh(Object("Behind", {0, 1, 3}), MeshShape::Box).model = bunk;
+    Mesh(Object("Wall", {0, 0, -6}), MeshShape::Box);
+    world.StartScene();
+
+    engine::RenderScene scene;
+    scene.Gather(world, 16.0f / 9);
+    ASSERT_EQ(scene.models().size(), 1u);
+    EXPECT_EQ(scene.models()[0], bunk.get());
+    const auto& batches = scene.world().batches;
+    // The box first, then each primitive with both bunks in view.
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].model, -1);
+    for (int part = 0; part < 2; ++part) {
+        SCOPED_TRACE(part);
+        const engine::RenderBatch& b = batches[size_t(1 + part)];
+        EXPECT_EQ(b.model, 0);
+        EXPECT_EQ(b.part, part);
+        EXPECT_EQ(b.count, 2u);
+        const engine::ModelMaterial& m = bunk->MaterialOf(bunk->primitives[size_t(part)]);
+        const engine::RenderInstance& i = scene.world().instances[b.first];
+        EXPECT_EQ(i.color, m.baseColor);
+        EXPECT_FLOAT_EQ(i.metallic, m.metallic);
+        EXPECT_FLOAT_EQ(i.roughness, m.roughness);
+    }
 }
 
 TEST_F(GatherTest, WorldTextsInViewAreGatheredWithTheirPoseAndTheHeldOnesApart) {

@@ -20,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/gl_common.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gltf_loader.h"
 #include "platform/render/image_file.h"
 #include "platform/render/light.h"
 #include "platform/render/lightmapper.h"
@@ -318,6 +319,39 @@ TEST_F(RenderRoom, HeldItemDrawsOverTheWallsAndTheFadeBlacksOutOnlyTheView) {
     EXPECT_EQ(lit, 0) << "the 3D view shows through the fade";
     engine::Rect prompt = FirstPrompt().ScreenRect({float(kWidth), float(kHeight)});
     EXPECT_GT(black.Count(prompt, White), 25) << "the UI draws over the fade";
+}
+
+TEST_F(RenderRoom, AModelDrawsWhereItStandsInItsOwnMaterials) {
+    // The cafe's vending machine 2 m in front of the camera, a lamp beside the camera: its red
+    // paint (the model's material, not the renderer's grey) covers the middle of the view, and
+    // a wall hides it once it stands behind the room's far wall.
+    engine::RenderScene probe;
+    probe.Gather(*world_, float(kWidth) / kHeight);
+    ASSERT_TRUE(probe.view().hasCamera);
+    const engine::Matrix4 pose = glm::inverse(probe.view().view);
+    const engine::Vector3 eye(pose[3]), forward = -engine::Vector3(pose[2]);
+    const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    std::string error;
+    auto model = engine::GltfLoader(assets, assets + "/models")
+                     .Load(assets + "/models/vending_machine.glb", error);
+    ASSERT_TRUE(model) << error;
+    engine::GameObject& lamp = world_->CreateObject("Lamp");
+    lamp.transform().SetPosition(eye + engine::Vector3(0, 0.5f, 0));
+    lamp.AddComponent<engine::Light>().range = 8;
+    engine::GameObject& machine = world_->CreateObject("Machine");
+    machine.transform().SetPosition(eye + forward * 2.0f);
+    machine.transform().SetLocalScale({0.8f, 1.9f, 0.8f});
+    machine.AddComponent<engine::MeshRenderer>().model = model;
+    auto red = [](const uint8_t* p) { return p[0] > 40 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; };
+    const engine::Rect middle{kWidth / 4.0f, 0, kWidth / 2.0f, float(kHeight)};
+    const int seen = Draw().Count(middle, red);
+    machine.GetComponent<engine::MeshRenderer>()->model = nullptr;  // a plain grey box
+    const int box = Draw().Count(middle, red);
+    machine.GetComponent<engine::MeshRenderer>()->model = model;
+    machine.transform().SetPosition(eye + forward * 40.0f);
+    const int behind = Draw().Count(middle, red);
+    EXPECT_GT(seen, 2000);
+    EXPECT_GT(seen, 10 * std::max(box, behind + 1)) << box << " " << behind;
 }
 
 TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {

@@ -82,6 +82,41 @@ def box(name, center, size, material, layer=0, collider=True, static=True, rotat
     return obj
 
 
+# Models from tools/models/make_models.py, each fitted to the unit box: an object's scale gives
+# it its size, so a model stands where the boxes of the plan stand.
+MODEL = {k: "models/%s.glb" % k for k in [
+    "bunk", "counter", "cafe_table", "meeting_table", "vending_machine", "server_rack"]}
+
+
+def modelled(obj, model):
+    """`obj` (a box of the plan) drawn as `model`; its collider, if any, stays the box."""
+    obj["components"][0]["model"] = model
+    return obj
+
+
+def look(name, center, size, model, static=True):
+    """A model with no collider over boxes that keep theirs (see unseen)."""
+    return {"name": name, "position": [round(c, 3) for c in center],
+            "scale": [round(s, 3) for s in size],
+            "components": [{"type": "MeshRenderer", "model": model, "isStatic": static}]}
+
+
+def unseen(obj):
+    """A box that keeps its collider but draws nothing: a look draws it."""
+    obj["components"] = [c for c in obj["components"] if c["type"] != "MeshRenderer"]
+    return obj
+
+
+def bunk(name, x, z):
+    """A cell's bunk along the cell's east wall, its head at the back wall (solid: you walk round
+    it)."""
+    size = [0.944, 0.75, 2.044]
+    obj = look(name, [x - WALL_T / 2 - size[0] / 2, size[1] / 2, z + WALL_T / 2 + size[2] / 2],
+               size, MODEL["bunk"])
+    obj["components"].append({"type": "BoxCollider"})
+    return obj
+
+
 def wall_x(name, x0, x1, z, openings=(), material=MAT["institute_wall"]):
     """A wall along X from x0 to x1 at z; openings are (centre x, width, height)."""
     parts, cursor, n = [], x0, 0
@@ -163,6 +198,8 @@ def building():
     for i, (a, b) in enumerate(cells_x):
         objs += room_floor("Cell %d" % (i + 1), a, b, -15, -10.5)
         objs += wall_x("Cell %d North Wall" % (i + 1), a, b, -15, material=MAT["cell_wall"])
+    for i, (a, b) in enumerate(cells_x):
+        objs.append(bunk("Cell %d Bunk" % (i + 1), b, -15))
     objs += room_floor("Cell Walkway", -20, -8, -10.5, -8)
     objs += wall_z("Cell 1 West Wall", -15, -10.5, -20, material=MAT["cell_wall"])
     objs += wall_z("Cell Walkway West Wall", -10.5, -8, -20, material=MAT["cell_wall"])
@@ -192,22 +229,29 @@ def building():
     objs += room_floor("Meeting Room", 2, 20, -15, -8)
     objs += wall_x("Meeting Room North Wall", 2, 20, -15)
     objs += wall_z("Meeting Room East Wall", -15, -8, 20)
-    objs.append(box("Meeting Table", [11, 0.75, -11.5], [6, 0.08, 1.6], MAT["table_wood"]))
+    objs.append(unseen(box("Meeting Table", [11, 0.75, -11.5], [6, 0.08, 1.6], MAT["table_wood"])))
     for i, x in enumerate([8.5, 13.5]):
         for j, z in enumerate([-12.1, -10.9]):
-            objs.append(box("Meeting Table Leg %d%d" % (i, j), [x, 0.36, z], [0.08, 0.72, 0.08],
-                            MAT["door_frame"]))
+            objs.append(unseen(box("Meeting Table Leg %d%d" % (i, j), [x, 0.36, z],
+                                   [0.08, 0.72, 0.08], MAT["door_frame"])))
+    objs.append(look("Meeting Table Look", [11, 0.395, -11.5], [6, 0.79, 1.6],
+                     MODEL["meeting_table"]))
     # --- cafe --------------------------------------------------------------------------------------
     objs += room_floor("Cafe", -20, -10, -4, 8, MAT["cafe_tile"])
     objs += wall_z("Cafe West Wall", -4, 8, -20)
     objs += wall_x("Cafe South Wall", -20, -10, 8)
     objs += wall_z("Cafe East Wall", -4, 8, -10)
-    objs.append(box("Cafe Counter", [-17.5, 0.55, 4.5], [4, 1.1, 0.7], MAT["table_wood"]))
-    objs.append(box("Vending Machine", [-10.5, 0.95, 6.8], [0.8, 1.9, 0.8], MAT["plastic_red"]))
+    objs.append(modelled(box("Cafe Counter", [-17.5, 0.55, 4.5], [4, 1.1, 0.7], MAT["table_wood"]),
+                         MODEL["counter"]))
+    objs.append(modelled(box("Vending Machine", [-10.5, 0.95, 6.8], [0.8, 1.9, 0.8],
+                             MAT["plastic_red"]), MODEL["vending_machine"]))
     for i, (x, z) in enumerate([(-17, -1.5), (-13, -1.5), (-13, 2.0)]):
-        objs.append(box("Cafe Table %d" % (i + 1), [x, 0.74, z], [1.2, 0.06, 1.2], MAT["table_wood"]))
-        objs.append(box("Cafe Table %d Stem" % (i + 1), [x, 0.36, z], [0.12, 0.72, 0.12],
-                        MAT["door_frame"]))
+        objs.append(unseen(box("Cafe Table %d" % (i + 1), [x, 0.74, z], [1.2, 0.06, 1.2],
+                               MAT["table_wood"])))
+        objs.append(unseen(box("Cafe Table %d Stem" % (i + 1), [x, 0.36, z], [0.12, 0.72, 0.12],
+                               MAT["door_frame"])))
+        objs.append(look("Cafe Table %d Look" % (i + 1), [x, 0.385, z], [1.2, 0.77, 1.2],
+                         MODEL["cafe_table"]))
     # --- office A, and the server room behind it ---------------------------------------------------
     objs += room_floor("Office A", -10, -2, -4, 3)
     objs += wall_z("Office A East Wall", -4, 3, -2)
@@ -215,7 +259,8 @@ def building():
     objs += room_floor("Server Room", -10, -2, 3, 8)
     objs += wall_x("Server Room South Wall", -10, -2, 8)
     objs += wall_z("Server Room East Wall", 3, 8, -2)
-    objs.append(box("Server Rack", [-8.8, 1.0, 6.9], [0.7, 2.0, 1.2], MAT["metal_door"]))
+    objs.append(modelled(box("Server Rack", [-8.8, 1.0, 6.9], [0.7, 2.0, 1.2], MAT["metal_door"]),
+                         MODEL["server_rack"]))
     objs.append(box("Rack Shelf", [-6.5, 1.0, 7.5], [1.6, 0.05, 0.5], MAT["metal_door"]))
     objs.append(server_room_door())  # held shut by the sentence machine
     # --- office B (locked) and the lobby -------------------------------------------------------------
@@ -229,7 +274,8 @@ def building():
                     {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}))
     objs.append(box("Exit Door Right", [13.75, 1.3, 8], [1.5, 2.6, 0.06],
                     {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}))
-    objs.append(box("Reception Desk", [16, 0.55, 2], [3, 1.1, 0.8], MAT["table_wood"]))
+    objs.append(modelled(box("Reception Desk", [16, 0.55, 2], [3, 1.1, 0.8], MAT["table_wood"]),
+                         MODEL["counter"]))
     # --- doors -----------------------------------------------------------------------------------
     objs.append(hinged_door("Cell 1 Door", -18, -10.5, angle=100, material=MAT["metal_door"]))
     objs.append(hinged_door("Cell 2 Door", -14, -10.5, angle=100, locked=True,

@@ -133,7 +133,7 @@ void GatherBakeInputs(World& world, std::vector<StaticSolid>& solids,
             if (!c->enabled()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && r->isStatic) {
                 Matrix4 m = go->transform().localToWorldMatrix();
-                if (r->mesh == MeshShape::Plane) {
+                if (!r->model && r->mesh == MeshShape::Plane) {
                     // A plane bakes as a 10 cm slab under its face.
                     Vector3 x(m[0]), z(m[2]);
                     Vector3 up = glm::cross(z, x);
@@ -141,6 +141,11 @@ void GatherBakeInputs(World& world, std::vector<StaticSolid>& solids,
                     if (len < 1e-9f) continue;
                     m[1] = Vector4(up / len * 0.1f, 0);
                     m[3] -= m[1] * 0.5f;
+                } else if (r->model) {
+                    // A model bakes as its bounds: a cabinet, a counter, a table's shade.
+                    const Vector3 lo = r->model->boundsMin, hi = r->model->boundsMax;
+                    m = m * glm::translate(Matrix4(1.0f), (lo + hi) * 0.5f) *
+                        glm::scale(Matrix4(1.0f), hi - lo);
                 } else {
                     m = m * glm::scale(Matrix4(1.0f), PrimitiveHalfExtents(r->mesh) * 2.0f);
                 }

@@ -80,16 +80,17 @@ GLuint TextureCache::White() {
     return white_;
 }
 
-GLuint TextureCache::Get(const std::string& path) {
+GLuint TextureCache::Get(const std::string& path, bool srgb) {
     if (path.empty()) return White();
-    auto it = textures_.find(path);
+    const std::string key = srgb ? "srgb:" + path : path;
+    auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     const std::string full = assetsDir_ + "/" + path;
     ImageFile image;
     std::string error;
     if (!image.Load(full, error)) {
         Log::Warning(error);
-        return textures_[path] = White();
+        return textures_[key] = White();
     }
     // The texels with their smaller levels.
     const size_t bytes = size_t(image.width()) * size_t(image.height()) * 4 * 4 / 3;
@@ -97,7 +98,7 @@ GLuint TextureCache::Get(const std::string& path) {
         Log::Warning("image '" + full + "' does not load: " + std::to_string(bytes >> 20) +
                      " MiB more would pass the " + std::to_string(budget_ >> 20) +
                      " MiB the textures may take");
-        return textures_[path] = White();
+        return textures_[key] = White();
     }
     bytes_ += bytes;
     const int w = image.width(), h = image.height();
@@ -105,13 +106,14 @@ GLuint TextureCache::Get(const std::string& path) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, data);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return textures_[path] = t;
+    return textures_[key] = t;
 }
 
 }  // namespace engine::gl

@@ -42,13 +42,18 @@ public:
     explicit TextureCache(std::string assetsDir, size_t budgetBytes = kDefaultBudget)
         : assetsDir_(std::move(assetsDir)), budget_(budgetBytes) {}
     ~TextureCache();
-    GLuint Get(const std::string& path);
+    // `path` as stored: the UI draws its texels as they are.
+    GLuint Get(const std::string& path) { return Get(path, false); }
+    // `path` as sRGB colour, which the GPU turns linear as it samples: surfaces in the lit pass.
+    GLuint GetColour(const std::string& path) { return Get(path, true); }
     GLuint White();
     size_t bytes() const { return bytes_; }  // the loaded textures' with their smaller levels
 
 private:
+    GLuint Get(const std::string& path, bool srgb);
+
     std::string assetsDir_;
-    std::unordered_map<std::string, GLuint> textures_;
+    std::unordered_map<std::string, GLuint> textures_;  // by path, "srgb:" before sRGB ones
     GLuint white_ = 0;
     size_t budget_, bytes_ = 0;
 };

@@ -1,13 +1,17 @@
 // mesh_renderer.h — draws a primitive mesh (unit box, plane, cylinder, sphere, capsule, six-sided
-// prism) scaled by the object's transform, with a material. Props are built from several
-// renderers in a subtree.
+// prism) scaled by the object's transform, with a material; or, when `model` names one, a glTF
+// model with its own meshes and materials (the slots' glow still adds to it). Props are built
+// from several renderers in a subtree, or modelled.
 // `isStatic` geometry takes part in the baked ambient term of the lightmap refresh.
 // Material slots: `material` is slot 0, the surface; `materials` holds slots 1 and on, whose glow
 // adds to it (a lamp's body keeps its glowing part in slot 1).
 #pragma once
 
+#include <memory>
+
 #include "platform/core/component.h"
 #include "platform/render/material.h"
+#include "platform/render/model.h"
 
 namespace engine {
 
@@ -23,6 +27,7 @@ struct EnumNames<MeshShape> {
 class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Box;
+    std::shared_ptr<Model> model;  // drawn instead of `mesh` when set
     Material material;
     std::vector<Material> materials;  // slots 1, 2, ...
     bool isStatic = false;

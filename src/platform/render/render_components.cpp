@@ -90,6 +90,7 @@ Vector3 MeshRenderer::Emission() const {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     type.Field("mesh", &MeshRenderer::mesh).Range(0, kMeshShapeCount - 1);
+    type.Field("model", &MeshRenderer::model);
     type.Field("material", &MeshRenderer::material);
     type.Field("materials", &MeshRenderer::materials);
     type.Field("isStatic", &MeshRenderer::isStatic);

@@ -44,11 +44,11 @@ std::array<Vector4, 6> FrustumPlanes(const Matrix4& m) {
     return p;
 }
 
-// World bounds of a unit mesh under `model`: the centre, and the half extents through
-// |rotation * scale|.
-void WorldBounds(const Matrix4& model, MeshShape mesh, Vector3& centre, Vector3& extent) {
-    const Vector3 half = PrimitiveHalfExtents(mesh);
-    centre = Vector3(model[3]);
+// World bounds of a local box (`local` its centre, `half` its half extents) under `model`: the
+// centre, and the half extents through |rotation * scale|.
+void WorldBounds(const Matrix4& model, const Vector3& local, const Vector3& half, Vector3& centre,
+                 Vector3& extent) {
+    centre = Vector3(model * Vector4(local, 1));
     extent = Vector3(0);
     for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vector3(model[axis])) * half[axis];
 }
@@ -105,6 +105,7 @@ void RenderScene::Gather(World& world, float aspect) {
     pendingWorld_.clear();
     pendingHeld_.clear();
     pendingTexts_.clear();
+    models_.clear();
     candidates_.clear();
     camera_ = nullptr;
     order_ = 0;
@@ -139,7 +140,7 @@ void RenderScene::Gather(World& world, float aspect) {
     const auto planes = FrustumPlanes(view_.projection * view_.view);
     auto outsideOrLit = [&](Pending& p) {
         Vector3 centre, extent;
-        WorldBounds(p.instance.model, p.mesh, centre, extent);
+        WorldBounds(p.instance.model, p.centre, p.half, centre, extent);
         if (view_.hasCamera && OutsideFrustum(planes, centre, extent)) return true;
         p.instance.lightMask = LightsReaching(centre, extent, lights_, p.layers);
         return false;
@@ -160,7 +161,7 @@ void RenderScene::Gather(World& world, float aspect) {
 void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
                                const std::vector<RenderLight>& lights, uint32_t layers) {
     Vector3 centre, extent;
-    WorldBounds(instance.model, mesh, centre, extent);
+    WorldBounds(instance.model, Vector3(0), PrimitiveHalfExtents(mesh), centre, extent);
     instance.lightMask = LightsReaching(centre, extent, lights, layers);
 }
 
@@ -204,14 +205,45 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             p.instance.roughness = m.roughness;
             p.instance.textureScale = m.textureScale;
             p.mesh = r->mesh;
+            p.model = p.part = -1;
+            p.centre = Vector3(0);
+            p.half = PrimitiveHalfExtents(r->mesh);
             p.texture = m.texture.empty() ? -1 : TextureIndex(m.texture);
             p.transparent = m.color.a < 0.999f;
             p.layers = LayerBits(r->lightLayers);
-            p.order = order_++;
-            (held ? pendingHeld_ : pendingWorld_).push_back(p);
-            if (outlineColor)
-                (held ? held_ : world_)
-                    .outlines.push_back({p.instance.model, r->mesh, *outlineColor, outlineWidth});
+            auto& pending = held ? pendingHeld_ : pendingWorld_;
+            auto& outlines = (held ? held_ : world_).outlines;
+            if (!r->model) {
+                p.order = order_++;
+                pending.push_back(p);
+                if (outlineColor)
+                    outlines.push_back({p.instance.model, r->mesh, *outlineColor, outlineWidth});
+                continue;
+            }
+            // A model: one instance per primitive, each with the model's own material; the
+            // renderer's slots add their glow.
+            const Model& model = *r->model;
+            p.model = ModelIndex(&model);
+            p.texture = -1;
+            for (size_t k = 0; k < model.primitives.size(); ++k) {
+                const ModelPrimitive& prim = model.primitives[k];
+                const ModelMaterial& mat = model.MaterialOf(prim);
+                Pending q = p;
+                q.part = int(k);
+                q.instance.color = mat.baseColor;
+                q.instance.emission = p.instance.emission + mat.emissive;
+                q.instance.roughness = mat.roughness;
+                q.instance.metallic = mat.metallic;
+                q.instance.textureScale = {1, 1};
+                q.centre = (prim.boundsMin + prim.boundsMax) * 0.5f;
+                q.half = (prim.boundsMax - prim.boundsMin) * 0.5f;
+                q.transparent = mat.blend || mat.baseColor.a < 0.999f;
+                q.order = order_++;
+                pending.push_back(q);
+                if (outlineColor)
+                    outlines.push_back(
+                        {q.instance.model, r->mesh, *outlineColor, outlineWidth, q.model, q.part});
+            }
         } else if (auto* l = dynamic_cast<Light*>(c.get())) {
             if (l->intensity <= 0 || l->range <= 0) continue;
             candidates_.push_back(RenderLight::From(*l));
@@ -230,13 +262,15 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
 }
 
 bool RenderScene::DrawOrder(const Pending& a, const Pending& b) {
-    return std::tuple(a.transparent, a.mesh, a.texture, a.instance.lightMask, a.order) <
-           std::tuple(b.transparent, b.mesh, b.texture, b.instance.lightMask, b.order);
+    return std::tuple(a.transparent, a.model, a.part, a.mesh, a.texture, a.instance.lightMask,
+                      a.order) < std::tuple(b.transparent, b.model, b.part, b.mesh, b.texture,
+                                            b.instance.lightMask, b.order);
 }
 
 void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
     auto sameKind = [](const Pending& a, const Pending& b) {
-        return a.transparent == b.transparent && a.mesh == b.mesh && a.texture == b.texture;
+        return a.transparent == b.transparent && a.mesh == b.mesh && a.texture == b.texture &&
+               a.model == b.model && a.part == b.part;
     };
     std::sort(pending.begin(), pending.end(), DrawOrder);
     for (size_t begin = 0, end = 0; begin < pending.size(); begin = end) {
@@ -247,9 +281,11 @@ void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
     for (const Pending& p : pending) {
         const RenderBatch* last = pass.batches.empty() ? nullptr : &pass.batches.back();
         if (!last || last->mesh != p.mesh || last->texture != p.texture ||
-            last->transparent != p.transparent || last->lightMask != p.instance.lightMask)
+            last->transparent != p.transparent || last->lightMask != p.instance.lightMask ||
+            last->model != p.model || last->part != p.part)
             pass.batches.push_back({p.mesh, p.texture, p.transparent, p.instance.lightMask,
-                                    static_cast<uint32_t>(pass.instances.size()), 0});
+                                    static_cast<uint32_t>(pass.instances.size()), 0, p.model,
+                                    p.part});
         pass.instances.push_back(p.instance);
         ++pass.batches.back().count;
     }
@@ -297,6 +333,13 @@ void RenderScene::MergeLightSets(std::vector<Pending>& pending, size_t begin, si
     }
     std::sort(pending.begin() + std::ptrdiff_t(begin), pending.begin() + std::ptrdiff_t(end),
               DrawOrder);
+}
+
+int RenderScene::ModelIndex(const Model* model) {
+    for (size_t i = 0; i < models_.size(); ++i)
+        if (models_[i] == model) return static_cast<int>(i);
+    models_.push_back(model);
+    return static_cast<int>(models_.size() - 1);
 }
 
 int RenderScene::TextureIndex(const std::string& path) {

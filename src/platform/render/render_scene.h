@@ -20,6 +20,7 @@ class GameObject;
 class Camera;
 class Light;
 class WorldText;
+class Model;
 
 inline constexpr int kHeldItemLayer = 11;
 inline constexpr int kMaxViewLights = 8;
@@ -44,6 +45,7 @@ struct RenderInstance {
     Vector3 emission{0, 0, 0};
     float roughness = 0.8f;
     Vector2 textureScale{1, 1};
+    float metallic = 0;  // a model's material; primitives are never metal
     // The view's lights whose reach touches this mesh's bounds: bit i for RenderScene::lights()[i].
     // The lit pass shades a mesh with these only, so a wall far from every lamp pays for none.
     uint32_t lightMask = 0;
@@ -58,13 +60,16 @@ struct RenderBatch {
     uint32_t lightMask = 0;
     uint32_t first = 0;  // into RenderScene::instances
     uint32_t count = 0;
+    // A model's primitive instead of `mesh`: RenderScene::models()[model].primitives[part].
+    int model = -1, part = -1;
 };
 
 struct OutlineInstance {
     Matrix4 model{1.0f};
     MeshShape mesh = MeshShape::Box;
     Color color;
-    float width = 3;  // pixels at 720p
+    float width = 3;                 // pixels at 720p
+    int modelIndex = -1, part = -1;  // a model's primitive, as RenderBatch's model and part
 };
 
 struct RenderLight {
@@ -113,6 +118,8 @@ public:
     // The chosen lights, most relevant first (at most kMaxViewLights).
     const std::vector<RenderLight>& lights() const { return lights_; }
     const std::vector<std::string>& textures() const { return textures_; }
+    // The models drawn this frame, in the order first met; batches index them.
+    const std::vector<const Model*>& models() const { return models_; }
     int lightCandidates() const { return lightCandidates_; }
 
     // The lights that matter most to a view: those whose reach touches the view frustum, ranked
@@ -132,6 +139,8 @@ private:
     struct Pending {
         RenderInstance instance;
         MeshShape mesh;
+        int model, part;
+        Vector3 centre, half;  // local bounds
         int texture;
         bool transparent;
         uint32_t layers;
@@ -150,6 +159,7 @@ private:
     };
     std::vector<LightSet> lightSets_;
     int TextureIndex(const std::string& path);
+    int ModelIndex(const Model* model);
 
     RenderView view_;
     RenderPass world_, held_;
@@ -161,6 +171,7 @@ private:
     std::vector<PendingText> pendingTexts_;
     std::vector<RenderLight> candidates_, lights_;
     std::vector<std::string> textures_;
+    std::vector<const Model*> models_;
     std::vector<std::string> layerNames_;
     bool layersOverflowed_ = false, layersWarned_ = false;
     Camera* camera_ = nullptr;

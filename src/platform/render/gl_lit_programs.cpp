@@ -1,0 +1,125 @@
+#include "platform/render/gl_lit_programs.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_shader_sources.h"
+
+namespace engine::gl {
+
+void LitFrame::SetLights(const std::vector<RenderLight>& lights) {
+    for (size_t i = 0; i < lights.size() && i < size_t(kMaxViewLights); ++i) {
+        const RenderLight& l = lights[i];
+        posRange[i] = Vector4(l.position, 1.0f / (l.range * l.range));
+        color[i] = l.color;
+        // Full inside the inner cone, none outside the outer one, linear in the cosine.
+        float scale = l.spot ? 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f) : 0.0f;
+        spot[i] = Vector4(-l.direction, scale);
+        coneBias[i] = l.spot ? -l.cosOuter * scale : 1.0f;
+        isSpot[i] = l.spot;
+    }
+}
+
+LitPrograms::~LitPrograms() {
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+}
+
+bool LitPrograms::Init(std::string& error) {
+    for (Surface surface : {Surface::Plain, Surface::Textured, Surface::Model})
+        if (!For(surface, 0, 0, &error)) return false;
+    return true;
+}
+
+LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, std::string* error) {
+    Program& p =
+        programs_[(size_t(surface) * kLightCounts + size_t(points)) * kLightCounts + size_t(spots)];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string fragment = kWorldFragment;
+    std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
+                          std::to_string(spots) + "\n";
+    if (surface == Surface::Textured) defines += "#define TEXTURED\n";
+    if (surface == Surface::Model) defines += "#define MODEL\n";
+    fragment.insert(fragment.find('\n') + 1, defines);
+    std::string why;
+    p.id = BuildProgram(surface == Surface::Model ? kModelVertex : kWorldVertex, fragment.c_str(),
+                        why);
+    if (!p.id) {
+        p.failed = true;
+        why = "lit shader (" + std::to_string(points) + " points, " + std::to_string(spots) +
+              " spots" + (surface == Surface::Textured ? ", textured" : "") +
+              (surface == Surface::Model ? ", model" : "") + "): " + why;
+        Log::Error(why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.u = {u("uViewProj"),   u("uCameraPos"), u("uLightPosRange"), u("uLightColor"),
+           u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
+           u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
+           u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
+           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough")};
+    return &p;
+}
+
+bool LitPrograms::Use(const RenderBatch& b) {
+    // The batch's lights, points first, then spots.
+    std::array<int, kMaxViewLights> lights{};
+    int points = 0, n = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kMaxViewLights; ++i)
+            if ((b.lightMask & (1u << i)) && frame.isSpot[size_t(i)] == (pass == 1)) {
+                lights[size_t(n++)] = i;
+                if (pass == 0) ++points;
+            }
+    const Surface surface = b.model >= 0     ? Surface::Model
+                            : b.texture >= 0 ? Surface::Textured
+                                             : Surface::Plain;
+    Program* program = For(surface, points, n - points);
+    if (!program) return false;
+    Program& p = *program;
+    glUseProgram(p.id);
+    if (p.stamp != frame.stamp) {
+        const LitFrame& f = frame;
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+        glUniform3fv(p.u.cameraPos, 1, &f.cameraPos[0]);
+        glUniform3fv(p.u.ambient, 1, &f.ambient[0]);
+        glUniform1f(p.u.bounce, f.bounce);
+        glUniform1f(p.u.occlusion, f.occlusion);
+        glUniform1i(p.u.volume, 0);
+        glUniform1i(p.u.albedo, 1);
+        if (p.u.normalMap >= 0) glUniform1i(p.u.normalMap, 3);
+        if (p.u.metalRough >= 0) glUniform1i(p.u.metalRough, 4);
+        glUniform3fv(p.u.volumeOrigin, 1, &f.volumeOrigin[0]);
+        glUniform3fv(p.u.volumeInvExtent, 1, &f.volumeInvExtent[0]);
+        glUniform1f(p.u.volumeCell, f.volumeCell);
+        glUniform3fv(p.u.fogColor, 1, &f.fogColor[0]);
+        glUniform1f(p.u.fogDensity, f.fogDensity);
+        glUniform1f(p.u.exposure, f.exposure);
+        glUniform1f(p.u.keep, f.keep);
+        p.stamp = f.stamp;
+    }
+    if (n == 0) return true;
+    std::array<Vector4, kMaxViewLights> posRange, cone;
+    std::array<Vector3, kMaxViewLights> color;
+    std::array<float, kMaxViewLights> bias;
+    for (int k = 0; k < n; ++k) {
+        const size_t i = size_t(lights[size_t(k)]);
+        posRange[size_t(k)] = frame.posRange[i];
+        color[size_t(k)] = frame.color[i];
+        if (k >= points) {
+            cone[size_t(k - points)] = frame.spot[i];
+            bias[size_t(k - points)] = frame.coneBias[i];
+        }
+    }
+    glUniform4fv(p.u.lightPosRange, n, &posRange[0][0]);
+    glUniform3fv(p.u.lightColor, n, &color[0][0]);
+    if (n > points) {
+        glUniform4fv(p.u.spotCone, n - points, &cone[0][0]);
+        glUniform1fv(p.u.spotBias, n - points, bias.data());
+    }
+    return true;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,69 @@
+// gl_lit_programs.h — the lit pass's programs, one per surface kind (plain paint, box-projected
+// texture, model) and number of point and spot lights, built when a batch first needs that mix, and
+// the values every lit draw of a pass shares (view, camera, baked volume, fog, fade and the view's
+// lights in the shader's form).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/render/gl_common.h"
+#include "platform/render/render_scene.h"
+
+namespace engine::gl {
+
+// What every lit draw of a pass shares, set on each program when first used in the pass.
+struct LitFrame {
+    uint64_t stamp = 0;  // bumped per pass: a program whose stamp differs takes the values again
+    Matrix4 viewProj{1.0f};
+    Vector3 cameraPos{0}, volumeOrigin{0}, volumeInvExtent{1}, fogColor{0};
+    Vector3 ambient{0};
+    float volumeCell = 0, fogDensity = 0, keep = 1, bounce = 0, occlusion = 0, exposure = 1;
+    // The view's lights in the shader's form, by their index in RenderScene::lights().
+    std::array<Vector4, kMaxViewLights> posRange{}, spot{};
+    std::array<Vector3, kMaxViewLights> color{};
+    std::array<float, kMaxViewLights> coneBias{};
+    std::array<bool, kMaxViewLights> isSpot{};
+
+    // The view's lights from `lights` (at most kMaxViewLights are used).
+    void SetLights(const std::vector<RenderLight>& lights);
+};
+
+class LitPrograms {
+public:
+    struct Uniforms {
+        GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
+            occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
+            fogDensity, exposure, keep, normalMap, metalRough;
+    };
+    enum class Surface { Plain, Textured, Model };
+    struct Program {
+        GLuint id = 0;
+        bool failed = false;  // did not build; reported once
+        Uniforms u{};
+        uint64_t stamp = 0;  // the uniform values it holds: LitFrame::stamp when last set
+    };
+
+    LitPrograms() = default;
+    LitPrograms(const LitPrograms&) = delete;
+    LitPrograms& operator=(const LitPrograms&) = delete;
+    ~LitPrograms();
+
+    // Builds the light-less programs now, so that a fault in the shader stops the start.
+    bool Init(std::string& error);
+    // The program for this surface and these numbers of lights; nullptr if it does not build.
+    Program* For(Surface surface, int points, int spots, std::string* error = nullptr);
+    // Binds the program for a batch and gives it the frame's values and the batch's lights.
+    // false if its program does not build: the batch is not drawn.
+    bool Use(const RenderBatch& batch);
+
+    LitFrame frame;
+
+private:
+    static constexpr size_t kLightCounts = kMaxViewLights + 1;
+    std::array<Program, 3 * kLightCounts * kLightCounts> programs_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,82 @@
+"""Points the materials of an exported .glb at the shared texture sets.
+
+Blender exports each material by name with no images; this rewrites the file's JSON so that a
+material named in SETS takes its set's colour (sRGB), normal and metal-rough images from
+assets/textures/surfaces/ by URI, relative to assets/models/, and the set's factors. The binary
+chunk is kept as it is. Pure Python: Blender's exporter is not needed to run it again.
+"""
+import json
+import struct
+
+SURFACES = "../textures/surfaces/"
+
+# material name: (texture set or None, base colour factor, roughness, metalness, blended)
+SETS = {
+    "rusted_metal": ("rusted_metal", (1, 1, 1, 1), 1.0, 1.0, False),
+    "painted_metal": ("painted_metal", (1, 1, 1, 1), 1.0, 1.0, False),
+    "wood": ("wood", (1, 1, 1, 1), 1.0, 0.0, False),
+    "cloth": ("cloth", (1, 1, 1, 1), 1.0, 0.0, False),
+    "painted_red": ("paper", (0.75, 0.13, 0.1, 1), 0.6, 0.0, False),
+    "glass": (None, (0.04, 0.05, 0.06, 1), 0.06, 0.0, False),
+    "glass_green": (None, (0.2, 0.42, 0.25, 0.9), 0.1, 0.0, True),
+    "bare_metal": (None, (0.6, 0.6, 0.62, 1), 0.35, 1.0, False),
+    "plastic_white": (None, (0.85, 0.85, 0.9, 1), 0.3, 0.0, False),
+}
+
+
+def read_glb(path):
+    data = open(path, "rb").read()
+    magic, version, length = struct.unpack_from("<4sII", data, 0)
+    assert magic == b"glTF" and version == 2, path
+    json_len, json_kind = struct.unpack_from("<I4s", data, 12)
+    assert json_kind == b"JSON"
+    doc = json.loads(data[20:20 + json_len])
+    rest = data[20 + json_len:length]
+    return doc, rest
+
+
+def write_glb(path, doc, rest):
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    body = struct.pack("<I4s", len(text), b"JSON") + text + rest
+    with open(path, "wb") as f:
+        f.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)
+
+
+def attach(path):
+    doc, rest = read_glb(path)
+    images, textures = [], []
+
+    def texture(uri):
+        if uri not in images:
+            images.append(uri)
+            textures.append({"source": len(images) - 1, "sampler": 0})
+        return images.index(uri)
+
+    for m in doc.get("materials", []):
+        name = m.get("name", "")
+        if name not in SETS:
+            raise SystemExit("%s: material '%s' has no texture set" % (path, name))
+        surface, colour, rough, metal, blend = SETS[name]
+        pbr = {"baseColorFactor": list(colour), "roughnessFactor": rough, "metallicFactor": metal}
+        if surface:
+            pbr["baseColorTexture"] = {"index": texture(SURFACES + surface + "_color.png")}
+            pbr["metallicRoughnessTexture"] = {"index": texture(SURFACES + surface + "_rough.png")}
+            m["normalTexture"] = {"index": texture(SURFACES + surface + "_normal.png")}
+        else:
+            m.pop("normalTexture", None)
+        m["pbrMetallicRoughness"] = pbr
+        m.pop("extensions", None)
+        if blend:
+            m["alphaMode"] = "BLEND"
+        else:
+            m.pop("alphaMode", None)
+    doc.pop("extensionsUsed", None)
+    if images:
+        doc["images"] = [{"uri": u} for u in images]
+        doc["textures"] = textures
+        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497}]
+    else:
+        for key in ("images", "textures", "samplers"):
+            doc.pop(key, None)
+    write_glb(path, doc, rest)
