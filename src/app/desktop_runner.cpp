@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "app/game_session.h"
+#include "platform/haptics/haptics.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/window/game_window.h"
+#include "platform/window/sdl_haptics_device.h"
 
 namespace app {
 namespace {
@@ -39,6 +41,7 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     auto session = GameSession::Start(options, /*headless=*/false, exitCode);
     if (!session) return {false, {}, exitCode};
     engine::World& world = session->world();
+    world.GetFacility<engine::Haptics>().UseDevice(engine::SdlHapticsDevice::Open());
 
     const uint64_t frames =
         session->frameLimit(screenshot ? kScreenshotFrames : std::numeric_limits<uint64_t>::max());

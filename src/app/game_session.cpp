@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "platform/core/scene_manager.h"
+#include "platform/settings/file_settings_store.h"
+#include "platform/settings/settings_service.h"
 
 namespace app {
 
@@ -28,6 +30,17 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
             return nullptr;
         }
     }
+
+    // A player's own run keeps their settings between runs. Runs that must come out the same
+    // every time (scripts, screenshots, the bot, headless ones) start from the defaults and save
+    // nothing, unless given a settings file.
+    std::string settingsPath = options.settingsFile;
+    const bool byHand =
+        !headless && options.script.empty() && options.screenshot.empty() && !options.autoplay;
+    if (settingsPath.empty() && byHand) settingsPath = engine::FileSettingsStore::DefaultPath();
+    if (!settingsPath.empty())
+        world.GetFacility<engine::SettingsService>().Use(
+            std::make_unique<engine::FileSettingsStore>(settingsPath));
 
     std::string error;
     if (!options.script.empty()) {

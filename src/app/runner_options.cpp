@@ -116,6 +116,15 @@ const Option kOptions[] = {
          out.assetsDir = *v;
          return true;
      }},
+    {"--settings", "FILE", Takes::Value,
+     "the player's settings file (default: a window run that plays by hand uses "
+     "$XDG_CONFIG_HOME/abismo/settings.json; scripts, screenshots, the bot and headless runs "
+     "start from the defaults)",
+     nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string&) {
+         out.settingsFile = *v;
+         return true;
+     }},
     {"--touch", "", Takes::Nothing, "the mouse acts as a finger on the touch controls", nullptr,
      [](const std::string*, RunnerOptions& out, std::string&) { return out.touch = true; }},
     {"--render-scale", "S", Takes::Value,

@@ -19,8 +19,9 @@ struct RunnerOptions {
     std::string screenshot;
     std::string record;  // headless sound to a WAV file
     std::string assetsDir;
-    float renderScale = 0;  // desktop: the 3D view's share of the window; 0 chooses
-    bool touch = false;     // desktop: the mouse plays as a finger on the touch controls
+    std::string settingsFile;  // the player's settings (see GameSession::Start)
+    float renderScale = 0;     // desktop: the 3D view's share of the window; 0 chooses
+    bool touch = false;        // desktop: the mouse plays as a finger on the touch controls
     int windowWidth = 1280, windowHeight = 720;  // desktop: --window WxH (a phone: 844x390)
     bool autoplay = false;                       // the bot plays the game through
     bool reckless = false;                       // ... walking at Morvane until the game is over

@@ -141,12 +141,24 @@ TEST_F(CaptionLines, ASoundShowsItsSideAndFadesWithDistance) {
     EXPECT_EQ(Line("[ahead]")->direction, CaptionDirection::Left);
 }
 
-TEST_F(CaptionLines, AShortSoundStaysReadableThenGoes) {
+TEST_F(CaptionLines, AShortSoundStaysReadableThenGoesAndALoopIsNamedAsItStarts) {
     Sound("[click]", {0, 0, -2}, 0.05f).Play();
     world.StepSeconds(0.5f);
     ASSERT_TRUE(Line("[click]")) << "lingers after the sound";
     world.StepSeconds(Captions::kLinger);
     EXPECT_FALSE(Line("[click]"));
+
+    AudioSource& hum = Sound("[hum]", {0, 0, -2}, 0.5f);
+    hum.loop = true;
+    hum.Play();
+    world.StepSeconds(1);
+    EXPECT_TRUE(Line("[hum]"));
+    world.StepSeconds(Captions::kLoopShown + Captions::kLinger);
+    EXPECT_FALSE(Line("[hum]")) << "still humming, no longer a line";
+    hum.Stop();
+    hum.Play();
+    world.StepFrame();
+    EXPECT_TRUE(Line("[hum]")) << "started again";
 }
 
 TEST_F(CaptionLines, SameCaptionIsOneLineAtTheLoudestAndNothingWhenOffOrHeld) {

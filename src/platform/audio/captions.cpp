@@ -58,8 +58,19 @@ void Captions::Advance(float, float unscaledDt) {
         right = t.rotation() * Vector3{1, 0, 0};
     }
 
+    // A loop (music, a lamp's hum) is named as it starts, then leaves the lines to what changes.
+    std::erase_if(loops_, [&](const LoopSeen& l) {
+        return std::none_of(soundings_.begin(), soundings_.end(),
+                            [&](const AudioSystem::Sounding& s) { return s.started == l.started; });
+    });
     for (const AudioSystem::Sounding& s : soundings_) {
         if (s.held || s.clip->caption().empty()) continue;
+        if (s.params.loop) {
+            auto seen = std::find_if(loops_.begin(), loops_.end(),
+                                     [&](const LoopSeen& l) { return l.started == s.started; });
+            if (seen == loops_.end()) seen = loops_.insert(loops_.end(), {s.started, now_});
+            if (now_ - seen->since > kLoopShown) continue;
+        }
         const Vector3 toSound = s.params.position - ear;
         const float distance = s.params.spatial ? glm::length(toSound) : 0;
         const float level = LevelAt(s.params, distance);

@@ -2,7 +2,8 @@
 // and has a caption (see SoundSheet) becomes a line, marked with the side it comes from (left,
 // right, behind; none when ahead, close by or not placed in the world) and faded with how loud it
 // reaches the listener. A line stays a moment after its sound ends, so a click is readable too;
-// the same caption from several voices (four footstep clips) is one line, at the loudest.
+// the same caption from several voices (four footstep clips) is one line, at the loudest; a loop
+// (music, a lamp's hum) is named only for its first seconds.
 // Runs after the sound (order 1001); off until the player's settings turn it on. The renderer
 // draws lines(), newest at the bottom.
 #pragma once
@@ -24,6 +25,7 @@ class Captions : public Facility {
 public:
     static constexpr int kMaxLines = 3;
     static constexpr float kLinger = 1.2f;        // seconds a line stays after its sound
+    static constexpr float kLoopShown = 3;        // seconds a looping sound is named for
     static constexpr float kFadeOut = 0.4f;       // the last part of that, fading
     static constexpr float kInaudible = 0.03f;    // below this level a sound gets no line
     static constexpr float kCloseBy = 1.5f;       // metres: too close to have a side
@@ -42,7 +44,10 @@ public:
     explicit Captions(World& world) : world_(world) {}
     int Order() const override { return 1001; }
     void Advance(float dt, float unscaledDt) override;
-    void BeforeSceneUnload() override { lines_.clear(); }
+    void BeforeSceneUnload() override {
+        lines_.clear();
+        loops_.clear();
+    }
     bool RunsWhileCovered() const override { return false; }
 
     float textScale = 1;  // the player's caption size
@@ -65,6 +70,11 @@ private:
     double now_ = 0;
     std::vector<Line> lines_;
     std::vector<AudioSystem::Sounding> soundings_;
+    struct LoopSeen {
+        uint64_t started;  // the voice's start order
+        double since;
+    };
+    std::vector<LoopSeen> loops_;
 };
 
 }  // namespace engine

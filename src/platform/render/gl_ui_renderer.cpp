@@ -402,7 +402,8 @@ void UiRenderer::DrawCaptions(const Captions& captions) {
     float bottom = height_ - height_ * 0.04f;
     for (size_t i = lines.size(); i-- > 0;) {
         const std::string text = Captions::Shown(lines[i]);
-        const float maxWidth = width_ * 0.6f;
+        // Between the move stick and the buttons on a phone held sideways.
+        const float maxWidth = width_ * 0.5f;
         const float textWidth = std::min(TextWidth(text, px), maxWidth);
         Rect band{(width_ - textWidth) / 2 - pad, bottom - rowHeight, textWidth + 2 * pad,
                   rowHeight};
