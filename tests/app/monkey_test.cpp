@@ -1,0 +1,194 @@
+// Random play over every scene: a few seeds run clean, a life replays from the script the monkey
+// wrote, and the checks find a broken pose, a player under the floor and a logged error, naming
+// the seed's frame and the input that led there.
+#include "app/monkey.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "app/frame_clock.h"
+#include "app/game_session.h"
+#include "game/player_manager.h"
+#include "platform/core/log.h"
+#include "platform/script/input_script.h"
+#include "support/scene_fixture.h"
+#include "support/temp_files.h"
+
+namespace {
+
+std::string Explain(const app::MonkeyReport& r) {
+    if (!r.failure) return "no failure";
+    return "after frame " + std::to_string(r.failure->frame) + ": " + r.failure->what +
+           "\n  last input: " + r.failure->lastInput + "\n  replay: " + r.failure->replay;
+}
+
+// The short run of ./test; the long one is `abismo --monkey SEED --frames N`.
+TEST(MonkeyRun, SeedsPlayCleanThroughEveryScene) {
+    test::TempFiles files("monkey");
+    struct Case {
+        uint64_t seed;
+        int firstScene;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 0}, {6, 2}};
+    std::array<uint64_t, 3> inScene{};
+    int changes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        app::MonkeyOptions options;
+        options.seed = c.seed;
+        options.frames = 8000;
+        options.firstScene = c.firstScene;
+        options.scriptPath = (files.dir() / ("monkey-" + std::to_string(c.seed) + ".txt")).string();
+        app::MonkeyReport report = app::Monkey(options).Run();
+        EXPECT_FALSE(report.failure) << Explain(report);
+        EXPECT_EQ(report.frames, options.frames);
+        for (size_t i = 0; i < inScene.size(); ++i) inScene[i] += report.framesInScene[i];
+        changes += report.sceneChanges;
+    }
+    for (size_t i = 0; i < inScene.size(); ++i)
+        EXPECT_GT(inScene[i], 100u) << "too little play in scene " << i;
+    EXPECT_GT(changes, 0) << "the input changed no scene";
+}
+
+TEST(MonkeyRun, ALifeReplaysFromItsScriptAndASeedRepeatsItself) {
+    test::TempFiles files("monkey");
+    app::MonkeyOptions options;
+    options.seed = 11;
+    options.frames = 1500;
+    options.firstScene = 2;
+    options.scriptPath = (files.dir() / "unused.txt").string();
+    app::MonkeyReport first = app::Monkey(options).Run();
+    ASSERT_FALSE(first.failure) << Explain(first);
+    const app::MonkeyLife& life = first.lastLife;
+    for (const char* verb : {" touch ", " drag ", " lift ", " tap ", " move ", " look ", " press "})
+        EXPECT_NE(life.script.find(verb), std::string::npos) << "no" << verb << "in the script";
+
+    app::MonkeyReport again = app::Monkey(options).Run();
+    EXPECT_EQ(again.lastLife.script, life.script);
+    EXPECT_EQ(again.lastLife.endState, life.endState);
+
+    // The written script played by the runner, as `--seed S --scene K --script FILE` does.
+    app::RunnerOptions replay;
+    replay.headless = true;
+    replay.seed = life.worldSeed;
+    replay.scene = life.startScene;
+    replay.script = files.Write("life.txt", life.script);
+    int exitCode = -1;
+    auto session = app::GameSession::Start(replay, /*headless=*/true, exitCode);
+    ASSERT_TRUE(session) << "exit code " << exitCode;
+    app::FrameClock fixed;
+    session->Run(life.frames, fixed);
+    EXPECT_EQ(app::Monkey::StateDigest(session->world()), life.endState);
+}
+
+// The checks on the game scene as it stands, each with the fault it must find.
+TEST(MonkeyChecks, FindBrokenPosesAndAPlayerOffTheFloor) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::World&)> breakIt;
+        std::string expected;  // part of the message; empty: all holds
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"as loaded", [](engine::World&) {}, ""},
+        {"a NaN position",
+         [&](engine::World& w) { test::Find(w, "Player/Sounds").transform().SetLocalPosition({0, nan, 0}); },
+         "'Player/Sounds' has a world pose that is not finite"},
+        {"an infinite scale",
+         [&](engine::World& w) { test::Find(w, "Player").transform().SetLocalScale({1, inf, 1}); },
+         "'Player' has a world pose that is not finite"},
+        {"a NaN rotation",
+         [&](engine::World& w) {
+             test::Find(w, "Player").transform().SetLocalRotation({nan, 0, 0, 0});
+         },
+         "'Player' has a world pose that is not finite"},
+        {"under the floor",
+         [](engine::World& w) {
+             engine::Transform& t = test::Find(w, "Player").transform();
+             t.SetPosition(t.position() + engine::Vector3{0, -1.2f, 0});
+         },
+         "is not over the level's floor"},
+        {"high above it",
+         [](engine::World& w) {
+             engine::Transform& t = test::Find(w, "Player").transform();
+             t.SetPosition(t.position() + engine::Vector3{0, 2, 0});
+         },
+         "is not over the level's floor"},
+        {"outside the building",
+         [](engine::World& w) { test::Find(w, "Player").transform().SetPosition({500, 1, 500}); },
+         "is not over the level's floor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::HeadlessWorld world;
+        test::LoadBuildScene(world, 2);
+        world.StepFrames(30, engine::testing::HeadlessWorld::kFrame);
+        ASSERT_EQ(app::Monkey::CheckWorld(world), "");
+        c.breakIt(world);
+        world.StepFrames(1, engine::testing::HeadlessWorld::kFrame);
+        const std::string what = app::Monkey::CheckWorld(world);
+        if (c.expected.empty())
+            EXPECT_EQ(what, "");
+        else
+            EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+    }
+}
+
+// A fault in a run: told with its frame and the last input, and the life's inputs written as a
+// script that replays up to it.
+TEST(MonkeyRun, AFaultIsToldWithItsFrameAndWrittenAsAScript) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::World&)> fault;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a broken pose",
+         [](engine::World& w) {
+             if (engine::GameObject* p = w.Find("Player"))
+                 p->transform().SetLocalPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+         },
+         "'Player' has a world pose that is not finite"},
+        {"a logged error", [](engine::World&) { engine::Log::Error("the monkey broke it"); },
+         "an error was logged: the monkey broke it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFiles files("monkey");
+        app::MonkeyOptions options;
+        options.seed = 5;
+        options.frames = 1000;
+        options.firstScene = 2;
+        options.scriptPath = (files.dir() / "fault.txt").string();
+        options.afterFrame = [&](engine::World& w) {
+            if (w.time().frameCount == 400) c.fault(w);
+        };
+        app::MonkeyReport report = app::Monkey(options).Run();
+        ASSERT_TRUE(report.failure);
+        const app::MonkeyFailure& f = *report.failure;
+        EXPECT_EQ(f.frame, 400u);
+        EXPECT_NE(f.what.find(c.expected), std::string::npos) << f.what;
+        EXPECT_EQ(f.lastInput.rfind("frame ", 0), 0u) << f.lastInput;
+        EXPECT_NE(f.replay.find("--seed " + std::to_string(report.lastLife.worldSeed) +
+                                " --scene 2 --script " + options.scriptPath + " --frames 400"),
+                  std::string::npos)
+            << f.replay;
+        ASSERT_EQ(f.scriptPath, options.scriptPath);
+        engine::InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.LoadFile(f.scriptPath, error)) << error;
+        ASSERT_FALSE(script.commands().empty());
+        EXPECT_LE(script.lastFrame(), 400u);
+        EXPECT_NE(f.lastInput.find(engine::InputScript::Describe(script.commands().back())),
+                  std::string::npos)
+            << f.lastInput;
+    }
+}
+
+}  // namespace
