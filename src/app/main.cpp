@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.monkeySeed) return app::RunMonkey(options);  // always headless
+    if (options.check) return app::RunHeadlessChecked(options);
     if (!options.headless) {
         app::DesktopOutcome outcome = app::RunDesktop(options);
         if (!outcome.noDisplay) return outcome.exitCode;

@@ -152,7 +152,8 @@ void Monkey::RunLife(MonkeyReport& report) {
                           ? *options_.firstScene
                           : int(Below(std::max<size_t>(scenes_, 1)));
     char replay[768];
-    std::snprintf(replay, sizeof replay, "./play --headless --seed %" PRIu64 " --scene %d --script %s",
+    std::snprintf(replay, sizeof replay,
+                  "./play --headless --check --seed %" PRIu64 " --scene %d --script %s",
                   life.worldSeed, life.startScene, options_.scriptPath.c_str());
     auto fail = [&](uint64_t frame, std::string what) {
         MonkeyFailure f;
@@ -273,7 +274,8 @@ std::optional<engine::Vector2> Monkey::PointOnButton(engine::World& world) {
     const engine::Rect r = b->ScreenRect(screen);
     engine::Vector2 p{r.x + Between(0.1f, 0.9f, 20) * r.width,
                       r.y + Between(0.1f, 0.9f, 20) * r.height};
-    p = {std::round(p.x * kReferenceWidth / screen.x), std::round(p.y * kReferenceHeight / screen.y)};
+    p = {std::round(p.x * kReferenceWidth / screen.x),
+         std::round(p.y * kReferenceHeight / screen.y)};
     return engine::Vector2{std::clamp(p.x, 0.0f, kReferenceWidth - 1),
                            std::clamp(p.y, 0.0f, kReferenceHeight - 1)};
 }
@@ -338,9 +340,9 @@ void Monkey::Play(engine::World& world, uint64_t frame) {
     if (Chance(120)) {
         Command c = command(Command::Move);
         const uint64_t how = Below(20);
-        c.value = how < 3   ? engine::Vector2{0, 0}
+        c.value = how < 3    ? engine::Vector2{0, 0}
                   : how < 10 ? engine::Vector2{0, 1}
-                            : engine::Vector2{Between(-1, 1, 20), Between(-1, 1, 20)};
+                             : engine::Vector2{Between(-1, 1, 20), Between(-1, 1, 20)};
         Add(frame, c);
     }
     if (Chance(12)) {
@@ -348,6 +350,17 @@ void Monkey::Play(engine::World& world, uint64_t frame) {
         const float reach = Chance(50) ? 720.0f : 10.0f;
         c.value = {Between(-reach, reach, 2), Between(-reach, reach, 2)};
         Add(frame, c);
+    }
+    // Now and then what no thumb gives but a script may: a stick past its ring, a look of a
+    // thousand turns or near the largest float.
+    if (Chance(1000)) {
+        static constexpr float kExtremes[] = {-3e38f, -1e6f, -5, 5, 1e6f, 3e38f};
+        for (uint64_t n = 1 + Below(3); n > 0; --n) {
+            Command c = command(Chance(2) ? Command::Look : Command::Move);
+            c.value = {kExtremes[Below(std::size(kExtremes))],
+                       Chance(2) ? 0.0f : kExtremes[Below(std::size(kExtremes))]};
+            Add(frame, c);
+        }
     }
     struct KeyChance {
         engine::KeyCode key;
@@ -360,7 +373,8 @@ void Monkey::Play(engine::World& world, uint64_t frame) {
                                              {engine::KeyCode::Return, 800}};
     // Something usable under the view: a player would try it.
     if (PlayerManager* rig = PlayerManager::Instance())
-        if (engine::RaySensor* view = rig->RaySensor(); view && view->HasDetections() && Chance(20)) {
+        if (engine::RaySensor* view = rig->RaySensor();
+            view && view->HasDetections() && Chance(20)) {
             Command c = command(Command::Press);
             c.key = engine::KeyCode::Mouse0;
             Add(frame, c);
@@ -410,6 +424,36 @@ std::string Monkey::CheckWorld(engine::World& world) {
     return "the player at " + Vec(t.position()) + " is not over the level's floor";
 }
 
+std::string Monkey::RunChecked(GameSession& session, uint64_t frames) {
+    engine::World& world = session.world();
+    ErrorWatch errors;
+    FrameClock fixed;
+    for (uint64_t i = 0; i < frames && !world.quitRequested(); ++i) {
+        std::string what;
+        try {
+            if (session.Run(1, fixed) == 0) break;
+        } catch (const std::exception& e) {
+            what = std::string("the frame threw: ") + e.what();
+        }
+        if (what.empty()) what = errors.first;
+        if (what.empty()) what = CheckWorld(world);
+        if (!what.empty())
+            return "after frame " + std::to_string(world.time().frameCount) + ": " + what;
+    }
+    return {};
+}
+
+int RunHeadlessChecked(const RunnerOptions& options) {
+    int exitCode = 0;
+    auto session = GameSession::Start(options, /*headless=*/true, exitCode);
+    if (!session) return exitCode;
+    const std::string fault = Monkey::RunChecked(*session, session->frameLimit(3600));
+    session->End();
+    if (fault.empty()) return session->RunExitCode();
+    std::fprintf(stderr, "abismo: %s\n", fault.c_str());
+    return 4;
+}
+
 std::string Monkey::StateDigest(engine::World& world) {
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the bits of every world matrix
     size_t objects = 0;
@@ -434,14 +478,15 @@ int RunMonkey(const RunnerOptions& options) {
     m.assetsDir = options.assetsDir;
     m.trace = options.trace;
     MonkeyReport r = Monkey(m).Run();
-    std::printf("monkey: seed %" PRIu64 ": %" PRIu64 " frames, %d lives, %d scene changes;"
+    std::printf("monkey: seed %" PRIu64 ": %" PRIu64
+                " frames, %d lives, %d scene changes;"
                 " frames in scene 0: %" PRIu64 ", 1: %" PRIu64 ", 2: %" PRIu64 "\n",
                 m.seed, r.frames, r.lives, r.sceneChanges, r.framesInScene[0], r.framesInScene[1],
                 r.framesInScene[2]);
     if (!r.failure) return 0;
     const MonkeyFailure& f = *r.failure;
-    std::fprintf(stderr, "monkey: seed %" PRIu64 ", life %d: after frame %" PRIu64 ": %s\n",
-                 m.seed, r.lives, f.frame, f.what.c_str());
+    std::fprintf(stderr, "monkey: seed %" PRIu64 ", life %d: after frame %" PRIu64 ": %s\n", m.seed,
+                 r.lives, f.frame, f.what.c_str());
     if (!f.lastInput.empty()) std::fprintf(stderr, "  last input: %s\n", f.lastInput.c_str());
     if (!f.scriptPath.empty())
         std::fprintf(stderr, "  inputs written to %s\n", f.scriptPath.c_str());

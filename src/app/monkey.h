@@ -27,10 +27,11 @@ class World;
 namespace app {
 
 struct RunnerOptions;
+class GameSession;
 
 struct MonkeyOptions {
     uint64_t seed = 1;
-    uint64_t frames = 3600;       // in all, over as many lives as it takes
+    uint64_t frames = 3600;         // in all, over as many lives as it takes
     std::optional<int> firstScene;  // the first life's build index; random otherwise
     std::string assetsDir;          // empty: the source tree's
     bool trace = false;             // every life's engine events on standard output
@@ -43,8 +44,8 @@ struct MonkeyOptions {
 struct MonkeyLife {
     uint64_t worldSeed = 0;
     int startScene = 0;
-    uint64_t frames = 0;  // the world's frame count when the life ended
-    std::string script;   // its inputs, as an input script
+    uint64_t frames = 0;   // the world's frame count when the life ended
+    std::string script;    // its inputs, as an input script
     std::string endState;  // Monkey::StateDigest of its world at the end
 };
 
@@ -59,7 +60,7 @@ struct MonkeyFailure {
 struct MonkeyReport {
     uint64_t frames = 0;  // frames run, over every life
     int lives = 0;
-    int sceneChanges = 0;  // loads the input caused
+    int sceneChanges = 0;                     // loads the input caused
     std::array<uint64_t, 8> framesInScene{};  // by build index (the first eight)
     MonkeyLife lastLife;
     std::optional<MonkeyFailure> failure;
@@ -73,6 +74,9 @@ public:
     // What is wrong with the world as it stands, or empty: a world pose that is not finite, or a
     // player who is not over the level's floor.
     static std::string CheckWorld(engine::World& world);
+    // Runs up to `frames` frames of a session (stopping when the game quits) with the checks
+    // after each, and the error log watched: the first fault as "after frame N: what", or empty.
+    static std::string RunChecked(GameSession& session, uint64_t frames);
     // A digest of the world: its frame, its scene and every object's world pose, bit for bit.
     static std::string StateDigest(engine::World& world);
 
@@ -107,5 +111,8 @@ private:
 // check held, 4 when one failed (told on stderr with the seed, the frame, the last input and the
 // written script that replays the life).
 int RunMonkey(const RunnerOptions& options);
+// --check (with --headless): the same checks after every frame of an ordinary run, a script's
+// replay above all; exit code 4 at the first fault.
+int RunHeadlessChecked(const RunnerOptions& options);
 
 }  // namespace app

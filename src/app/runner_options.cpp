@@ -165,6 +165,9 @@ const Option kOptions[] = {
          out.monkeySeed = n;
          return true;
      }},
+    {"--check", "", Takes::Nothing,
+     "headless, with the monkey's checks after every frame (a script's replay)", nullptr,
+     [](const std::string*, RunnerOptions& out, std::string&) { return out.check = true; }},
     {"--help", "", Takes::Nothing, "print this help and exit (also -h)", nullptr,
      [](const std::string*, RunnerOptions& out, std::string&) { return out.help = true; }},
     {"--version", "", Takes::Nothing, "print the game's name and version and exit", nullptr,

@@ -98,10 +98,14 @@ TEST(MonkeyChecks, FindBrokenPosesAndAPlayerOffTheFloor) {
     const Case cases[] = {
         {"as loaded", [](engine::World&) {}, ""},
         {"a NaN position",
-         [&](engine::World& w) { test::Find(w, "Player/Sounds").transform().SetLocalPosition({0, nan, 0}); },
+         [&](engine::World& w) {
+             test::Find(w, "Player/Sounds").transform().SetLocalPosition({0, nan, 0});
+         },
          "'Player/Sounds' has a world pose that is not finite"},
         {"an infinite scale",
-         [&](engine::World& w) { test::Find(w, "Player").transform().SetLocalScale({1, inf, 1}); },
+         [&](engine::World& w) {
+             test::Find(w, "Player").transform().SetLocalScale({1, inf, 1});
+         },
          "'Player' has a world pose that is not finite"},
         {"a NaN rotation",
          [&](engine::World& w) {
@@ -121,7 +125,9 @@ TEST(MonkeyChecks, FindBrokenPosesAndAPlayerOffTheFloor) {
          },
          "is not over the level's floor"},
         {"outside the building",
-         [](engine::World& w) { test::Find(w, "Player").transform().SetPosition({500, 1, 500}); },
+         [](engine::World& w) {
+             test::Find(w, "Player").transform().SetPosition({500, 1, 500});
+         },
          "is not over the level's floor"},
     };
     for (const Case& c : cases) {
@@ -138,6 +144,22 @@ TEST(MonkeyChecks, FindBrokenPosesAndAPlayerOffTheFloor) {
         else
             EXPECT_NE(what.find(c.expected), std::string::npos) << what;
     }
+}
+
+// What a long run found, as the few inputs that set it off, replayed under the checks: two looks
+// of 3e38 degrees in one frame summed to infinity, and the player's pose went NaN.
+TEST(MonkeyFindings, LooksPastTheLargestFloatLeaveThePoseFinite) {
+    test::TempFiles files("monkey");
+    app::RunnerOptions options;
+    options.headless = true;
+    options.scene = 2;
+    options.script = files.Write("finding.txt",
+                                 "700 look 3e+38 0\n700 look 3e+38 1e+06\n"
+                                 "701 look -3e+38 -3e+38\n701 look -3e+38 -5\n");
+    int exitCode = -1;
+    auto session = app::GameSession::Start(options, /*headless=*/true, exitCode);
+    ASSERT_TRUE(session) << "exit code " << exitCode;
+    EXPECT_EQ(app::Monkey::RunChecked(*session, 900), "");
 }
 
 // A fault in a run: told with its frame and the last input, and the life's inputs written as a

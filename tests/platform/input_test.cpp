@@ -2,6 +2,7 @@
 // scripts parse (or fail naming file and line) and feed the same queue as devices.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,37 @@ TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
     std::string error;
     EXPECT_FALSE(script.LoadFile("/nonexistent/run.txt", error));
     EXPECT_NE(error.find("/nonexistent/run.txt"), std::string::npos) << error;
+}
+
+// Whatever feeds the queue, the frame's axes stay numbers in range: a look sum that would overflow
+// a float stops at the bound, a NaN or infinite delta is dropped, a move past the stick's ring
+// counts as its edge.
+TEST(InputState, AxesStayFiniteAndInRange) {
+    const float big = 3e38f, nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity(),
+                most = engine::InputState::kMaxLookDegrees;
+    struct Case {
+        const char* name;
+        std::vector<engine::Vector2> looks;
+        engine::Vector2 move;
+        engine::Vector2 wantLook, wantMove;
+    };
+    const Case cases[] = {
+        {"ordinary", {{5, -2}, {1.5f, 1}}, {0.5f, -1}, {6.5f, -1}, {0.5f, -1}},
+        {"a sum past the largest float", {{big, -big}, {big, -big}}, {0, 0}, {most, -most}, {0, 0}},
+        {"not a number", {{2, 3}, {nan, 1}, {1, nan}}, {nan, 1}, {2, 3}, {0, 1}},
+        {"infinite", {{inf, 0}, {0, -inf}, {1, 1}}, {-inf, inf}, {1, 1}, {-1, 1}},
+        {"past the ring", {}, {5, -1e30f}, {0, 0}, {1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::InputState input;
+        for (engine::Vector2 d : c.looks) input.AddLookDelta(d);
+        input.SetMoveAxis(c.move);
+        input.Poll();
+        EXPECT_EQ(input.lookDelta(), c.wantLook);
+        EXPECT_EQ(input.moveAxis(), c.wantMove);
+    }
 }
 
 // Fingers reach the touch controls as on a phone: the stick sets the move axis while it is held,
