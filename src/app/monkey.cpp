@@ -15,6 +15,7 @@
 #include "app/frame_clock.h"
 #include "app/game_session.h"
 #include "app/runner_options.h"
+#include "bot/autoplay.h"
 #include "game/player_manager.h"
 #include "interaction/layers.h"
 #include "platform/core/log.h"
@@ -151,6 +152,12 @@ void Monkey::RunLife(MonkeyReport& report) {
     life.startScene = report.lives == 1 && options_.firstScene
                           ? *options_.firstScene
                           : int(Below(std::max<size_t>(scenes_, 1)));
+    // A guided life: the bot plays its first frames, from a few rooms in to the last puzzles.
+    constexpr int kGameScene = 2;
+    if (life.startScene == kGameScene && options_.guided.value_or(!Chance(3))) {
+        life.guidedFrames = 600 + Below(17000);
+        ++report.guidedLives;
+    }
     char replay[768];
     std::snprintf(replay, sizeof replay,
                   "./play --headless --check --seed %" PRIu64 " --scene %d --script %s",
@@ -160,7 +167,11 @@ void Monkey::RunLife(MonkeyReport& report) {
         f.frame = frame;
         f.what = std::move(what);
         f.lastInput = lastInput_;
-        f.replay = std::string(replay) + " --frames " + std::to_string(frame);
+        f.replay = life.guidedFrames == 0
+                       ? std::string(replay) + " --frames " + std::to_string(frame)
+                       : "build/src/app/abismo --monkey " + std::to_string(options_.seed) +
+                             " --frames " + std::to_string(report.frames) +
+                             " (a guided life: the script holds the monkey's inputs only)";
         std::ofstream out(options_.scriptPath);
         out << "# monkey seed " << options_.seed << ", life " << report.lives << ": " << f.what
             << " after frame " << frame << "\n# " << f.replay << "\n"
@@ -191,9 +202,10 @@ void Monkey::RunLife(MonkeyReport& report) {
         return;
     }
     engine::World& world = session->world();
-    world.SetFrameBeginCallback([this, &world] {
+    bot::Autoplay guide;
+    world.SetFrameBeginCallback([this, &world, &life] {
         const uint64_t frame = world.time().frameCount;
-        Play(world, frame);
+        if (frame > life.guidedFrames) Play(world, frame);
         script_.Feed(world, frame);
     });
     ErrorWatch errors;
@@ -202,6 +214,9 @@ void Monkey::RunLife(MonkeyReport& report) {
     for (uint64_t frames = 0; frames < kLifeFrames && report.frames < options_.frames; ++frames) {
         std::string what;
         try {
+            // The bot has its turn before the frame, as in an --autoplay run.
+            if (world.time().frameCount + 1 <= life.guidedFrames)
+                guide.Tick(world, world.time().frameCount + 1);
             if (session->Run(1, fixed) == 0) break;
         } catch (const std::exception& e) {
             what = std::string("the frame threw: ") + e.what();
@@ -479,10 +494,10 @@ int RunMonkey(const RunnerOptions& options) {
     m.trace = options.trace;
     MonkeyReport r = Monkey(m).Run();
     std::printf("monkey: seed %" PRIu64 ": %" PRIu64
-                " frames, %d lives, %d scene changes;"
-                " frames in scene 0: %" PRIu64 ", 1: %" PRIu64 ", 2: %" PRIu64 "\n",
-                m.seed, r.frames, r.lives, r.sceneChanges, r.framesInScene[0], r.framesInScene[1],
-                r.framesInScene[2]);
+                " frames, %d lives (%d guided), %d scene"
+                " changes; frames in scene 0: %" PRIu64 ", 1: %" PRIu64 ", 2: %" PRIu64 "\n",
+                m.seed, r.frames, r.lives, r.guidedLives, r.sceneChanges, r.framesInScene[0],
+                r.framesInScene[1], r.framesInScene[2]);
     if (!r.failure) return 0;
     const MonkeyFailure& f = *r.failure;
     std::fprintf(stderr, "monkey: seed %" PRIu64 ", life %d: after frame %" PRIu64 ": %s\n", m.seed,

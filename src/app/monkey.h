@@ -7,7 +7,9 @@
 //
 // A run is a string of lives: each starts a fresh game at a random scene of the build list, with a
 // world seed of its own, and ends when the game quits (the main menu's Quit) or the run's frames
-// are used up. One seed always gives the same run.
+// are used up. Some lives in the building are guided: the autoplay bot plays their first few
+// thousand frames, so the monkey also gets to the rooms, items and puzzles further in. One seed
+// always gives the same run.
 #pragma once
 
 #include <array>
@@ -35,6 +37,9 @@ struct MonkeyOptions {
     std::optional<int> firstScene;  // the first life's build index; random otherwise
     std::string assetsDir;          // empty: the source tree's
     bool trace = false;             // every life's engine events on standard output
+    // Whether lives that start in the building are guided: unset, two in three are; true or
+    // false, all or none.
+    std::optional<bool> guided;
     // Where a failing life's inputs are written; empty: monkey-<seed>.txt in the working folder.
     std::string scriptPath;
     // Called after every frame, before the checks (tests break the world here on purpose).
@@ -44,9 +49,10 @@ struct MonkeyOptions {
 struct MonkeyLife {
     uint64_t worldSeed = 0;
     int startScene = 0;
-    uint64_t frames = 0;   // the world's frame count when the life ended
-    std::string script;    // its inputs, as an input script
-    std::string endState;  // Monkey::StateDigest of its world at the end
+    uint64_t frames = 0;        // the world's frame count when the life ended
+    uint64_t guidedFrames = 0;  // the bot's frames at its start (its inputs are not in the script)
+    std::string script;         // its inputs, as an input script
+    std::string endState;       // Monkey::StateDigest of its world at the end
 };
 
 struct MonkeyFailure {
@@ -54,12 +60,13 @@ struct MonkeyFailure {
     std::string what;
     std::string lastInput;   // "frame N: command", or empty when none was fed yet
     std::string scriptPath;  // the written script, or empty when it could not be written
-    std::string replay;      // the command line that replays the life
+    std::string replay;      // the command line that replays the life, or the run when guided
 };
 
 struct MonkeyReport {
     uint64_t frames = 0;  // frames run, over every life
     int lives = 0;
+    int guidedLives = 0;
     int sceneChanges = 0;                     // loads the input caused
     std::array<uint64_t, 8> framesInScene{};  // by build index (the first eight)
     MonkeyLife lastLife;
