@@ -13,6 +13,7 @@
 
 #include "app/frame_clock.h"
 #include "app/game_session.h"
+#include "app/runner_options.h"
 #include "game/player_manager.h"
 #include "platform/core/log.h"
 #include "platform/script/input_script.h"
@@ -25,6 +26,39 @@ std::string Explain(const app::MonkeyReport& r) {
     if (!r.failure) return "no failure";
     return "after frame " + std::to_string(r.failure->frame) + ": " + r.failure->what +
            "\n  last input: " + r.failure->lastInput + "\n  replay: " + r.failure->replay;
+}
+
+// --monkey takes a seed as whole as --seed does; --check is a flag.
+TEST(MonkeyOptions, CommandLine) {
+    struct Case {
+        std::vector<std::string> words;
+        bool ok;
+        std::optional<uint64_t> seed;
+        bool check;
+    };
+    const Case cases[] = {
+        {{"--monkey", "7", "--frames", "10"}, true, 7, false},
+        {{"--monkey", "18446744073709551615"}, true, 18446744073709551615ull, false},
+        {{"--headless", "--check", "--script", "s.txt"}, true, std::nullopt, true},
+        {{"--monkey"}, false, std::nullopt, false},
+        {{"--monkey", "-1"}, false, std::nullopt, false},
+        {{"--monkey", "7x"}, false, std::nullopt, false},
+        {{"--monkey", "18446744073709551616"}, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"abismo"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        app::RunnerOptions options;
+        std::string error;
+        SCOPED_TRACE(words.back());
+        ASSERT_EQ(app::ParseRunnerOptions(int(argv.size()), argv.data(), options, error), c.ok)
+            << error;
+        if (!c.ok) continue;
+        EXPECT_EQ(options.monkeySeed, c.seed);
+        EXPECT_EQ(options.check, c.check);
+    }
 }
 
 // The short run of ./test; the long one is `abismo --monkey SEED --frames N`.
