@@ -258,6 +258,11 @@ engine::Vector2 Monkey::PointOnControls(engine::World& world) {
     // The controls' layout on the reference screen, whether they show now or not.
     engine::TouchControls probe(world);
     probe.SetScreenSize({kReferenceWidth, kReferenceHeight});
+    if (const auto* shown = world.FindFacility<engine::TouchControls>()) {
+        // Laid out as the player's settings lay them out (their size, the mirrored layout).
+        probe.sizeScale = shown->sizeScale;
+        probe.leftHanded = shown->leftHanded;
+    }
     const engine::TouchControls::Layout l = probe.layout();
     auto inCircle = [&](const engine::TouchControls::Circle& c) {
         return engine::Vector2{std::round(c.centre.x + Between(-1, 1, 20) * c.radius * 0.7f),
