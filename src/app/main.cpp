@@ -6,6 +6,7 @@
 
 #include "app/desktop_runner.h"
 #include "app/headless_runner.h"
+#include "app/monkey.h"
 #include "app/runner_options.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         std::fputs(app::RunnerVersion().c_str(), stdout);
         return 0;
     }
+    if (options.monkeySeed) return app::RunMonkey(options);  // always headless
+    if (options.check) return app::RunHeadlessChecked(options);
     if (!options.headless) {
         app::DesktopOutcome outcome = app::RunDesktop(options);
         if (!outcome.noDisplay) return outcome.exitCode;

@@ -166,6 +166,17 @@ const Option kOptions[] = {
          out.reckless = v != nullptr;
          return true;
      }},
+    {"--monkey", "SEED", Takes::Value,
+     "random play from this seed, checked every frame (headless; --frames: 100000)", nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         uint64_t n = 0;
+         if (!Number("--monkey", *v, n, error)) return false;
+         out.monkeySeed = n;
+         return true;
+     }},
+    {"--check", "", Takes::Nothing,
+     "headless, with the monkey's checks after every frame (a script's replay)", nullptr,
+     [](const std::string*, RunnerOptions& out, std::string&) { return out.check = true; }},
     {"--help", "", Takes::Nothing, "print this help and exit (also -h)", nullptr,
      [](const std::string*, RunnerOptions& out, std::string&) { return out.help = true; }},
     {"--version", "", Takes::Nothing, "print the game's name and version and exit", nullptr,
@@ -229,7 +240,8 @@ std::string RunnerHelp() {
         "  1  a bad command line, input script, trace file, recording or screenshot\n"
         "  2  the first scene does not load: no assets folder or build list, no scene at that\n"
         "     build index, or a scene file that does not build\n"
-        "  3  --autoplay: the bot did not finish in --frames\n";
+        "  3  --autoplay: the bot did not finish in --frames\n"
+        "  4  --monkey, --check: a check failed\n";
     return help;
 }
 

@@ -25,6 +25,8 @@ struct RunnerOptions {
     int windowWidth = 1280, windowHeight = 720;  // desktop: --window WxH (a phone: 844x390)
     bool autoplay = false;                       // the bot plays the game through
     bool reckless = false;                       // ... walking at Morvane until the game is over
+    std::optional<uint64_t> monkeySeed;          // --monkey SEED: random play, checked every frame
+    bool check = false;                          // --check: the monkey's checks on a headless run
     bool help = false;
     bool version = false;
 };

@@ -2,6 +2,7 @@
 // scripts parse (or fail naming file and line) and feed the same queue as devices.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,11 @@ TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
         {"1 move 0 -infinity", "run.txt:1: move takes two numbers"},
         {"1 tap 1e39 10", "run.txt:1: tap takes two numbers"},
         {"1 tap 10 NAN", "run.txt:1: tap takes two numbers"},
+        {"1 touch 1 5", "run.txt:1: touch takes a finger number and two numbers"},
+        {"1 touch -1 5 5", "run.txt:1: touch takes a finger number and two numbers"},
+        {"1 drag 1 5 nan", "run.txt:1: drag takes a finger number and two numbers"},
+        {"1 lift", "run.txt:1: lift takes a finger number"},
+        {"1 lift 1 2", "run.txt:1: lift takes a finger number"},
     };
     for (const Case& c : cases) {
         engine::InputScript script;
@@ -225,6 +231,67 @@ TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
     std::string error;
     EXPECT_FALSE(script.LoadFile("/nonexistent/run.txt", error));
     EXPECT_NE(error.find("/nonexistent/run.txt"), std::string::npos) << error;
+}
+
+// Whatever feeds the queue, the frame's axes stay numbers in range: a look sum that would overflow
+// a float stops at the bound, a NaN or infinite delta is dropped, a move past the stick's ring
+// counts as its edge.
+TEST(InputState, AxesStayFiniteAndInRange) {
+    const float big = 3e38f, nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity(),
+                most = engine::InputState::kMaxLookDegrees;
+    struct Case {
+        const char* name;
+        std::vector<engine::Vector2> looks;
+        engine::Vector2 move;
+        engine::Vector2 wantLook, wantMove;
+    };
+    const Case cases[] = {
+        {"ordinary", {{5, -2}, {1.5f, 1}}, {0.5f, -1}, {6.5f, -1}, {0.5f, -1}},
+        {"a sum past the largest float", {{big, -big}, {big, -big}}, {0, 0}, {most, -most}, {0, 0}},
+        {"not a number", {{2, 3}, {nan, 1}, {1, nan}}, {nan, 1}, {2, 3}, {0, 1}},
+        {"infinite", {{inf, 0}, {0, -inf}, {1, 1}}, {-inf, inf}, {1, 1}, {-1, 1}},
+        {"past the ring", {}, {5, -1e30f}, {0, 0}, {1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::InputState input;
+        for (engine::Vector2 d : c.looks) input.AddLookDelta(d);
+        input.SetMoveAxis(c.move);
+        input.Poll();
+        EXPECT_EQ(input.lookDelta(), c.wantLook);
+        EXPECT_EQ(input.moveAxis(), c.wantMove);
+    }
+}
+
+// Fingers reach the touch controls as on a phone: the stick sets the move axis while it is held,
+// a drag on the look pad looks, and the controls let go of every finger when they hide.
+TEST(InputScript, FingersWorkTheTouchControls) {
+    engine::testing::HeadlessWorld world;
+    world.StartScene();
+    world.input().cursorLockState = engine::CursorLockMode::Locked;  // the controls show
+    engine::InputScript script;
+    std::string error;
+    // The stick's ring is centred at (190, 530) with a radius of 120 reference pixels.
+    ASSERT_TRUE(
+        script.Parse("1 touch 1 190 530\n2 drag 1 190 410\n5 lift 1\n"
+                     "6 touch 2 1000 300\n7 drag 2 1040 300\n8 lift 2\n"
+                     "9 touch 3 190 530\n10 drag 3 310 530\n",
+                     "fingers.txt", error))
+        << error;
+    std::vector<engine::Vector2> axis, look;
+    for (uint64_t frame = 1; frame <= 12; ++frame) {
+        if (frame == 12) world.input().cursorLockState = engine::CursorLockMode::None;
+        script.Feed(world, frame);
+        world.StepFrame();
+        axis.push_back(world.input().moveAxis());
+        look.push_back(world.input().lookDelta());
+    }
+    const std::vector<engine::Vector2> wantAxis = {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0},
+                                                   {0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {0, 0}};
+    EXPECT_EQ(axis, wantAxis);
+    EXPECT_EQ(look[6], (engine::Vector2{10, 0})) << "40 pixels at a quarter of a degree each";
+    EXPECT_EQ(look[1], (engine::Vector2{0, 0})) << "the stick does not look";
 }
 
 }  // namespace

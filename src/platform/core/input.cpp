@@ -1,6 +1,7 @@
 #include "platform/core/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/world.h"
@@ -33,7 +34,9 @@ void InputState::AddLookDelta(Vector2 delta, LookDevice device) {
         delta *= device == LookDevice::Touch ? touchLookScale : mouseLookScale;
         if (invertLook) delta.y = -delta.y;
     }
-    pendingLook_ += delta;
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+    auto bounded = [](float v) { return std::clamp(v, -kMaxLookDegrees, kMaxLookDegrees); };
+    pendingLook_ = {bounded(pendingLook_.x + delta.x), bounded(pendingLook_.y + delta.y)};
 }
 
 void InputState::QueueKeyDown(KeyCode key) {
@@ -44,6 +47,11 @@ void InputState::QueueKeyUp(KeyCode key) {
 }
 void InputState::QueuePress(KeyCode key) {
     queue_.push_back({key, Event::Press});
+}
+
+void InputState::SetMoveAxis(Vector2 axis) {
+    auto unit = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f); };
+    pendingMove_ = {unit(axis.x), unit(axis.y)};
 }
 
 void InputState::Poll(bool withheld) {

@@ -83,10 +83,14 @@ public:
     void QueueKeyDown(KeyCode key);
     void QueueKeyUp(KeyCode key);
     void QueuePress(KeyCode key);  // down this frame, up again after it
-    // Held move direction: x strafe right, y forward; each in [-1, 1].
-    void SetMoveAxis(Vector2 axis) { pendingMove_ = axis; }
-    // Look movement in degrees (x yaw right, y pitch up), summed until the next frame.
+    // Held move direction: x strafe right, y forward; each in [-1, 1] (a value past it counts as
+    // the end it lies beyond, one that is not a number as 0).
+    void SetMoveAxis(Vector2 axis);
+    // Look movement in degrees (x yaw right, y pitch up), summed until the next frame. A delta
+    // that is not finite is dropped, and the sum stays within kMaxLookDegrees a side, so no run
+    // of deltas turns the view NaN.
     void AddLookDelta(Vector2 delta, LookDevice device = LookDevice::Exact);
+    static constexpr float kMaxLookDegrees = 1e6f;
 
     // The player's look settings, applied to the turns of fingers and mice.
     float touchLookScale = 1;

@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/touch_controls.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {
@@ -64,6 +65,18 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         } else if (verb == "move" || verb == "look" || verb == "tap") {
             if (!numbers(c.value)) return fail(verb + " takes two numbers");
             c.kind = verb == "move" ? Command::Move : verb == "look" ? Command::Look : Command::Tap;
+        } else if (verb == "touch" || verb == "drag" || verb == "lift") {
+            const size_t want = verb == "lift" ? 1 : 3;
+            Vector2 at{0, 0};
+            bool ok = args.size() == want && ParseWhole(args[0], c.finger) && c.finger >= 0;
+            if (ok && want == 3) ok = ParseWhole(args[1], at.x) && ParseWhole(args[2], at.y);
+            if (!ok)
+                return fail(verb + (want == 1 ? " takes a finger number"
+                                              : " takes a finger number and two numbers"));
+            c.value = at;
+            c.kind = verb == "touch"  ? Command::Touch
+                     : verb == "drag" ? Command::Drag
+                                      : Command::Lift;
         } else if (verb == "quit") {
             c.kind = Command::Quit;
         } else {
@@ -106,6 +119,12 @@ std::string InputScript::Describe(const Command& c) {
             return "look " + pair();
         case Command::Tap:
             return "tap " + pair();
+        case Command::Touch:
+            return "touch " + std::to_string(c.finger) + " " + pair();
+        case Command::Drag:
+            return "drag " + std::to_string(c.finger) + " " + pair();
+        case Command::Lift:
+            return "lift " + std::to_string(c.finger);
         case Command::Quit:
             return "quit";
     }
@@ -113,37 +132,71 @@ std::string InputScript::Describe(const Command& c) {
 }
 
 void InputScript::Feed(World& world, uint64_t frame) {
-    InputState& input = world.input();
     while (next_ < commands_.size() && commands_[next_].frame <= frame) {
         const Command& c = commands_[next_++];
-        switch (c.kind) {
-            case Command::Press:
-                input.QueuePress(c.key);
-                break;
-            case Command::Down:
-                input.QueueKeyDown(c.key);
-                break;
-            case Command::Up:
-                input.QueueKeyUp(c.key);
-                break;
-            case Command::Move:
-                input.SetMoveAxis(c.value);
-                break;
-            case Command::Look:
-                input.AddLookDelta(c.value);
-                break;
-            case Command::Tap: {
-                UISystem& ui = world.GetFacility<UISystem>();
-                // Script taps are in reference pixels; scale them to the current screen.
-                Vector2 screen = ui.screenSize();
-                ui.Tap({c.value.x * screen.x / 1280.0f, c.value.y * screen.y / 720.0f});
-                break;
-            }
-            case Command::Quit:
-                world.RequestQuit();
-                break;
+        Apply(world, c);
+        if (Log::Tracing()) Log::Info("script line " + std::to_string(c.line) + ": " + Describe(c));
+    }
+    // Fingers as a phone's screen gives them to the front end: the controls let go of every
+    // finger when they hide, and the stick sets the move axis whenever it moves.
+    TouchControls* touch = world.FindFacility<TouchControls>();
+    if (!touch) return;
+    const bool shown = touch->shown();
+    if (touchShown_ && !shown) touch->ReleaseAll();
+    touchShown_ = shown;
+    if (touch->moveAxis() != stickAxis_) {
+        stickAxis_ = touch->moveAxis();
+        world.input().SetMoveAxis(stickAxis_);
+    }
+}
+
+void InputScript::Add(const Command& command) {
+    commands_.push_back(command);
+}
+
+void InputScript::Apply(World& world, const Command& c) {
+    InputState& input = world.input();
+    // Taps and fingers are in reference pixels; scaled to the current screen.
+    auto screenPoint = [&] {
+        Vector2 screen = world.GetFacility<UISystem>().screenSize();
+        return Vector2{c.value.x * screen.x / 1280.0f, c.value.y * screen.y / 720.0f};
+    };
+    switch (c.kind) {
+        case Command::Press:
+            input.QueuePress(c.key);
+            break;
+        case Command::Down:
+            input.QueueKeyDown(c.key);
+            break;
+        case Command::Up:
+            input.QueueKeyUp(c.key);
+            break;
+        case Command::Move:
+            input.SetMoveAxis(c.value);
+            break;
+        case Command::Look:
+            input.AddLookDelta(c.value);
+            break;
+        case Command::Tap:
+            world.GetFacility<UISystem>().Tap(screenPoint());
+            break;
+        case Command::Touch: {
+            TouchControls& touch = TouchControls::Of(world);
+            if (touch.shown())
+                touch.FingerDown(c.finger, screenPoint());
+            else
+                world.GetFacility<UISystem>().Tap(screenPoint());
+            break;
         }
-        Log::Info("script line " + std::to_string(c.line) + ": " + Describe(c));
+        case Command::Drag:
+            TouchControls::Of(world).PointerMove(c.finger, screenPoint());
+            break;
+        case Command::Lift:
+            TouchControls::Of(world).PointerUp(c.finger);
+            break;
+        case Command::Quit:
+            world.RequestQuit();
+            break;
     }
 }
 

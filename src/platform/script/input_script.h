@@ -5,6 +5,9 @@
 //   40 move 0 1                  move axis (x strafe, y forward) from frame 40 on
 //   50 look 5 -2                 look delta in degrees for frame 50
 //   70 tap 640 360               a tap at reference pixels (1280 x 720 screen) before frame 70
+//   80 touch 1 200 530           finger 1 goes down at reference pixels, as on a phone's screen:
+//   81 drag 1 260 500              the touch controls take it when they show (here the stick),
+//   95 lift 1                      else it taps; drag moves it, lift takes it off the screen
 //   600 quit                     end the run
 #pragma once
 
@@ -21,9 +24,10 @@ class InputScript {
 public:
     struct Command {
         uint64_t frame = 0;
-        enum Kind { Press, Down, Up, Move, Look, Tap, Quit } kind = Press;
+        enum Kind { Press, Down, Up, Move, Look, Tap, Touch, Drag, Lift, Quit } kind = Press;
         KeyCode key = KeyCode::None;
         Vector2 value{0, 0};
+        int finger = 0;  // touch, drag and lift
         int line = 0;
     };
 
@@ -32,6 +36,9 @@ public:
     bool LoadFile(const std::string& path, std::string& error);
     // Feeds the commands due at `frame` (call before that frame runs).
     void Feed(World& world, uint64_t frame);
+    // Appends a command to be fed at its frame, which must not come before the last one's (a
+    // script written as it runs).
+    void Add(const Command& command);
     // Passes over the commands of frames before `frame` without feeding them (a run resumed
     // part-way through).
     void SkipBefore(uint64_t frame);
@@ -41,8 +48,12 @@ public:
     static std::string Describe(const Command& c);
 
 private:
+    void Apply(World& world, const Command& c);
+
     std::vector<Command> commands_;
     size_t next_ = 0;
+    bool touchShown_ = false;  // whether the touch controls showed when the last frame was fed
+    Vector2 stickAxis_{0, 0};  // the move axis the stick last set
 };
 
 }  // namespace engine
