@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/game_session.h"
+#include "platform/files/asset_root.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/window/game_window.h"
 
@@ -30,8 +31,7 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     if (!window.Open(windowOptions, error)) return {true, error, 0};
 
     engine::GlRenderer renderer;
-    std::string assetsDir =
-        options.assetsDir.empty() ? std::string(ABISMO_SOURCE_DIR) + "/assets" : options.assetsDir;
+    const std::string assetsDir = engine::AssetRoot::Find(options.assetsDir);
     if (!renderer.Init(assetsDir, error)) return {true, "GL: " + error, 0};
     renderer.settings.renderScale = options.renderScale;
 

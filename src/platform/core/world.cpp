@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
+#include "platform/files/asset_root.h"
 
 namespace engine {
 namespace {
@@ -12,7 +13,7 @@ World* gCurrent = nullptr;
 }  // namespace
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
-    if (config_.assetsDir.empty()) config_.assetsDir = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    config_.assetsDir = AssetRoot::Find(config_.assetsDir);
     previous_ = gCurrent;
     gCurrent = this;
     // Optional (tests may run without one); the front end reports `buildListError` when it needs

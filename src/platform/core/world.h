@@ -41,7 +41,7 @@ class Template;
 struct WorldConfig {
     bool headless = true;  // null/loopback backends instead of window and sound device
     uint64_t seed = 0x5eed;
-    std::string assetsDir;  // empty: <source>/assets
+    std::string assetsDir;  // empty: found beside the executable (AssetRoot)
 };
 
 class World {

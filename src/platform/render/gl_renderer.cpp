@@ -26,7 +26,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";  // in the assets
 
 // Per-instance data, the layout the vertex shaders read at locations 3..9.
 struct GpuInstance {
@@ -555,7 +555,8 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     glUseProgram(upscaleProgram);
     glUniform1i(glGetUniformLocation(upscaleProgram, "uScene"), 2);
     glGenVertexArrays(1, &upscaleVao);
-    if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
+    if (!ui.Init(*textures, fontPath.empty() ? assets + "/" + kDefaultFont : fontPath, error))
+        return false;
 
     ouViewProj = glGetUniformLocation(outlineProgram, "uViewProj");
     ouViewport = glGetUniformLocation(outlineProgram, "uViewport");

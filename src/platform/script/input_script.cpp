@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <type_traits>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/files/file_source.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {
@@ -77,14 +77,12 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text, why;
+    if (!FileSource::Current().ReadText(path, text, why)) {
         error = path + ": cannot open the script";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(text, path, error);
 }
 
 std::string InputScript::Describe(const Command& c) {
