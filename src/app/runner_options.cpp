@@ -1,9 +1,10 @@
 #include "app/runner_options.h"
 
-#include <charconv>
 #include <limits>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/core/number_text.h"
 
 namespace app {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 // a value that would wrap ("--scene 4294967296" as scene 0) are typos, not numbers.
 template <class T>
 bool ParseWhole(std::string_view word, T& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return engine::ParseNumber(word, out);
 }
 }  // namespace
 
