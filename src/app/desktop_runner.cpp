@@ -28,11 +28,12 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     }
     engine::GameWindow window;
     std::string error;
-    if (!window.Open(windowOptions, error)) return {true, error, 0};
+    // No screen at all is a headless run; a screen the game cannot draw on is an error.
+    if (!window.Open(windowOptions, error)) return {!window.displayFound(), error, 1};
 
     engine::GlRenderer renderer;
     const std::string assetsDir = engine::AssetRoot::Find(options.assetsDir);
-    if (!renderer.Init(assetsDir, error)) return {true, "GL: " + error, 0};
+    if (!renderer.Init(assetsDir, error)) return {false, "GL: " + error, 1};
     renderer.settings.renderScale = options.renderScale;
 
     int exitCode = 0;

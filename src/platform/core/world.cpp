@@ -172,7 +172,9 @@ void World::StepFrame(float unscaledDeltaTime) {
     ++time_.frameCount;
     // Whether a cover holds the game is settled once, here: a cover that comes or goes during
     // the frame takes effect at the next one, so a frame is either the game's or held whole.
-    const bool held = cover_.up;
+    // The app away from the front (InputState::appFocused) holds it the same way: sound waits,
+    // time stands still, and the game, which paused itself on seeing it go, is as it was left.
+    const bool held = cover_.up || !input_.appFocused();
     if (held != frameHeld_) {
         frameHeld_ = held;
         for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->OnAppCovered(held);
