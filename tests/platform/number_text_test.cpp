@@ -2,10 +2,14 @@
 #include "platform/core/number_text.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -83,6 +87,58 @@ TEST(NumberText, IntegersDoNotWrap) {
     EXPECT_FALSE(engine::ParseNumber("4294967296", u));
     EXPECT_FALSE(engine::ParseNumber("-1", u));
     EXPECT_FALSE(engine::ParseNumber("1.0", i));
+}
+
+}  // namespace
+
+namespace {
+
+// A locale whose decimal point is a comma, built with localedef where the machine has it (kept
+// between runs: building one takes seconds).
+bool UseCommaLocale(std::string& why) {
+    const std::string dir = "/tmp/abismo_test_locales_" + std::to_string(getuid());
+    const std::string locale = dir + "/de_DE.UTF-8";
+    if (access((locale + "/LC_NUMERIC").c_str(), R_OK) != 0) {
+        if (access("/usr/bin/localedef", X_OK) != 0) {
+            why = "no localedef to build a comma locale with";
+            return false;
+        }
+        const std::string command = "mkdir -p " + dir +
+                                    " && /usr/bin/localedef -i de_DE -f UTF-8 " + locale +
+                                    " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 && access((locale + "/LC_NUMERIC").c_str(), R_OK)) {
+            why = "localedef could not build de_DE.UTF-8";
+            return false;
+        }
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        why = "the built locale does not load";
+        return false;
+    }
+    return true;
+}
+
+// Puts the C locale back whatever the test's end.
+struct RestoreCLocale {
+    ~RestoreCLocale() {
+        std::setlocale(LC_NUMERIC, "C");
+        unsetenv("LOCPATH");
+    }
+};
+
+TEST(NumberText, TheProcesssLocaleDoesNotChangeTheNotation) {
+    RestoreCLocale restore;
+    std::string why;
+    if (!UseCommaLocale(why)) GTEST_SKIP() << why;
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "strtod itself now stops at the point";
+    double d = 0;
+    float f = 0;
+    EXPECT_TRUE(engine::ParseNumber("1.5", d));
+    EXPECT_TRUE(engine::ParseNumber("-0.25", f));
+    EXPECT_FALSE(engine::ParseNumber("1,5", d)) << "the locale's own comma is no C notation";
+    EXPECT_EQ(d, 1.5);
+    EXPECT_EQ(f, -0.25f);
 }
 
 }  // namespace
