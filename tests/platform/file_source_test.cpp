@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/sound_sheet.h"
 #include "platform/core/scene_manager.h"
 #include "platform/files/asset_root.h"
 #include "platform/files/memory_files.h"
@@ -91,6 +92,9 @@ TEST(FileLayer, TheWholeGameSceneLoadsFromMemory) {
     engine::testing::HeadlessWorld world(config);
     ASSERT_EQ(world.scenes().buildListError, "");
     ASSERT_EQ(world.scenes().buildList.size(), 3u);
+    // The sound folder's sheet, which the clips take their captions from.
+    engine::SoundSheet::ClearCache();
+    EXPECT_FALSE(engine::SoundSheet::OfFolder(kMemoryRoot + "/sounds").empty());
     for (int index = 0; index < 3; ++index) {
         std::string error;
         EXPECT_TRUE(engine::SceneManager::LoadSceneFileNow(
