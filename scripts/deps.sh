@@ -7,12 +7,12 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libbullet-dev librecast-dev libopenal-dev libvorbis-dev libglm-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
-  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format
 )
 # Extra packages for the asset generators: scripts/deps.sh --tools
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(sox espeak-ng blender python3-numpy)
+  packages+=(sox espeak-ng blender python3-numpy fonts-dejavu-core)  # fonts: the note pictures
 fi
 
 missing=()

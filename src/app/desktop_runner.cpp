@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/game_session.h"
+#include "platform/files/asset_root.h"
 #include "platform/haptics/haptics.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/window/game_window.h"
@@ -29,12 +30,12 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     }
     engine::GameWindow window;
     std::string error;
-    if (!window.Open(windowOptions, error)) return {true, error, 0};
+    // No screen at all is a headless run; a screen the game cannot draw on is an error.
+    if (!window.Open(windowOptions, error)) return {!window.displayFound(), error, 1};
 
     engine::GlRenderer renderer;
-    std::string assetsDir =
-        options.assetsDir.empty() ? std::string(ABISMO_SOURCE_DIR) + "/assets" : options.assetsDir;
-    if (!renderer.Init(assetsDir, error)) return {true, "GL: " + error, 0};
+    const std::string assetsDir = engine::AssetRoot::Find(options.assetsDir);
+    if (!renderer.Init(assetsDir, error)) return {false, "GL: " + error, 1};
     renderer.settings.renderScale = options.renderScale;
 
     int exitCode = 0;

@@ -12,8 +12,8 @@
 namespace app {
 
 struct DesktopOutcome {
-    bool noDisplay = false;  // no window or no GL: the caller runs headless instead
-    std::string reason;
+    bool noDisplay = false;  // no screen to show on: the caller runs headless instead
+    std::string reason;      // why there is no window (no display, or the error that ended it)
     int exitCode = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "app/game_session.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/core/scene_manager.h"
+#include "platform/files/file_source.h"
 #include "platform/settings/file_settings_store.h"
 #include "platform/settings/settings_service.h"
 
@@ -57,7 +57,7 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     }
 
     // Whatever the first scene, its templates, sounds and pictures come from the assets folder.
-    if (!std::filesystem::is_directory(world.assetsDir())) {
+    if (!engine::FileSource::Current().IsFolder(world.assetsDir())) {
         std::fprintf(stderr, "abismo: %s: no such assets folder\n", world.assetsDir().c_str());
         exitCode = 2;
         return nullptr;

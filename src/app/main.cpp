@@ -28,7 +28,13 @@ int main(int argc, char** argv) {
     if (options.check) return app::RunHeadlessChecked(options);
     if (!options.headless) {
         app::DesktopOutcome outcome = app::RunDesktop(options);
-        if (!outcome.noDisplay) return outcome.exitCode;
+        if (!outcome.noDisplay) {
+            // A display whose window or GL context cannot be made is an error, not a quiet
+            // headless run.
+            if (!outcome.reason.empty())
+                std::fprintf(stderr, "abismo: %s\n", outcome.reason.c_str());
+            return outcome.exitCode;
+        }
         std::fprintf(stderr, "abismo: no display (%s); running headless\n", outcome.reason.c_str());
     }
     return app::RunHeadless(options);

@@ -1,10 +1,11 @@
 #include "app/runner_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <string_view>
 #include <type_traits>
+
+#include "platform/core/number_text.h"
 
 #ifndef ABISMO_VERSION
 #define ABISMO_VERSION "unknown"
@@ -16,9 +17,7 @@ namespace {
 // a value that would wrap ("--scene 4294967296" as scene 0) are typos, not numbers.
 template <class T>
 bool ParseWhole(std::string_view word, T& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return engine::ParseNumber(word, out);
 }
 
 // A whole number from 0 to the type's largest, or an error naming the option.
@@ -110,8 +109,8 @@ const Option kOptions[] = {
          out.screenshot = *v;
          return true;
      }},
-    {"--assets", "DIR", Takes::Value, "the assets folder (default: the source tree's assets/)",
-     nullptr,
+    {"--assets", "DIR", Takes::Value,
+     "the assets folder (default: assets/ beside the executable, else the installed one)", nullptr,
      [](const std::string* v, RunnerOptions& out, std::string&) {
          out.assetsDir = *v;
          return true;

@@ -32,6 +32,10 @@ void GameManager::Start() {
     }
 }
 
+void GameManager::Update() {
+    if (engine::Input::appWentAway() && !isPaused) PauseResumeGame();
+}
+
 void GameManager::OnDestroy() {
     // Leaving the game from the pause screen: the next scene's sounds are not held.
     if (isPaused) gameObject().world().GetFacility<engine::AudioSystem>().ResumeAll();

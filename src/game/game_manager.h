@@ -1,6 +1,8 @@
 // game_manager.h — the state of one play-through: pause, whether pausing is allowed, the days
 // left and their label, the wake-up cutscene that opens the game, the random apparition
-// cutscenes, and the way back to the main menu.
+// cutscenes, and the way back to the main menu. The app going to the background (or losing the
+// focus) pauses the game as the pause button does, where pausing is allowed, so the player comes
+// back to the pause screen.
 #pragma once
 
 #include <vector>
@@ -39,6 +41,7 @@ public:
 private:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     static engine::Ref<GameManager> instance_;

@@ -64,7 +64,7 @@ struct Hunt : test::Spine {
                                 {"Investigate", false},
                                 {"Lookout", true},
                                 {"Patrol", true}})
-            world.AddTo<BehaviourTree>(enemy, [this, name, on](BehaviourTree& t) {
+            world.AddTo<BehaviourTree>(enemy, [this, name = name, on = on](BehaviourTree& t) {
                 t.treeName = name;
                 t.SetEnabled(on);
                 t.root.kind = engine::BtKind::Action;

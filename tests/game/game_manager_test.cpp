@@ -229,3 +229,53 @@ TEST(GameManagerMorvane, WithNoCutscenesNothingHappens) {
 }
 
 }  // namespace
+
+// Going to the background (or losing the focus) holds the game and its sounds while away and
+// brings the player back to the pause screen, where pausing is allowed; during the wake-up
+// cutscene, where it is not, the game is only held and goes on where it was.
+TEST(GameManagerAppAway, HoldsTheGameAndComesBackToThePauseScreenWherePausingIsAllowed) {
+    struct Case {
+        const char* what;
+        bool instantStart;  // false: the wake-up cutscene plays and pausing is blocked
+        bool pausedOnReturn;
+    };
+    const Case cases[] = {{"in play", true, true}, {"in the wake-up cutscene", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spine s(c.instantStart);
+        auto& door = s.world.AddTo<engine::AudioSource>(s.world.SpawnObject("Door"), [](auto& a) {
+            a.playOnAwake = false;
+            a.spatialBlend = 0;
+        });
+        s.world.StartScene();
+        engine::MixCapture* mix = s.world.GetFacility<engine::AudioSystem>().mix();
+        door.PlayOneShot(Beep(1.0f));
+        s.world.StepSeconds(0.2f);
+        ASSERT_TRUE(door.isSounding());
+
+        s.world.input().QueueAppFocus(false);
+        s.world.StepFrame();
+        EXPECT_EQ(s.gm->IsPaused(), c.pausedOnReturn);
+        EXPECT_EQ(s.pauseCanvas.enabled(), c.pausedOnReturn);
+        const float wakeUpTime = s.wakeUp.time();
+        if (mix) mix->Mark();
+        s.world.StepSeconds(2);
+        EXPECT_TRUE(door.isSounding()) << "held, not played out";
+        if (mix) {
+            EXPECT_LT(mix->SinceMark().Peak(), 1e-4f) << "and not heard";
+        }
+        EXPECT_FLOAT_EQ(s.wakeUp.time(), wakeUpTime) << "cutscenes wait too";
+
+        s.world.input().QueueAppFocus(true);
+        s.world.StepSeconds(0.2f);
+        EXPECT_EQ(s.gm->IsPaused(), c.pausedOnReturn);
+        EXPECT_EQ(s.pauseCanvas.enabled(), c.pausedOnReturn);
+        EXPECT_EQ(door.isSounding(), true);
+        if (mix) mix->Mark();
+        s.world.StepSeconds(0.2f);
+        if (mix) {
+            // Back in play the beep goes on at once; on the pause screen it waits for Resume.
+            EXPECT_EQ(mix->SinceMark().Peak() > 0.05f, !c.pausedOnReturn);
+        }
+    }
+}

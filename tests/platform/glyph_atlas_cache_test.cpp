@@ -13,7 +13,7 @@ namespace {
 using engine::FontFace;
 using engine::GlyphAtlasCache;
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kFont = std::string(ABISMO_SOURCE_DIR) + "/assets/fonts/DejaVuSans.ttf";
 
 class GlyphAtlasCacheTest : public ::testing::Test {
 protected:

@@ -19,7 +19,7 @@ using engine::GlyphQuad;
 using engine::TextAlign;
 using engine::TextLayout;
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kFont = std::string(ABISMO_SOURCE_DIR) + "/assets/fonts/DejaVuSans.ttf";
 
 TEST(FontFace, DecodesUtf8AndTurnsBrokenSequencesIntoReplacements) {
     constexpr uint32_t R = FontFace::kReplacement;

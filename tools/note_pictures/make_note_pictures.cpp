@@ -4,6 +4,9 @@
 //   build/tools/make_note_pictures assets/textures/notes
 //
 // The texts live here, next to the pictures they make; rerun after editing one.
+#include <stb_image_write.h>
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace {
 

@@ -43,8 +43,10 @@ void SimulatedAdNetwork::Advance(float, float) {
     for (size_t i = 0; i < queue_.size(); ++i) {
         if (queue_[i].due <= now)
             due_.push_back(std::move(queue_[i]));
-        else
+        else if (keep != i)  // never onto itself: a self-moved std::function is empty in libc++
             queue_[keep++] = std::move(queue_[i]);
+        else
+            ++keep;
     }
     queue_.resize(keep);
     std::sort(due_.begin(), due_.end(), [](const Queued& a, const Queued& b) {

@@ -8,6 +8,7 @@
 
 #include "platform/audio/ogg_vorbis_decoder.h"
 #include "platform/audio/wav_format.h"
+#include "platform/files/file_source.h"
 
 namespace engine {
 namespace {
@@ -17,25 +18,6 @@ std::string StemOf(const std::string& path) {
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     size_t dot = file.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open " + path;
-        return false;
-    }
-    out.clear();
-    uint8_t chunk[16384];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
 }
 
 std::unordered_map<std::string, std::shared_ptr<AudioClip>>& ClipCache() {
@@ -71,7 +53,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const u
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return nullptr;
+    if (!FileSource::Current().Read(path, bytes, error)) return nullptr;
     std::string why;
     std::shared_ptr<AudioClip> decoded = Decode(StemOf(path), bytes, why);
     if (!decoded) {

@@ -1,11 +1,10 @@
 #include "platform/audio/sound_sheet.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/files/file_source.h"
 
 namespace engine {
 
@@ -21,11 +20,9 @@ std::unordered_map<std::string, std::map<std::string, SoundSheet::Entry>>& Sheet
 std::map<std::string, SoundSheet::Entry> ReadSheet(const std::string& dir) {
     std::map<std::string, SoundSheet::Entry> sheet;
     const std::string file = (dir.empty() ? std::string() : dir + "/") + "sounds.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return sheet;
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text, error;
+    if (!FileSource::Current().ReadText(file, text, error)) return sheet;
+    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object() || !root.contains("sounds") ||
         !root["sounds"].is_object()) {
         Log::Error(file + ": expected an object with a \"sounds\" object; no captions read");

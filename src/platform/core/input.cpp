@@ -64,6 +64,11 @@ void InputState::Poll(bool withheld) {
     }
     releaseAfterFrame_.clear();
     for (const Event& e : queue_) {
+        if (e.kind == Event::FocusLost || e.kind == Event::FocusGained) {
+            if (focused_ && e.kind == Event::FocusLost) awayUnseen_ = true;
+            focused_ = e.kind == Event::FocusGained;
+            continue;
+        }
         size_t i = Index(e.key);
         if (e.kind == Event::Up) {
             if (held_[i]) up_[i] = true;
@@ -83,6 +88,8 @@ void InputState::Poll(bool withheld) {
     look_ = pendingLook_;
     pendingLook_ = {0, 0};
     withheld_ = withheld;
+    wentAway_ = !withheld && awayUnseen_;
+    if (wentAway_) awayUnseen_ = false;
     if (!withheld) return;
     withheldDown_ = down_;
     down_.fill(false);
@@ -90,6 +97,10 @@ void InputState::Poll(bool withheld) {
     anyDown_ = false;
     move_ = {0, 0};
     look_ = {0, 0};
+}
+
+void InputState::QueueAppFocus(bool focused) {
+    queue_.push_back({KeyCode::None, focused ? Event::FocusGained : Event::FocusLost});
 }
 
 void InputState::ConsumeKeyDown(KeyCode key) {
@@ -111,6 +122,9 @@ bool Input::anyKeyDown() {
 }
 Vector2 Input::moveAxis() {
     return World::Current().input().moveAxis();
+}
+bool Input::appWentAway() {
+    return World::Current().input().appWentAway();
 }
 Vector2 Input::lookDelta() {
     return World::Current().input().lookDelta();

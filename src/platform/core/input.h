@@ -91,6 +91,9 @@ public:
     // of deltas turns the view NaN.
     void AddLookDelta(Vector2 delta, LookDevice device = LookDevice::Exact);
     static constexpr float kMaxLookDegrees = 1e6f;
+    // The app leaving the front (a phone's app switch or lock, the desktop's focus moving to
+    // another window, the window minimised) and coming back.
+    void QueueAppFocus(bool focused);
 
     // The player's look settings, applied to the turns of fingers and mice.
     float touchLookScale = 1;
@@ -111,6 +114,13 @@ public:
     bool WithheldKeyDown(KeyCode key) const { return withheld_ && withheldDown_[Index(key)]; }
     Vector2 moveAxis() const { return move_; }
     Vector2 lookDelta() const { return look_; }
+    // Whether the app is in front: false from the frame whose poll saw it go until the frame
+    // whose poll sees it back. The world holds the game meanwhile (World::StepFrame).
+    bool appFocused() const { return focused_; }
+    // True in the first frame the game sees after the app went away: at once, or, when the
+    // frame was held (a cover was up), in the first frame that is not. The game pauses itself
+    // here, so its pause screen is up when the player comes back.
+    bool appWentAway() const { return wentAway_; }
 
     bool cursorVisible = true;
     CursorLockMode cursorLockState = CursorLockMode::None;
@@ -119,13 +129,16 @@ private:
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
     struct Event {
         KeyCode key;
-        enum Kind : uint8_t { Down, Up, Press } kind;
+        enum Kind : uint8_t { Down, Up, Press, FocusLost, FocusGained } kind;
     };
     std::vector<Event> queue_;
     std::vector<KeyCode> releaseAfterFrame_;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> down_{}, held_{}, up_{}, withheldDown_{};
     bool anyDown_ = false;
     bool withheld_ = false;
+    bool focused_ = true;
+    bool awayUnseen_ = false;  // went away, and no frame the game saw has told it yet
+    bool wentAway_ = false;
     Vector2 pendingMove_{0, 0}, move_{0, 0};
     Vector2 pendingLook_{0, 0}, look_{0, 0};
 };
@@ -138,6 +151,7 @@ public:
     static bool anyKeyDown();
     static Vector2 moveAxis();
     static Vector2 lookDelta();
+    static bool appWentAway();
 };
 
 class Cursor {

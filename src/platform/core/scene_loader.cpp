@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/files/file_source.h"
 
 namespace engine {
 namespace {
@@ -30,11 +30,9 @@ std::string NormalPath(const std::string& path) {
 }
 
 std::string ReadText(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, error;
+    ok = FileSource::Current().ReadText(path, text, error);
+    return text;
 }
 
 // One build: the objects made so far, the references waiting for them, and where we are.

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/files/file_source.h"
 
 namespace engine {
 namespace {
@@ -80,10 +81,11 @@ bool SceneManager::LoadBuildList(World& world, std::string& error) {
         error = std::move(why);
         return false;
     };
-    if (!std::filesystem::is_directory(world.assetsDir()))
+    const FileSource& files = FileSource::Current();
+    if (!files.IsFolder(world.assetsDir()))
         return fail(world.assetsDir() + ": no such assets folder");
     std::string path = world.assetsDir() + "/scenes/build.json";
-    if (!std::filesystem::exists(path)) return fail(path + ": no build list");
+    if (!files.Exists(path)) return fail(path + ": no build list");
     std::vector<std::string> list;
     try {
         json j = SceneBuilder::ParseFile(path);

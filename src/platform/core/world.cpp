@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
+#include "platform/files/asset_root.h"
 
 namespace engine {
 namespace {
@@ -12,7 +13,7 @@ World* gCurrent = nullptr;
 }  // namespace
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
-    if (config_.assetsDir.empty()) config_.assetsDir = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    config_.assetsDir = AssetRoot::Find(config_.assetsDir);
     previous_ = gCurrent;
     gCurrent = this;
     // Optional (tests may run without one); the front end reports `buildListError` when it needs
@@ -171,7 +172,9 @@ void World::StepFrame(float unscaledDeltaTime) {
     ++time_.frameCount;
     // Whether a cover holds the game is settled once, here: a cover that comes or goes during
     // the frame takes effect at the next one, so a frame is either the game's or held whole.
-    const bool held = cover_.up;
+    // The app away from the front (InputState::appFocused) holds it the same way: sound waits,
+    // time stands still, and the game, which paused itself on seeing it go, is as it was left.
+    const bool held = cover_.up || !input_.appFocused();
     if (held != frameHeld_) {
         frameHeld_ = held;
         for (size_t i = 0; i < facilityOrder_.size(); ++i) facilityOrder_[i]->OnAppCovered(held);

@@ -14,8 +14,9 @@
 //   9 tweens                             10 cutscenes, animators, audio listener
 //   11 render                            12 end-of-frame sequences (even at time scale 0)
 //   13 memory of destroyed objects is released
-// A frame held by a cover (see Cover) runs only steps 0, 2 (for the cover), 3 (unscaled time), 10
-// (the facilities that serve the cover), 11 and 13.
+// A frame held by a cover (see Cover), or while the app is away from the front (a phone's app
+// switch, a lost focus: InputState::appFocused), runs only steps 0, 2 (for the cover), 3
+// (unscaled time), 10 (the facilities that serve the cover), 11 and 13.
 #pragma once
 
 #include <functional>
@@ -41,7 +42,7 @@ class Template;
 struct WorldConfig {
     bool headless = true;  // null/loopback backends instead of window and sound device
     uint64_t seed = 0x5eed;
-    std::string assetsDir;  // empty: <source>/assets
+    std::string assetsDir;  // empty: found beside the executable (AssetRoot)
 };
 
 class World {
@@ -116,9 +117,9 @@ public:
     // button arrives as) calls `onBack` instead of reaching the game. Unscaled time goes on.
     void Cover(GameObject* overlay, std::function<void()> onBack);
     void Uncover();
-    bool covered() const { return cover_.up; }
+    bool covered() const { return cover_.up; }  // by a cover; see frameHeld for the app away
     GameObject* coverOverlay() const { return cover_.overlay.Get(); }
-    // Whether the frame being run (or the last one) is held by a cover.
+    // Whether the frame being run (or the last one) is held: by a cover, or the app being away.
     bool frameHeld() const { return frameHeld_; }
 
     // --- delayed calls -------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/files/file_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 
@@ -343,10 +344,8 @@ bool Navigation::LoadBake() {
 }
 
 bool Navigation::ReadBakeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string error;
+    return FileSource::Current().Read(path, bytes, error);
 }
 
 bool Navigation::SaveBake(const std::string& path, std::string& error) const {

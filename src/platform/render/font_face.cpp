@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/files/file_source.h"
+
 namespace engine {
 namespace {
 
@@ -16,18 +18,12 @@ constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks
 }  // namespace
 
 bool FontFace::Load(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::string why;
+    if (!FileSource::Current().Read(path, data_, why)) {
         error = "cannot open the font " + path;
         return false;
     }
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    data_.resize(static_cast<size_t>(std::max(size, 0L)));
-    size_t got = std::fread(data_.data(), 1, data_.size(), f);
-    std::fclose(f);
-    if (got != data_.size() || !stbtt_InitFont(&info_, data_.data(), 0)) {
+    if (!stbtt_InitFont(&info_, data_.data(), 0)) {
         data_.clear();
         error = "not a TrueType font: " + path;
         return false;

@@ -28,7 +28,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";  // in the assets
 
 // Boxes, planes, cylinders and prisms: the walls, floors and furniture that hide most of the view,
 // at few vertices each. Spheres and capsules are small props of many vertices; on a software
@@ -123,7 +123,8 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
     if (!texts.Init(error)) return false;
     if (!target.Init(error)) return false;
-    if (!ui.Init(*textures, fontPath.empty() ? kDefaultFont : fontPath, error)) return false;
+    if (!ui.Init(*textures, fontPath.empty() ? assets + "/" + kDefaultFont : fontPath, error))
+        return false;
 
     meshes.Init();
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -23,6 +23,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/files/file_source.h"
+
 namespace engine {
 namespace {
 
@@ -610,19 +612,9 @@ bool GltfLoader::ReadFile(const std::string& path, std::vector<uint8_t>& out,
         error = "'" + path + "' lies outside the assets folder";
         return false;
     }
-    std::FILE* f = std::fopen(normal.c_str(), "rb");
-    if (!f) {
+    std::string why;
+    if (!FileSource::Current().Read(normal, out, why)) {
         error = "it does not open";
-        return false;
-    }
-    out.clear();
-    uint8_t chunk[65536];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "it does not read";
         return false;
     }
     return true;

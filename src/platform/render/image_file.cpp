@@ -3,8 +3,8 @@
 #include <stb_image.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
+
+#include "platform/files/file_source.h"
 
 namespace engine {
 
@@ -48,15 +48,14 @@ bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
 }
 
 bool ImageFile::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!FileSource::Current().Read(path, bytes, why)) {
         width_ = height_ = 0;
         rgba_.clear();
         error = "image '" + path + "' does not load: it does not open";
         return false;
     }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f),
-                                     std::istreambuf_iterator<char>()};
     if (!Decode(bytes, error)) {
         error = "image '" + path + "' does not load: " + error;
         return false;

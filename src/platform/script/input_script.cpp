@@ -1,15 +1,15 @@
 #include "platform/script/input_script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <type_traits>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/world.h"
+#include "platform/files/file_source.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/ui_system.h"
 
@@ -17,9 +17,7 @@ namespace engine {
 namespace {
 template <class T>
 bool ParseWhole(const std::string& word, T& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    if (ec != std::errc() || ptr != end) return false;
+    if (!ParseNumber(word, out)) return false;
     // "nan" and "inf" read as numbers, but one NaN look turns the view NaN for the rest of the run.
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
     return true;
@@ -90,14 +88,12 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text, why;
+    if (!FileSource::Current().ReadText(path, text, why)) {
         error = path + ": cannot open the script";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(text, path, error);
 }
 
 std::string InputScript::Describe(const Command& c) {

@@ -72,6 +72,7 @@ GameWindow::~GameWindow() {
 bool GameWindow::Open(const WindowOptions& options, std::string& error) {
     options_ = options;
     error.clear();
+    displayFound_ = false;
     for (const std::string& driver : options.drivers) {
         if (!driver.empty()) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
         // Touches stay touches and the mouse stays the mouse: each has its own path below.
@@ -99,9 +100,10 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
             fail("no screen");
             continue;
         }
+        displayFound_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, options.glMajorVersion);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.glMinorVersion);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -119,7 +121,9 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
         }
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
-            fail("no GL ES 3.0 context");
+            const std::string what = "no GL ES " + std::to_string(options.glMajorVersion) + "." +
+                                     std::to_string(options.glMinorVersion) + " context";
+            fail(what.c_str());
             continue;
         }
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
@@ -160,8 +164,38 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
         case SDL_QUIT:
             closeRequested_ = true;
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            SetAway(world, inBackground_, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetAway(world, inBackground_, false);
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touch.ReleaseAll();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    touch.ReleaseAll();
+                    SetAway(world, unfocused_, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetAway(world, unfocused_, false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetAway(world, minimised_, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetAway(world, minimised_, false);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetAway(world, hidden_, true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetAway(world, hidden_, false);
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat)
@@ -233,6 +267,13 @@ void GameWindow::HandleEvent(World& world, const SDL_Event& e) {
         default:
             break;
     }
+}
+
+void GameWindow::SetAway(World& world, bool& reason, bool on) {
+    const bool wasAway = inBackground_ || unfocused_ || minimised_ || hidden_;
+    reason = on;
+    const bool away = inBackground_ || unfocused_ || minimised_ || hidden_;
+    if (away != wasAway) world.input().QueueAppFocus(!away);
 }
 
 void GameWindow::ApplyCursor(World& world) {

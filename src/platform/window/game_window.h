@@ -5,6 +5,9 @@
 //   mouse      motion = look while the cursor is locked (relative mouse mode), buttons =
 //              Mouse0..2; while the cursor is free a left click also taps the UI
 //   touch      fingers go to the on-screen touch controls while they show, else tap the UI
+//   the app   going to the background (a phone), losing the focus, minimised or hidden (a
+//              desktop, a browser tab) = the app away (InputState::QueueAppFocus) until all of
+//              that is undone; a phone's back key arrives as Escape
 // Cursor visibility and lock follow InputState::cursorVisible / cursorLockState every frame.
 #pragma once
 
@@ -32,6 +35,8 @@ struct WindowOptions {
     // Plays as on a phone: the mouse acts as one finger on the touch controls and the pointer
     // is never captured.
     bool mouseAsFinger = false;
+    // The OpenGL ES version the context must offer.
+    int glMajorVersion = 3, glMinorVersion = 0;
 };
 
 class GameWindow {
@@ -45,6 +50,9 @@ public:
     // driver tried.
     bool Open(const WindowOptions& options, std::string& error);
     bool isOpen() const { return window_ != nullptr; }
+    // After an Open that failed: whether some driver had a screen to show on, so the failure is
+    // the window's or its GL context's (an error), not the lack of a display (a headless run).
+    bool displayFound() const { return displayFound_; }
     const std::string& videoDriver() const { return driver_; }
     Vector2 drawableSize() const;
 
@@ -56,6 +64,7 @@ public:
 
 private:
     void HandleEvent(World& world, const SDL_Event& e);
+    void SetAway(World& world, bool& reason, bool on);
     void PointerDown(World& world, int64_t id, Vector2 p);
     void ApplyCursor(World& world);
     Vector2 WindowToDrawable(float x, float y) const;
@@ -65,6 +74,9 @@ private:
     std::string driver_;
     WindowOptions options_;
     bool closeRequested_ = false;
+    bool displayFound_ = false;
+    // The reasons the app is away from the front; it is back when none holds.
+    bool inBackground_ = false, unfocused_ = false, minimised_ = false, hidden_ = false;
     bool relativeMouse_ = false;
     bool cursorShown_ = true;
     bool mouseFingerDown_ = false;

@@ -1,0 +1,21 @@
+# Gameplay code includes only the engine's headers: no source of the game's own folders names a
+# header of SDL, GL, Bullet, OpenAL, Recast/Detour, Vorbis or stb, however it spells the path.
+# cmake -DSOURCE_DIR=<repository> -P check_includes.cmake
+set(folders game interaction enemy puzzles environment audio menus ads bot)
+set(forbidden "#[ \t]*include[ \t]*[<\"](SDL|GL|GLES[0-9]*|EGL|KHR|AL|bullet|Bullet|bt[A-Z]|LinearMath|recastnavigation|Recast|Detour|vorbis|ogg|stb_)")
+set(offenders)
+foreach(folder ${folders})
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "${forbidden}")
+    foreach(line ${lines})
+      file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
+      list(APPEND offenders "${name}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "gameplay code includes a library behind the engine:\n  ${text}")
+endif()
+message(STATUS "gameplay includes only the engine's headers")
