@@ -111,12 +111,15 @@ struct OggPage {
     size_t begin, end;
 };
 
+// An edited segment count or lacing value may claim more than the file holds: that page then
+// ends with the file.
 std::vector<OggPage> OggPages(const std::vector<uint8_t>& b) {
     std::vector<OggPage> pages;
     for (size_t pos = 0; pos + 27 <= b.size();) {
-        const size_t segments = b[pos + 26];
+        const size_t segments = std::min<size_t>(b[pos + 26], b.size() - pos - 27);
         size_t end = pos + 27 + segments;
         for (size_t i = 0; i < segments; ++i) end += b[pos + 27 + i];
+        end = std::min(end, b.size());
         pages.push_back({pos, end});
         pos = end;
     }
