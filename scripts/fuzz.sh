@@ -6,7 +6,8 @@
 #                                           fuzz/corpus/<target>/ (libFuzzer's -merge=1)
 # New inputs of a run stay in build-fuzz/fuzz-work/<target>/; crashes, leaks, timeouts and
 # out-of-memory inputs go to build-fuzz/findings/<target>/ and make the script exit 1.
-# FUZZ_JOBS caps how many targets run at once (default: the number of cores).
+# FUZZ_JOBS caps how many targets run at once (default: the number of cores), FUZZ_BUILD_JOBS the
+# build (default 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
@@ -22,13 +23,14 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DABISMO_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzzers
+cmake --build "$build" --target fuzzers -j "${FUZZ_BUILD_JOBS:-6}"
 
-# "name max_len" per line, written by fuzz/CMakeLists.txt
-declare -A max_len
+# "name max_len dict" per line (dict "-" for none), written by fuzz/CMakeLists.txt
+declare -A max_len dict
 all=()
-while read -r name len; do
+while read -r name len words; do
   max_len[$name]=$len
+  dict[$name]=$words
   all+=("$name")
 done <"$build/fuzz_targets.txt"
 targets=("$@")
@@ -59,8 +61,9 @@ run_one() {
   mkdir -p "$work/$t" "$findings/$t"
   # The tree's corpus is read, never written: new inputs go to the work folder (the first).
   rm -f "$work/$t.rc"
-  local rc=0
-  "$build/fuzz/${t}_fuzz" "$work/$t" "fuzz/corpus/$t" \
+  local rc=0 words=()
+  [[ "${dict[$t]}" != - ]] && words=(-dict="${dict[$t]}")
+  "$build/fuzz/${t}_fuzz" "$work/$t" "fuzz/corpus/$t" "${words[@]}" \
     -max_total_time="$seconds" -max_len="${max_len[$t]}" -rss_limit_mb=2048 -timeout=20 \
     -artifact_prefix="$findings/$t/" -print_final_stats=1 >"$work/$t.log" 2>&1 || rc=$?
   echo $rc >"$work/$t.rc"
