@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, ASan + UBSan, build-fuzz/) and runs each for SECONDS,
 # all at once over the cores, starting from its corpus in fuzz/corpus/<target>/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   default 60 seconds, every target
-#   scripts/fuzz.sh --merge [TARGET...]     add what the last run found that reaches new code to
+#   scripts/fuzz.sh --merge [TARGET...]     add what the last run found that reaches new edges to
 #                                           fuzz/corpus/<target>/ (libFuzzer's -merge=1)
 # New inputs of a run stay in build-fuzz/fuzz-work/<target>/; crashes, leaks, timeouts and
 # out-of-memory inputs go to build-fuzz/findings/<target>/ and make the script exit 1.
@@ -48,7 +48,7 @@ if [[ $merge -eq 1 ]]; then
   for t in "${targets[@]}"; do
     [[ -d "$work/$t" ]] || continue
     before=$(find "fuzz/corpus/$t" -type f | wc -l)
-    "$build/fuzz/${t}_fuzz" -merge=1 -max_len="${max_len[$t]}" -rss_limit_mb=2048 -timeout=20 \
+    "$build/fuzz/${t}_fuzz" -merge=1 -use_counters=0 -max_len="${max_len[$t]}" -rss_limit_mb=2048 -timeout=20 \
       "fuzz/corpus/$t" "$work/$t" >"$work/$t.merge.log" 2>&1 ||
       { echo "fuzz: $t: merge failed, see $work/$t.merge.log" >&2; exit 1; }
     echo "$t: $(( $(find "fuzz/corpus/$t" -type f | wc -l) - before )) inputs added to fuzz/corpus/$t"
