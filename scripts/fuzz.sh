@@ -21,6 +21,8 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 
+command -v clang++ >/dev/null ||
+  { echo "fuzz: needs clang and its fuzzer runtime (apt-get install clang libclang-rt-14-dev)" >&2; exit 2; }
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DABISMO_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzzers -j "${FUZZ_BUILD_JOBS:-6}"
