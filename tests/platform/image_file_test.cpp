@@ -79,6 +79,17 @@ TEST(ImageFile, HeadersAskingForMoreThanTheCapOrTheFileCanHoldAreRefused) {
         {"GIF 65535 a side", GifHeader(65535, 65535), "at most 8192 a side"},
         {"GIF 8000 a side in 17 bytes", GifHeader(8000, 8000), "bytes can hold"},
         {"PNG small but with nothing to inflate", PngHeader(16, 16), "does not decode"},
+        // stb_image reads these, but no picture of the game is one; its PNM reader misreads
+        // 16-bit samples (this one read outside what it allocated).
+        {"PNM with 16-bit samples",
+         {'P', '6', '3', '\r', '6', '6', '6', '6', '\r', '6', '6', '6', 0},
+         "not a PNG, JPEG, BMP or GIF"},
+        {"PNM with 8-bit samples",
+         {'P', '5', ' ', '1', ' ', '1', ' ', '2', '5', '5', '\n', 7},
+         "not a PNG, JPEG, BMP or GIF"},
+        {"TGA",
+         {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 1, 2, 3},
+         "not a PNG, JPEG, BMP or GIF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

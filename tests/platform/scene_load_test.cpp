@@ -403,6 +403,35 @@ TEST(Templates, ATemplateMayHoldItsOwnTemplateToCopyLater) {
     EXPECT_EQ(Part(n->transform().GetChild(0)->gameObject()).copy, nest);
 }
 
+// A template file rewritten on disk keeps its first reading until the templates are forgotten;
+// then the next load reads the new file, and copies already made keep what they were made from.
+TEST(Templates, ForgottenTemplatesAreReadAgainFromTheirFile) {
+    TempFiles files;
+    engine::testing::HeadlessWorld world;
+    world.StartScene();
+    std::string error;
+    const std::string path = files.Write("crate.json", R"({"name": "Crate"})");
+    auto first = engine::AssetTraits<engine::Template>::Load(path, error);
+    ASSERT_TRUE(first) << error;
+    engine::GameObject* old = world.Instantiate(*first, {0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(old);
+
+    files.Write("crate.json", R"({"name": "Barrel"})");
+    EXPECT_EQ(engine::AssetTraits<engine::Template>::Load(path, error), first) << "cached";
+
+    engine::SceneBuilder::ForgetTemplates();
+    auto second = engine::AssetTraits<engine::Template>::Load(path, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_NE(second, first);
+    engine::GameObject* fresh =
+        world.Instantiate(*second, {0, 0, 0}, engine::Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->name(), "Barrel");
+    EXPECT_EQ(old->name(), "Crate");
+    EXPECT_EQ(world.Instantiate(*first, {0, 0, 0}, engine::Quaternion(1, 0, 0, 0))->name(), "Crate")
+        << "a template still held builds what it read";
+}
+
 }  // namespace
 
 ENGINE_REGISTER_TYPE(SceneProbe)

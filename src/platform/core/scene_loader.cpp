@@ -571,6 +571,10 @@ std::vector<std::unique_ptr<GameObject>> SceneBuilder::BuildTemplate(World& worl
     return std::move(ctx.built);
 }
 
+void SceneBuilder::ForgetTemplates() {
+    TemplateCache().clear();
+}
+
 std::shared_ptr<Template> AssetTraits<Template>::Load(const std::string& fullPath,
                                                       std::string& error) {
     // A template named by a field is made as a root of its own later (a copy at run time).

@@ -50,6 +50,9 @@ public:
                                                                   const Template& source);
     // Reads a file as JSON with comments; throws SceneError with the line of a syntax error.
     static json ParseFile(const std::string& path);
+    // Drops every template loaded so far, so the next use reads its file again (a template
+    // file that changed on disk). Objects already built from them are not affected.
+    static void ForgetTemplates();
 };
 
 }  // namespace engine

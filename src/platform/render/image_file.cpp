@@ -2,11 +2,27 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <initializer_list>
 
 #include "platform/files/file_source.h"
 
 namespace engine {
+namespace {
+
+// The formats textures come in. stb_image reads more (PNM, PSD, HDR, PIC, TGA), but no picture
+// of the game is one, and its PNM reader misreads 16-bit samples: a 13-byte file reads outside
+// the pixels it allocated. Those never reach it.
+bool KnownFormat(std::span<const uint8_t> b) {
+    auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+    };
+    return starts({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}) || starts({0xff, 0xd8, 0xff}) ||
+           starts({'B', 'M'}) || starts({'G', 'I', 'F', '8'});
+}
+
+}  // namespace
 
 bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
     width_ = height_ = 0;
@@ -17,6 +33,10 @@ bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
     }
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "file too large";
+        return false;
+    }
+    if (!KnownFormat(bytes)) {
+        error = "not an image: not a PNG, JPEG, BMP or GIF file";
         return false;
     }
     const int size = static_cast<int>(bytes.size());

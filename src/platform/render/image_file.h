@@ -1,5 +1,5 @@
-// image_file.h — an image file decoded to RGBA8 through stb_image, its header checked first so a
-// file cannot ask for more memory than its size could ever fill.
+// image_file.h — a PNG, JPEG, BMP or GIF file decoded to RGBA8 through stb_image, its header
+// checked first so a file cannot ask for more memory than its size could ever fill.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ public:
     // a one-bit PNG packs 8 pixels a byte. The other formats stb_image reads pack fewer.
     static constexpr int64_t kMaxPixelsPerByte = 8 * 1032;
 
-    // False with `error` saying why when `bytes` are not an image of at most kMaxSide a side
+    // False with `error` saying why when `bytes` are not a PNG, JPEG, BMP or GIF image of at most
+    // kMaxSide a side
     // whose size is within what its bytes can hold.
     bool Decode(std::span<const uint8_t> bytes, std::string& error);
     // Decode() of the file at `path`; the error, "image '<path>' does not load: ...", names it.

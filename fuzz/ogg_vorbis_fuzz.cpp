@@ -1,0 +1,10 @@
+// A sound file, decoded as a scene's clip is ("clip": "sounds/door_open.ogg"); its seeds are
+// Ogg Vorbis files.
+#include "fuzz/fuzz_target.h"
+#include "platform/audio/audio_clip.h"
+
+ABISMO_FUZZ_TARGET(ogg_vorbis) {
+    std::string error;
+    if (!engine::AudioClip::Decode("fuzz", bytes, error)) return abismo_fuzz::Refused(error);
+    return abismo_fuzz::kLoaded;
+}
