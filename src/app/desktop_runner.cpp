@@ -9,6 +9,7 @@
 #include "platform/files/asset_root.h"
 #include "platform/haptics/haptics.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/settings/settings_service.h"
 #include "platform/window/game_window.h"
 #include "platform/window/sdl_haptics_device.h"
 
@@ -55,6 +56,7 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
         saved = true;
     };
     world.SetRenderCallback([&] {
+        renderer.settings.quality = world.GetFacility<engine::SettingsService>().current().quality;
         engine::Vector2 size = window.drawableSize();
         renderer.Render(world, int(size.x), int(size.y));
         if (screenshot && world.time().frameCount == frames) save();

@@ -444,6 +444,21 @@ TEST_F(RenderRoom, PassTimesAreKeptOnlyWhileAsked) {
         EXPECT_EQ(ms(RenderPassId(p)), 0) << engine::RenderPassName(RenderPassId(p));
 }
 
+TEST_F(RenderRoom, GraphicsQualitySetsTheViewsShareOfTheWindowUnlessTheScaleIsGiven) {
+    using engine::GraphicsQuality;
+    auto scaleAt = [&](GraphicsQuality q, float renderScale) {
+        renderer_->settings.quality = q;
+        renderer_->settings.renderScale = renderScale;
+        Draw();
+        return renderer_->stats().renderScale;
+    };
+    const float automatic = scaleAt(GraphicsQuality::Auto, 0);
+    EXPECT_NEAR(scaleAt(GraphicsQuality::Low, 0), std::max(automatic * 0.6f, 0.25f), 0.01f);
+    EXPECT_FLOAT_EQ(scaleAt(GraphicsQuality::High, 0), 1);
+    EXPECT_NEAR(scaleAt(GraphicsQuality::Low, 0.8f), 0.8f, 0.01f) << "--render-scale wins";
+    scaleAt(GraphicsQuality::Auto, 0);
+}
+
 TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
     // Rooms of walls, floors and furniture in six materials, lamps everywhere.
     const engine::Color colours[] = {{0.4f, 0.45f, 0.4f, 1},  {0.3f, 0.3f, 0.28f, 1},

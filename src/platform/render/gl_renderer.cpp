@@ -277,6 +277,9 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     float scale = settings.renderScale > 0 ? std::min(settings.renderScale, 1.0f)
                   : softwareRenderer       ? SoftwareRenderScale(windowWidth, windowHeight)
                                            : 1.0f;
+    if (settings.renderScale <= 0 && settings.quality == GraphicsQuality::Low)
+        scale = std::max(scale * 0.6f, 0.25f);
+    if (settings.renderScale <= 0 && settings.quality == GraphicsQuality::High) scale = 1;
     width = std::max(int(std::lround(windowWidth * scale)), 1);
     height = std::max(int(std::lround(windowHeight * scale)), 1);
     const float chosenScale = float(width) / float(windowWidth);

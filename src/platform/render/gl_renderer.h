@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/settings/player_settings.h"
 
 namespace engine {
 
@@ -56,6 +57,9 @@ struct RenderSettings {
     // (the UI always draws at full size). 0 chooses: 1 on a GPU, SoftwareRenderScale on a
     // software renderer such as Mesa's llvmpipe, which spends nearly all its time shading pixels.
     float renderScale = 0;
+    // The player's graphics setting, when renderScale chooses: Low draws the 3D view at 0.6 of
+    // what Auto would (a slow phone keeps its frame rate), High at the window's full size.
+    GraphicsQuality quality = GraphicsQuality::Auto;
     bool timePasses = false;  // for benchmarks: RenderStats::passMs
 };
 
