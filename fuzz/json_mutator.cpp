@@ -131,7 +131,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     bool changed = false;
     for (int tries = 0; tries < 16 && !changed; ++tries) changed = MutateJson(doc, rng);
     if (!changed) return LLVMFuzzerMutate(data, size, maxSize);
-    const std::string text = doc.dump();
+    // An edit may cut a string inside a UTF-8 sequence: written with U+FFFD, not thrown.
+    const std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, text.data(), text.size());
     return text.size();

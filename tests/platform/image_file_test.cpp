@@ -124,4 +124,29 @@ TEST(ImageFile, ShippedImagesDecodeWholeAndFailuresNameTheFile) {
     EXPECT_NE(error.find("/no/such/picture.png"), std::string::npos) << error;
 }
 
+// Empty data chunks carry nothing: the picture is the same with them (and stb_image, which
+// offsets a null buffer by an empty first one, never sees them).
+TEST(ImageFile, EmptyDataChunksLeaveThePictureAsItIs) {
+    const std::string path = std::string(ABISMO_SOURCE_DIR) + "/assets/textures/notes/motto.png";
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ImageFile plain;
+    std::string error;
+    ASSERT_TRUE(plain.Decode(bytes, error)) << error;
+
+    // Before the first IDAT, and between IHDR and the rest: 8 signature + 25 IHDR bytes.
+    std::vector<uint8_t> padded(bytes.begin(), bytes.begin() + 33);
+    PutChunk(padded, "IDAT", {});
+    PutChunk(padded, "IDAT", {});
+    padded.insert(padded.end(), bytes.begin() + 33, bytes.end());
+    ImageFile image;
+    ASSERT_TRUE(image.Decode(padded, error)) << error;
+    EXPECT_EQ(image.width(), plain.width());
+    EXPECT_EQ(image.height(), plain.height());
+    EXPECT_EQ(image.rgba(), plain.rgba());
+
+    // A file that is only empty data chunks is still no picture.
+    std::vector<uint8_t> hollow = PngHeader(64, 8, 0);
+    EXPECT_FALSE(image.Decode(hollow, error));
+}
+
 }  // namespace

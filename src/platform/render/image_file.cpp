@@ -24,6 +24,42 @@ bool KnownFormat(std::span<const uint8_t> b) {
 
 }  // namespace
 
+namespace {
+
+// A PNG's IDAT chunks of no bytes, left out: stb_image offsets its still-null data buffer by
+// them, which is undefined. They carry nothing, so the picture is the same without them. True
+// (with `out` the copy) when there were any.
+bool WithoutEmptyPngData(std::span<const uint8_t> png, std::vector<uint8_t>& out) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < 8 || !std::equal(kSignature, kSignature + 8, png.begin())) return false;
+    auto be32 = [&](size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+               uint32_t(png[at + 3]);
+    };
+    bool any = false;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(at);
+        if (length > png.size() - at - 12) break;  // a cut chunk: stb says what is wrong
+        any |= length == 0 && std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT");
+        at += 12 + length;
+    }
+    if (!any) return false;
+    out.assign(png.begin(), png.begin() + 8);
+    size_t at = 8;
+    for (; at + 12 <= png.size();) {
+        const uint32_t length = be32(at);
+        if (length > png.size() - at - 12) break;
+        const bool empty =
+            length == 0 && std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT");
+        if (!empty) out.insert(out.end(), png.begin() + at, png.begin() + at + 12 + length);
+        at += 12 + length;
+    }
+    out.insert(out.end(), png.begin() + at, png.end());
+    return true;
+}
+
+}  // namespace
+
 bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
     width_ = height_ = 0;
     rgba_.clear();
@@ -55,7 +91,10 @@ bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
         error = dims + " pixels is more than " + std::to_string(bytes.size()) + " bytes can hold";
         return false;
     }
-    unsigned char* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &n, 4);
+    std::vector<uint8_t> withoutEmptyData;
+    if (WithoutEmptyPngData(bytes, withoutEmptyData)) bytes = withoutEmptyData;
+    unsigned char* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         error = std::string("does not decode: ") + stbi_failure_reason();
         return false;
