@@ -3,6 +3,7 @@
 #include "platform/render/image_file.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cstdint>
 #include <fstream>
@@ -122,6 +123,40 @@ TEST(ImageFile, ShippedImagesDecodeWholeAndFailuresNameTheFile) {
 
     EXPECT_FALSE(image.Load("/no/such/picture.png", error));
     EXPECT_NE(error.find("/no/such/picture.png"), std::string::npos) << error;
+}
+
+// A JPEG Huffman table holds at most 256 codes; stb_image would write one more past its table.
+TEST(ImageFile, AJpegTableOfMoreThan256CodesIsRefusedAndAGoodJpegDecodes) {
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> jpeg;
+    stbi_write_jpg_to_func(
+        [](void* out, void* data, int size) {
+            auto* bytes = static_cast<uint8_t*>(data);
+            static_cast<std::vector<uint8_t>*>(out)->insert(
+                static_cast<std::vector<uint8_t>*>(out)->end(), bytes, bytes + size);
+        },
+        &jpeg, 16, 16, 3, rgb.data(), 90);
+    ImageFile image;
+    std::string error;
+    ASSERT_TRUE(image.Decode(jpeg, error)) << error;
+    EXPECT_EQ(image.width(), 16);
+
+    // The first table's count of 16-bit codes raised until the table claims 257 codes.
+    size_t dht = 2;
+    while (dht + 4 < jpeg.size() && !(jpeg[dht] == 0xff && jpeg[dht + 1] == 0xc4))
+        dht += 2 + (size_t(jpeg[dht + 2]) << 8 | jpeg[dht + 3]);
+    ASSERT_LT(dht + 21, jpeg.size()) << "the writer's JPEG has a Huffman table";
+    int codes = 0;
+    for (int i = 1; i <= 16; ++i) codes += jpeg[dht + 4 + i];
+    std::vector<uint8_t> bad = jpeg;
+    bad[dht + 4 + 16] = static_cast<uint8_t>(bad[dht + 4 + 16] + 257 - codes);
+    EXPECT_FALSE(image.Decode(bad, error));
+    EXPECT_NE(error.find("Huffman table holds more than 256 codes"), std::string::npos) << error;
+
+    const std::vector<uint8_t> found = {0xff, 0xd8, 0xff, 0xc4, 0x00, 0x3a, 0x00,
+                                        0x00, 0x00, 0x00, 0x06, 0xf8, 0x2e};  // by the fuzzer
+    EXPECT_FALSE(image.Decode(found, error));
 }
 
 // Empty data chunks carry nothing: the picture is the same with them (and stb_image, which

@@ -22,6 +22,45 @@ bool KnownFormat(std::span<const uint8_t> b) {
            starts({'B', 'M'}) || starts({'G', 'I', 'F', '8'});
 }
 
+// Every Huffman table of a JPEG holds at most 256 codes. stb_image writes one byte per code into
+// a table of 257 without checking, so a few bytes could write past it. Walks the markers (and the
+// scans' entropy-coded data, where later tables of a progressive file follow); false at the
+// first table that claims more, or one cut short.
+bool JpegTablesFit(std::span<const uint8_t> b) {
+    size_t at = 2;  // after SOI
+    while (at + 4 <= b.size()) {
+        if (b[at] != 0xff) return true;  // stb says what is wrong with the rest
+        const uint8_t marker = b[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9) return true;  // EOI
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;
+            continue;
+        }
+        const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
+        if (length < 2 || at + 2 + length > b.size()) return marker != 0xc4;
+        if (marker == 0xc4) {
+            for (size_t t = at + 4, end = at + 2 + length; t < end;) {
+                if (t + 17 > end) return false;
+                size_t codes = 0;
+                for (int i = 1; i <= 16; ++i) codes += b[t + i];
+                if (codes > 256) return false;
+                t += 17 + codes;
+            }
+        }
+        at += 2 + length;
+        if (marker == 0xda) {  // a scan: its data runs to the next marker that is not a restart
+            while (at + 1 < b.size() &&
+                   !(b[at] == 0xff && b[at + 1] != 0 && !(b[at + 1] >= 0xd0 && b[at + 1] <= 0xd7)))
+                ++at;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -73,6 +112,10 @@ bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
     }
     if (!KnownFormat(bytes)) {
         error = "not an image: not a PNG, JPEG, BMP or GIF file";
+        return false;
+    }
+    if (bytes[0] == 0xff && !JpegTablesFit(bytes)) {
+        error = "does not decode: a JPEG Huffman table holds more than 256 codes or is cut short";
         return false;
     }
     const int size = static_cast<int>(bytes.size());
