@@ -157,6 +157,11 @@ TEST(ImageFile, AJpegTableOfMoreThan256CodesIsRefusedAndAGoodJpegDecodes) {
     const std::vector<uint8_t> found = {0xff, 0xd8, 0xff, 0xc4, 0x00, 0x3a, 0x00,
                                         0x00, 0x00, 0x00, 0x06, 0xf8, 0x2e};  // by the fuzzer
     EXPECT_FALSE(image.Decode(found, error));
+    // The same table after bytes between segments, which stb_image skips to find the next one.
+    std::vector<uint8_t> padded = {0xff, 0xd8, 0xff, 0xee, 0x00, 0x04, 0xb5, 0xb5, 0xb5, 0x8e};
+    padded.insert(padded.end(), bad.begin() + long(dht), bad.end());
+    EXPECT_FALSE(image.Decode(padded, error));
+    EXPECT_NE(error.find("Huffman table holds more than 256 codes"), std::string::npos) << error;
 }
 
 // Empty data chunks carry nothing: the picture is the same with them (and stb_image, which

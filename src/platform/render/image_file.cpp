@@ -29,7 +29,10 @@ bool KnownFormat(std::span<const uint8_t> b) {
 bool JpegTablesFit(std::span<const uint8_t> b) {
     size_t at = 2;  // after SOI
     while (at + 4 <= b.size()) {
-        if (b[at] != 0xff) return true;  // stb says what is wrong with the rest
+        if (b[at] != 0xff) {  // padding between segments: stb_image scans past it too
+            ++at;
+            continue;
+        }
         const uint8_t marker = b[at + 1];
         if (marker == 0xff) {  // fill byte
             ++at;
