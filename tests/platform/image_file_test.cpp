@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -162,6 +163,23 @@ TEST(ImageFile, AJpegTableOfMoreThan256CodesIsRefusedAndAGoodJpegDecodes) {
     padded.insert(padded.end(), bad.begin() + long(dht), bad.end());
     EXPECT_FALSE(image.Decode(padded, error));
     EXPECT_NE(error.find("Huffman table holds more than 256 codes"), std::string::npos) << error;
+}
+
+// A data chunk claiming more than the file holds: stb_image would reserve all of it first.
+TEST(ImageFile, APngChunkClaimingMoreThanTheFileHoldsIsRefused) {
+    std::vector<uint8_t> png = PngHeader(64, 8);
+    const size_t idat = 33;  // after the signature and IHDR
+    ASSERT_TRUE(std::equal(png.begin() + idat + 4, png.begin() + idat + 8, "IDAT"));
+    for (uint32_t claim : {0x7fffffffu, 0x80000000u, uint32_t(png.size())}) {
+        std::vector<uint8_t> bad = png;
+        for (int i = 0; i < 4; ++i) bad[idat + i] = uint8_t(claim >> (24 - 8 * i));
+        ImageFile image;
+        std::string error;
+        EXPECT_FALSE(image.Decode(bad, error));
+        EXPECT_NE(error.find("a chunk claims " + std::to_string(claim) + " bytes"),
+                  std::string::npos)
+            << error;
+    }
 }
 
 // Empty data chunks carry nothing: the picture is the same with them (and stb_image, which

@@ -68,36 +68,38 @@ bool JpegTablesFit(std::span<const uint8_t> b) {
 
 namespace {
 
-// A PNG's IDAT chunks of no bytes, left out: stb_image offsets its still-null data buffer by
-// them, which is undefined. They carry nothing, so the picture is the same without them. True
-// (with `out` the copy) when there were any.
-bool WithoutEmptyPngData(std::span<const uint8_t> png, std::vector<uint8_t>& out) {
+// What stb_image would trip on in a PNG's chunks, checked first. A chunk that claims more bytes
+// than the file holds is refused: stb reserves a data chunk's claimed length (up to 2 GiB)
+// before it finds the bytes missing. IDAT chunks of no bytes are left out (`out`, `stripped`):
+// stb offsets its still-null data buffer by them, which is undefined, and they carry nothing.
+std::string PngProblem(std::span<const uint8_t> png, std::vector<uint8_t>& out, bool& stripped) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (png.size() < 8 || !std::equal(kSignature, kSignature + 8, png.begin())) return false;
+    stripped = false;
+    if (png.size() < 8 || !std::equal(kSignature, kSignature + 8, png.begin())) return {};
     auto be32 = [&](size_t at) {
         return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
                uint32_t(png[at + 3]);
     };
-    bool any = false;
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32_t length = be32(at);
-        if (length > png.size() - at - 12) break;  // a cut chunk: stb says what is wrong
-        any |= length == 0 && std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT");
-        at += 12 + length;
-    }
-    if (!any) return false;
-    out.assign(png.begin(), png.begin() + 8);
+    auto is = [&](size_t at, const char* type) {
+        return std::equal(png.begin() + at + 4, png.begin() + at + 8, type);
+    };
     size_t at = 8;
-    for (; at + 12 <= png.size();) {
+    for (; at + 12 <= png.size(); at += 12 + be32(at)) {
         const uint32_t length = be32(at);
-        if (length > png.size() - at - 12) break;
-        const bool empty =
-            length == 0 && std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT");
-        if (!empty) out.insert(out.end(), png.begin() + at, png.begin() + at + 12 + length);
-        at += 12 + length;
+        if (length > png.size() - at - 12)
+            return "a chunk claims " + std::to_string(length) + " bytes; the file has " +
+                   std::to_string(png.size() - at - 12) + " after it";
+        stripped |= length == 0 && is(at, "IDAT");
+        if (is(at, "IEND")) break;
     }
-    out.insert(out.end(), png.begin() + at, png.end());
-    return true;
+    if (!stripped) return {};
+    out.assign(png.begin(), png.begin() + 8);
+    for (at = 8; at + 12 <= png.size(); at += 12 + be32(at)) {
+        if (!(be32(at) == 0 && is(at, "IDAT")))
+            out.insert(out.end(), png.begin() + at, png.begin() + at + 12 + be32(at));
+        if (is(at, "IEND")) break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -138,7 +140,13 @@ bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
         return false;
     }
     std::vector<uint8_t> withoutEmptyData;
-    if (WithoutEmptyPngData(bytes, withoutEmptyData)) bytes = withoutEmptyData;
+    bool stripped = false;
+    if (const std::string problem = PngProblem(bytes, withoutEmptyData, stripped);
+        !problem.empty()) {
+        error = "does not decode: " + problem;
+        return false;
+    }
+    if (stripped) bytes = withoutEmptyData;
     unsigned char* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
