@@ -111,14 +111,6 @@ bool Navigation::ObstaclesSettledElsewhere() {
     return moved && settled;
 }
 
-bool Navigation::Rebuild() {
-    return Build(false);
-}
-
-bool Navigation::EnsureBuiltForBake() {
-    return Build(true);
-}
-
 // Recast's build of `soup`, into Detour navmesh data (dtAlloc'd); null when nothing walkable.
 static unsigned char* BuildNavData(const Navigation::Soup& soup, const NavigationSettings& s,
                                    int& navDataSize, int& polygons) {
@@ -222,7 +214,7 @@ uint64_t Navigation::KeyOf(const Soup& soup) const {
     return NavmeshBake::Hash(soup.areas.data(), soup.areas.size(), key);
 }
 
-bool Navigation::Build(bool ignoreBake) {
+bool Navigation::Rebuild() {
     const bool firstOfScene = !tried_;
     Clear();
     tried_ = true;
@@ -247,7 +239,7 @@ bool Navigation::Build(bool ignoreBake) {
     built_.key = KeyOf(soup);
     // The scene's first navmesh comes from its bake when the bake was made from this very
     // geometry; later ones (a door that moved) are built, as no bake knows them.
-    if (firstOfScene && !ignoreBake && LoadBake()) return true;
+    if (firstOfScene && LoadBake()) return true;
 
     int size = 0, polygons = 0;
     unsigned char* navData = BuildNavData(soup, s, size, polygons);

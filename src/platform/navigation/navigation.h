@@ -50,8 +50,6 @@ public:
     // Builds the navmesh unless it is built; false when the scene has no floor to walk on.
     bool EnsureBuilt();
     bool Rebuild();
-    // The content tools' build: from the scene's boxes alone, whatever bake lies beside it.
-    bool EnsureBuiltForBake();
     bool built() const { return query_ != nullptr; }
     int polygonCount() const { return polygons_; }
     // True when the navmesh in use came from the scene's bake (see NavmeshBake).
@@ -75,7 +73,6 @@ public:
 
 private:
     void Clear();
-    bool Build(bool ignoreBake);
     uint64_t KeyOf(const Soup& soup) const;
     bool LoadBake();
     static bool ReadBakeFile(const std::string& path, std::vector<uint8_t>& bytes);
