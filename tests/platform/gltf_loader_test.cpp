@@ -280,8 +280,9 @@ TEST_F(GltfFiles, ASceneSharesOneModelBetweenItsRenderers) {
 
 namespace {
 
-// Every model the pipeline wrote loads, fills the unit box its props are scaled from, and has
-// the textures its materials name (the pipeline's own contract with the level).
+// Every model the pipeline wrote loads, fills the unit box its props are scaled from (a figure
+// stands at its own size instead), and has the textures its materials name (the pipeline's own
+// contract with the level).
 TEST(GltfAssets, EveryModelLoadsIntoTheUnitBoxWithItsTextures) {
     const fs::path assets = fs::path(ABISMO_SOURCE_DIR) / "assets";
     int models = 0;
@@ -294,9 +295,15 @@ TEST(GltfAssets, EveryModelLoadsIntoTheUnitBoxWithItsTextures) {
                          .Load(entry.path().string(), error);
         ASSERT_TRUE(model) << error;
         EXPECT_GT(model->triangleCount(), 0u);
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(model->boundsMin[axis], -0.5f, 1e-3);
-            EXPECT_NEAR(model->boundsMax[axis], 0.5f, 1e-3);
+        if (model->skeleton) {
+            // A figure keeps its real size, its feet on the ground at the origin.
+            EXPECT_NEAR(model->boundsMin.y, 0, 0.02);
+            EXPECT_GT(model->boundsMax.y, 1.5f);
+        } else {
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(model->boundsMin[axis], -0.5f, 1e-3);
+                EXPECT_NEAR(model->boundsMax[axis], 0.5f, 1e-3);
+            }
         }
         for (const engine::ModelMaterial& m : model->materials)
             if (m.baseColorTexture) {

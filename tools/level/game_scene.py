@@ -391,11 +391,13 @@ def cutscenes():
                                          bind("Game", "GameManager", "SetPausableState", True),
                                          bind("Player", "CameraLook", "FaceTowards",
                                               {"object": "Morvane/Eyes"}),
+                                         bind("Morvane/Body", "SkinnedAnimator", "PlayCapture"),
                                          bind("Haptics/Caught", "HapticPulse", "Play")]},
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
                 {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
                 {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
                 {"time": 2.9, "bindings": [bind("Morvane", "NavAgent", "Warp", MORVANE_START),
+                                           bind("Morvane/Body", "SkinnedAnimator", "EndCapture"),
                                            bind("Morvane", "EnemyAi", "ReEnable")]},
                 {"time": 3.0, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
 
@@ -433,9 +435,8 @@ def apparition_triggers():
 
 def apparitions():
     def figure(name, pos, facing):
-        body = box("Coat", [0, 1.05, 0], [0.55, 2.1, 0.35], MAT["dark_cloth"], collider=False,
-                   static=False)
-        body["components"][0]["mesh"] = "Capsule"
+        body = {"name": "Figure", "components": [
+            {"type": "MeshRenderer", "model": MORVANE_MODEL}, {"type": "SkinnedAnimator"}]}
         return {"name": name, "active": False, "position": pos, "rotation": [0, facing, 0],
                 "children": [body]}
     return {"name": "Apparitions", "children": [
@@ -825,10 +826,13 @@ PATROL = [("Meeting Room", [15, 0, -11.5], 2), ("Meeting Room Door", [10, 0, -9.
 # can break the line of sight; one who stands, or is cornered, is caught.
 MORVANE_WALK, MORVANE_HURRY, MORVANE_RUN = 1.6, 1.9, 2.05
 MORVANE_GIVE_UP = 4  # seconds out of sight before a chase turns into a search
+# Skinned and animated by tools/models/make_morvane.py, at its real size, feet at the origin.
+MORVANE_MODEL = "models/morvane.glb"
+MORVANE_STRIDE = 0.8  # metres a step of the walk and run clips
 
 
 def morvane():
-    """Morvane: a tall figure in a dark coat that walks the halls. Its behaviour trees decide
+    """Morvane: a tall figure in a stained lab coat that walks the halls. Its behaviour trees decide
     what it does in each state; EnemyAi switches between them. It sees with its Eyes (a cone of
     view that walls and closed doors cut), hears noises, and captures at arm's length."""
     me = "Morvane"
@@ -877,23 +881,15 @@ def morvane():
     def tree(name, root, on):
         return {"type": "BehaviourTree", "treeName": name, "enabled": on, "root": root}
 
-    def part(name, mesh, pos, size, material=MAT["dark_cloth"]):
-        obj = box(name, pos, size, material, layer=ENEMY_LAYER, collider=False, static=False)
-        obj["components"][0]["mesh"] = mesh
-        if mesh == "Capsule":  # the capsule mesh is 2 units tall: `size` is the figure's
-            obj["scale"][1] = round(size[1] / 2, 3)
-        return obj
-
+    # The figure, skinned and posed by the Animator's parameters. A footstep every stride of
+    # its walk (0.8 m, as the walk and run clips are made), so each lands as a foot comes down.
     body = {"name": "Body", "layer": ENEMY_LAYER, "components": [
-        {"type": "Animator", "events": [{"parameter": "WalkSpeed", "everyMetres": 0.8,
+        {"type": "Animator", "events": [{"parameter": "WalkSpeed", "everyMetres": MORVANE_STRIDE,
                                          "onEvent": [bind(me, "FootSteps", "PlayFootStep")]}]},
         {"type": "CapsuleCollider", "center": [0, 1.1, 0], "radius": 0.3, "height": 2.2,
-         "isTrigger": True}],
-        "children": [part("Coat", "Capsule", [0, 1.0, 0], [0.6, 2.0, 0.4]),
-                     part("Head", "Capsule", [0, 2.06, -0.02], [0.26, 0.34, 0.28],
-                          {"color": [0.72, 0.68, 0.64, 1], "roughness": 0.8}),
-                     part("Left Arm", "Capsule", [-0.36, 1.25, 0], [0.14, 0.9, 0.14]),
-                     part("Right Arm", "Capsule", [0.36, 1.25, 0], [0.14, 0.9, 0.14])]}
+         "isTrigger": True},
+        {"type": "MeshRenderer", "model": MORVANE_MODEL},
+        {"type": "SkinnedAnimator"}]}
     # Walls, floors and doors (usable layer) cut the view; an open door's leaf stands aside.
     eyes = {"name": "Eyes", "position": [0, 2.05, -0.12], "components": [
         {"type": "SightSensor", "range": 12, "fieldOfView": 90, "detectedLayers": [PLAYER_LAYER],

@@ -21,7 +21,19 @@ SETS = {
     "glass_green": (None, (0.2, 0.42, 0.25, 0.9), 0.1, 0.0, True),
     "bare_metal": (None, (0.6, 0.6, 0.62, 1), 0.35, 1.0, False),
     "plastic_white": (None, (0.85, 0.85, 0.9, 1), 0.3, 0.0, False),
+    # Morvane
+    "lab_coat": ("lab_coat", (1, 1, 1, 1), 1.0, 0.0, False),
+    "pale_skin": ("pale_skin", (1, 1, 1, 1), 1.0, 0.0, False),
+    "trousers": ("cloth", (0.7, 0.7, 0.7, 1), 1.0, 0.0, False),
+    "shoe": (None, (0.05, 0.04, 0.035, 1), 0.45, 0.0, False),
+    "dead_eye": (None, (0.02, 0.018, 0.016, 1), 0.08, 0.0, False),
+    "eye_glint": (None, (0.9, 0.85, 0.6, 1), 0.2, 0.0, False),
+    "mouth_dark": (None, (0.05, 0.01, 0.01, 1), 0.5, 0.0, False),
+    "teeth": (None, (0.55, 0.5, 0.36, 1), 0.4, 0.0, False),
+    "button": (None, (0.3, 0.28, 0.24, 1), 0.4, 0.0, False),
 }
+# Materials that glow a little of their own (linear emissive factor).
+GLOW = {"eye_glint": (0.5, 0.42, 0.2)}
 
 
 def read_glb(path):
@@ -66,6 +78,10 @@ def attach(path):
         else:
             m.pop("normalTexture", None)
         m["pbrMetallicRoughness"] = pbr
+        if name in GLOW:
+            m["emissiveFactor"] = list(GLOW[name])
+        else:
+            m.pop("emissiveFactor", None)
         m.pop("extensions", None)
         if blend:
             m["alphaMode"] = "BLEND"

@@ -10,6 +10,7 @@ import math
 import os
 import random
 import struct
+import sys
 import zlib
 
 SIZE = 256
@@ -194,16 +195,46 @@ def paper(x, y, n):
     return mix((v, v * 0.97, v * 0.88), (0.7, 0.62, 0.45), clamp((age - 0.55) * 2)), fibre, 0.92, 0.0
 
 
+def lab_coat(x, y, n):
+    # Once white cotton: yellowed with age, grimed at the seams, old brown stains spread in
+    # blots and run down in drips.
+    weave = (math.sin(x * math.tau / 3) * math.sin(y * math.tau / 3)) * 0.5 + 0.5
+    age = n.fbm(x, y, 2, 4)
+    blot = clamp((n.fbm(x + 17, y + 83, 3, 4) - 0.6) * 4)
+    drip = clamp((n.value(x, y * 0.15, 48) - 0.72) * 5) * clamp((n.fbm(x + 5, y, 2, 2) - 0.35) * 3)
+    grime = clamp((n.fbm(x + 61, y + 29, 8, 3) - 0.5) * 2.5)
+    v = 0.78 + weave * 0.06 + (age - 0.5) * 0.1
+    c = mix((v, v * 0.97, v * 0.86), (0.52, 0.47, 0.36), grime * 0.6)
+    stain = max(blot, drip)
+    c = mix(c, mix((0.36, 0.12, 0.07), (0.16, 0.05, 0.03), blot), stain * 0.9)
+    return c, weave * 0.6 + age * 0.4, 0.92 - stain * 0.3, 0.0
+
+
+def pale_skin(x, y, n):
+    # Grey, bloodless skin: mottled, with fine dark veins beneath it.
+    mottle = n.fbm(x, y, 4, 4)
+    vein = abs(n.fbm(x + 33, y + 7, 6, 3) - 0.5) < 0.012
+    v = 0.62 + (mottle - 0.5) * 0.14
+    c = (v, v * 0.96, v * 0.9)
+    if vein:
+        c = mix(c, (0.28, 0.3, 0.36), 0.6)
+    return c, mottle, 0.62 + mottle * 0.2, 0.0
+
+
 SURFACES = [
     ("concrete", 1, concrete, 2.5), ("tiles", 2, tiles, 3.0), ("wood", 3, wood, 2.0),
     ("painted_metal", 4, painted_metal, 2.0), ("rusted_metal", 5, rusted_metal, 3.0),
     ("plaster", 6, plaster, 1.5), ("cloth", 7, cloth, 2.0), ("paper", 8, paper, 1.0),
+    ("lab_coat", 9, lab_coat, 1.5), ("pale_skin", 10, pale_skin, 1.0),
 ]
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    only = sys.argv[1:]  # names of the sets to write again; none: every set
     for name, seed, shade, strength in SURFACES:
+        if only and name not in only:
+            continue
         colour, height, mr = surface(name, seed, shade)
         write_png(os.path.join(OUT, name + "_color.png"), colour)
         write_png(os.path.join(OUT, name + "_normal.png"), normals(height, strength * 8))

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/animation/skeleton.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_shader_sources.h"
+#include "platform/render/gl_skinned_vertex.h"
 
 namespace engine::gl {
 
@@ -26,7 +28,7 @@ LitPrograms::~LitPrograms() {
 }
 
 bool LitPrograms::Init(std::string& error) {
-    for (Surface surface : {Surface::Plain, Surface::Textured, Surface::Model})
+    for (Surface surface : {Surface::Plain, Surface::Textured, Surface::Model, Surface::Skinned})
         if (!For(surface, 0, 0, &error)) return false;
     return true;
 }
@@ -40,16 +42,22 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
     std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
                           std::to_string(spots) + "\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
-    if (surface == Surface::Model) defines += "#define MODEL\n";
+    if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     fragment.insert(fragment.find('\n') + 1, defines);
+    std::string vertex = surface == Surface::Skinned ? kSkinnedVertex
+                         : surface == Surface::Model ? kModelVertex
+                                                     : kWorldVertex;
+    if (surface == Surface::Skinned)
+        vertex.insert(vertex.find('\n') + 1,
+                      "#define MAX_JOINTS " + std::to_string(Skeleton::kMaxJoints) + "\n");
     std::string why;
-    p.id = BuildProgram(surface == Surface::Model ? kModelVertex : kWorldVertex, fragment.c_str(),
-                        why);
+    p.id = BuildProgram(vertex.c_str(), fragment.c_str(), why);
     if (!p.id) {
         p.failed = true;
         why = "lit shader (" + std::to_string(points) + " points, " + std::to_string(spots) +
               " spots" + (surface == Surface::Textured ? ", textured" : "") +
-              (surface == Surface::Model ? ", model" : "") + "): " + why;
+              (surface == Surface::Model ? ", model" : "") +
+              (surface == Surface::Skinned ? ", skinned" : "") + "): " + why;
         Log::Error(why);
         if (error) *error = why;
         return nullptr;
@@ -59,7 +67,8 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
            u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
            u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
            u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
-           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough")};
+           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough"),
+           u("uJoints")};
     return &p;
 }
 
@@ -73,7 +82,8 @@ bool LitPrograms::Use(const RenderBatch& b) {
                 lights[size_t(n++)] = i;
                 if (pass == 0) ++points;
             }
-    const Surface surface = b.model >= 0     ? Surface::Model
+    const Surface surface = b.joints         ? Surface::Skinned
+                            : b.model >= 0   ? Surface::Model
                             : b.texture >= 0 ? Surface::Textured
                                              : Surface::Plain;
     Program* program = For(surface, points, n - points);
@@ -100,6 +110,10 @@ bool LitPrograms::Use(const RenderBatch& b) {
         glUniform1f(p.u.keep, f.keep);
         p.stamp = f.stamp;
     }
+    if (b.joints && p.u.joints >= 0)
+        glUniformMatrix4fv(p.u.joints,
+                           GLsizei(std::min<size_t>(b.jointCount, Skeleton::kMaxJoints)), GL_FALSE,
+                           &b.joints[0][0][0]);
     if (n == 0) return true;
     std::array<Vector4, kMaxViewLights> posRange, cone;
     std::array<Vector3, kMaxViewLights> color;

@@ -36,9 +36,10 @@ public:
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
-            fogDensity, exposure, keep, normalMap, metalRough;
+            fogDensity, exposure, keep, normalMap, metalRough, joints;
     };
-    enum class Surface { Plain, Textured, Model };
+    // Skinned: a model's surface on a figure the joint matrices bend.
+    enum class Surface { Plain, Textured, Model, Skinned };
     struct Program {
         GLuint id = 0;
         bool failed = false;  // did not build; reported once
@@ -63,7 +64,7 @@ public:
 
 private:
     static constexpr size_t kLightCounts = kMaxViewLights + 1;
-    std::array<Program, 3 * kLightCounts * kLightCounts> programs_;
+    std::array<Program, 4 * kLightCounts * kLightCounts> programs_;
 };
 
 }  // namespace engine::gl

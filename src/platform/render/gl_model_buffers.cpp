@@ -1,5 +1,7 @@
 #include "platform/render/gl_model_buffers.h"
 
+#include <vector>
+
 #include "platform/render/model.h"
 
 namespace engine::gl {
@@ -10,6 +12,7 @@ ModelBuffers::~ModelBuffers() {
             glDeleteVertexArrays(1, &p.mesh.vao);
             glDeleteBuffers(1, &p.mesh.vbo);
             glDeleteBuffers(1, &p.mesh.ibo);
+            if (p.skin) glDeleteBuffers(1, &p.skin);
         }
     if (!ownedTextures_.empty())
         glDeleteTextures(GLsizei(ownedTextures_.size()), ownedTextures_.data());
@@ -74,6 +77,26 @@ const ModelBuffers::Part* ModelBuffers::Get(const Model& model, int part) {
             glEnableVertexAttribArray(11);
             glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
                                   (void*)offsetof(ModelVertex, tangent));
+            if (!prim.joints.empty() && prim.joints.size() == prim.vertices.size() &&
+                prim.weights.size() == prim.vertices.size()) {
+                // Joints as floats: exact for any index a skeleton may have, and read the same
+                // way by every GLES3 and WebGL2 driver.
+                std::vector<float> skin(prim.vertices.size() * 8);
+                for (size_t i = 0; i < prim.vertices.size(); ++i)
+                    for (int c = 0; c < 4; ++c) {
+                        skin[i * 8 + size_t(c)] = float(prim.joints[i][size_t(c)]);
+                        skin[i * 8 + 4 + size_t(c)] = prim.weights[i][c];
+                    }
+                glGenBuffers(1, &p.skin);
+                glBindBuffer(GL_ARRAY_BUFFER, p.skin);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(float)), skin.data(),
+                             GL_STATIC_DRAW);
+                glEnableVertexAttribArray(12);
+                glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+                glEnableVertexAttribArray(13);
+                glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                                      (void*)(4 * sizeof(float)));
+            }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          GLsizeiptr(prim.indices.size() * sizeof(uint32_t)), prim.indices.data(),

@@ -1,5 +1,6 @@
 // gl_model_buffers.h — models on the GPU: each primitive's vertex array (position, normal, the
-// normal again as the outline direction, UV, tangent) and index buffer, and each image as a
+// normal again as the outline direction, UV, tangent; a figure's joints and weights beside them)
+// and index buffer, and each image as a
 // mipmapped texture, sRGB where it holds colour. Uploaded the first time a model is drawn and
 // kept for the renderer's life, as models are kept for the process's.
 #pragma once
@@ -23,6 +24,7 @@ public:
     struct Part {
         MeshBuffers::Mesh mesh;  // 32-bit indices
         GLuint albedo = 0, normal = 0, metalRough = 0;
+        GLuint skin = 0;  // joints and weights (locations 12, 13), for a skinned primitive
     };
 
     ModelBuffers() = default;

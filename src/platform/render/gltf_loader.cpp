@@ -170,6 +170,8 @@ int Components(int type) {
             return 3;
         case TINYGLTF_TYPE_VEC4:
             return 4;
+        case TINYGLTF_TYPE_MAT4:
+            return 16;
         default:
             return 0;
     }
@@ -277,6 +279,10 @@ bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool Finite(const Vector4& v) {
+    return Finite(Vector3(v)) && std::isfinite(v.w);
+}
+
 // Normals from the triangles where the file has none: each vertex takes the area-weighted
 // normals of the triangles round it.
 void ComputeNormals(ModelPrimitive& p) {
@@ -332,9 +338,15 @@ public:
         if (size_t(scene) >= m_.scenes.size())
             return Fail("its default scene " + std::to_string(scene) + " does not exist");
         visited_.assign(m_.nodes.size(), false);
+        worlds_.assign(m_.nodes.size(), Matrix4(1.0f));
+        parents_.assign(m_.nodes.size(), -1);
+        for (size_t i = 0; i < m_.nodes.size(); ++i)
+            for (int child : m_.nodes[i].children)
+                if (child >= 0 && size_t(child) < m_.nodes.size()) parents_[size_t(child)] = int(i);
         for (int node : m_.scenes[size_t(scene)].nodes)
             if (!Node(node, Matrix4(1.0f), 0, out)) return false;
         if (out.primitives.empty()) return Fail("it has no mesh");
+        if (skin_ >= 0 && (!Skin(out) || !Animations(out))) return false;
         out.boundsMin = out.primitives[0].boundsMin;
         out.boundsMax = out.primitives[0].boundsMax;
         for (const ModelPrimitive& p : out.primitives) {
@@ -447,14 +459,25 @@ private:
         std::string why;
         const Matrix4 world = parent * NodeMatrix(n, why);
         if (!why.empty()) return Fail(why);
+        worlds_[size_t(index)] = world;
+        if (n.skin >= 0 && n.mesh >= 0) {
+            if (size_t(n.skin) >= m_.skins.size())
+                return Fail("node '" + n.name + "' names a missing skin " + std::to_string(n.skin));
+            if (skin_ >= 0 && skin_ != n.skin)
+                return Fail("node '" + n.name + "' uses a second skin; a model has one skeleton");
+            skin_ = n.skin;
+        }
         if (n.mesh >= 0) {
             if (size_t(n.mesh) >= m_.meshes.size())
                 return Fail("node '" + n.name + "' names a missing mesh " + std::to_string(n.mesh));
             const tinygltf::Mesh& mesh = m_.meshes[size_t(n.mesh)];
+            // A skinned mesh is placed by its joints alone: its node's transform does not count.
+            const bool skinned = n.skin >= 0;
             for (size_t p = 0; p < mesh.primitives.size(); ++p)
                 if (!Primitive(mesh.primitives[p],
                                "mesh " + std::to_string(n.mesh) + " primitive " + std::to_string(p),
-                               world, out))
+                               skinned ? Matrix4(1.0f) : world, out,
+                               skinned ? m_.skins[size_t(n.skin)].joints.size() : 0))
                     return false;
         }
         for (int child : n.children)
@@ -467,8 +490,9 @@ private:
         return it == p.attributes.end() ? -1 : it->second;
     }
 
+    // `joints`: the skin's joint count for a skinned mesh, 0 for a static one.
     bool Primitive(const tinygltf::Primitive& g, const std::string& where, const Matrix4& world,
-                   Model& out) {
+                   Model& out, size_t joints) {
         if (g.mode != -1 && g.mode != TINYGLTF_MODE_TRIANGLES)
             return Fail(where + " is not made of triangles");
         if (g.material < -1 || (g.material >= 0 && size_t(g.material) >= out.materials.size()))
@@ -559,6 +583,7 @@ private:
         if (glm::determinant(basis) < 0)
             for (size_t i = 0; i < p.indices.size(); i += 3)
                 std::swap(p.indices[i + 1], p.indices[i + 2]);
+        if (joints > 0 && !Weights(g, where, count, joints, p)) return false;
         if (!nrm.data) ComputeNormals(p);
         if (!tan.data) ComputeTangents(p);
         p.boundsMin = p.boundsMax = p.vertices[0].position;
@@ -572,11 +597,222 @@ private:
         return true;
     }
 
+    // JOINTS_0 and WEIGHTS_0 of a skinned primitive: joints within the skin, weights finite,
+    // not negative and not all zero, scaled to add up to 1.
+    bool Weights(const tinygltf::Primitive& g, const std::string& where, size_t count,
+                 size_t joints, ModelPrimitive& p) {
+        const int ja = Attribute(g, "JOINTS_0"), wa = Attribute(g, "WEIGHTS_0");
+        if (ja < 0 || wa < 0) return Fail(where + " is skinned but has no JOINTS_0 or WEIGHTS_0");
+        AccessorView jv, wv;
+        if (!View(m_, ja, where + " JOINTS_0", {TINYGLTF_TYPE_VEC4},
+                  {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                  jv, error_) ||
+            !View(m_, wa, where + " WEIGHTS_0", {TINYGLTF_TYPE_VEC4},
+                  {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                  wv, error_))
+            return false;
+        if (wv.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT && !wv.normalized)
+            return Fail(where + " WEIGHTS_0 is integer but not normalized");
+        for (const AccessorView* v : {&jv, &wv})
+            if (v->count != count)
+                return Fail(where + (v == &jv ? " JOINTS_0" : " WEIGHTS_0") + " has " +
+                            std::to_string(v->count) + " elements for " + std::to_string(count) +
+                            " vertices");
+        p.joints.resize(count);
+        p.weights.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            Vector4 w(wv.Float(i, 0), wv.Float(i, 1), wv.Float(i, 2), wv.Float(i, 3));
+            const float sum = w.x + w.y + w.z + w.w;
+            if (!Finite(w) || w.x < 0 || w.y < 0 || w.z < 0 || w.w < 0 || !(sum > 1e-6f))
+                return Fail(where + " WEIGHTS_0 of vertex " + std::to_string(i) +
+                            " are not weights (negative, all zero or not numbers)");
+            p.weights[i] = w / sum;
+            for (int c = 0; c < 4; ++c) {
+                const uint32_t j = jv.Index(i, c);
+                // An unused influence may name any joint; it still has to be one.
+                if (j >= joints)
+                    return Fail(where + " JOINTS_0 of vertex " + std::to_string(i) +
+                                " names joint " + std::to_string(j) + " of a skin of " +
+                                std::to_string(joints));
+                p.joints[i][size_t(c)] = uint16_t(j);
+            }
+        }
+        return true;
+    }
+
+    // A node's own translation, rotation and scale as a joint's rest pose.
+    bool RestPose(const tinygltf::Node& n, const std::string& where, JointPose& out) {
+        if (!n.matrix.empty())
+            return Fail(where +
+                        " has a matrix; joints are given as translation, rotation and "
+                        "scale");
+        if ((!n.translation.empty() && n.translation.size() != 3) ||
+            (!n.rotation.empty() && n.rotation.size() != 4) ||
+            (!n.scale.empty() && n.scale.size() != 3))
+            return Fail(where + " has a malformed transform");
+        if (!n.translation.empty())
+            out.translation = Vector3(n.translation[0], n.translation[1], n.translation[2]);
+        if (!n.rotation.empty())
+            out.rotation = Quaternion(float(n.rotation[3]), float(n.rotation[0]),
+                                      float(n.rotation[1]), float(n.rotation[2]));
+        if (!n.scale.empty()) out.scale = Vector3(n.scale[0], n.scale[1], n.scale[2]);
+        const Vector4 q(out.rotation.x, out.rotation.y, out.rotation.z, out.rotation.w);
+        if (!Finite(out.translation) || !Finite(out.scale) || !Finite(q) || glm::dot(q, q) < 1e-12f)
+            return Fail(where + " has a transform that is not a number");
+        out.rotation = glm::normalize(out.rotation);
+        return true;
+    }
+
+    bool Skin(Model& out) {
+        const tinygltf::Skin& s = m_.skins[size_t(skin_)];
+        const std::string where = "skin " + std::to_string(skin_);
+        if (s.joints.empty()) return Fail(where + " has no joints");
+        if (s.joints.size() > Skeleton::kMaxJoints)
+            return Fail(where + " has " + std::to_string(s.joints.size()) + " joints, more than " +
+                        std::to_string(Skeleton::kMaxJoints));
+        jointOf_.assign(m_.nodes.size(), -1);
+        for (size_t i = 0; i < s.joints.size(); ++i) {
+            const int node = s.joints[i];
+            if (node < 0 || size_t(node) >= m_.nodes.size())
+                return Fail(where + " joint " + std::to_string(i) + " names node " +
+                            std::to_string(node) + ", which does not exist");
+            if (jointOf_[size_t(node)] >= 0)
+                return Fail(where + " names node " + std::to_string(node) + " twice");
+            jointOf_[size_t(node)] = int(i);
+        }
+        auto skeleton = std::make_shared<Skeleton>();
+        skeleton->joints.resize(s.joints.size());
+        AccessorView ibm;
+        if (s.inverseBindMatrices >= 0) {
+            if (!View(m_, s.inverseBindMatrices, where + " inverse bind matrices",
+                      {TINYGLTF_TYPE_MAT4}, {TINYGLTF_COMPONENT_TYPE_FLOAT}, ibm, error_))
+                return false;
+            if (ibm.count < s.joints.size())
+                return Fail(where + " has " + std::to_string(ibm.count) +
+                            " inverse bind matrices for " + std::to_string(s.joints.size()) +
+                            " joints");
+        }
+        for (size_t i = 0; i < s.joints.size(); ++i) {
+            const int node = s.joints[i];
+            const tinygltf::Node& n = m_.nodes[size_t(node)];
+            Skeleton::Joint& j = skeleton->joints[i];
+            j.name = n.name;
+            const std::string what = where + " joint " + std::to_string(i) + " ('" + n.name + "')";
+            if (!RestPose(n, what, j.rest)) return false;
+            const int parent = parents_[size_t(node)];
+            j.parent = parent >= 0 ? jointOf_[size_t(parent)] : -1;
+            if (j.parent < 0 && parent >= 0) j.base = worlds_[size_t(parent)];
+            if (ibm.data) {
+                for (int k = 0; k < 16; ++k) j.inverseBind[k / 4][k % 4] = ibm.Float(i, k);
+                for (int c = 0; c < 4; ++c)
+                    if (!Finite(j.inverseBind[c]))
+                        return Fail(what + " has an inverse bind matrix that is not a number");
+            }
+        }
+        std::string why;
+        if (!skeleton->Link(why)) return Fail(where + ": " + why);
+        skeleton->SkinMatrices(skeleton->RestPose(), out.restSkin);
+        out.skeleton = std::move(skeleton);
+        return true;
+    }
+
+    // The skin's animations: channels on nodes outside the skin (or on morph weights) are left
+    // out, as nothing here moves them.
+    bool Animations(Model& out) {
+        for (size_t a = 0; a < m_.animations.size(); ++a) {
+            const tinygltf::Animation& g = m_.animations[a];
+            AnimationClip clip;
+            clip.name = g.name.empty() ? "animation " + std::to_string(a) : g.name;
+            const std::string where = "animation " + std::to_string(a) + " ('" + clip.name + "')";
+            for (size_t c = 0; c < g.channels.size(); ++c) {
+                const tinygltf::AnimationChannel& ch = g.channels[c];
+                const std::string what = where + " channel " + std::to_string(c);
+                if (ch.target_node < 0 || size_t(ch.target_node) >= m_.nodes.size())
+                    return Fail(what + " targets node " + std::to_string(ch.target_node) +
+                                ", which does not exist");
+                AnimationClip::Channel channel;
+                if (ch.target_path == "translation")
+                    channel.path = AnimationClip::Path::Translation;
+                else if (ch.target_path == "rotation")
+                    channel.path = AnimationClip::Path::Rotation;
+                else if (ch.target_path == "scale")
+                    channel.path = AnimationClip::Path::Scale;
+                else if (ch.target_path == "weights")
+                    continue;
+                else
+                    return Fail(what + " targets '" + ch.target_path + "', not a transform");
+                channel.joint = jointOf_[size_t(ch.target_node)];
+                if (channel.joint < 0) continue;
+                if (ch.sampler < 0 || size_t(ch.sampler) >= g.samplers.size())
+                    return Fail(what + " names a missing sampler " + std::to_string(ch.sampler));
+                if (!Sampler(g.samplers[size_t(ch.sampler)], what, channel)) return false;
+                clip.duration = std::max(clip.duration, channel.times.back());
+                clip.channels.push_back(std::move(channel));
+            }
+            out.animations.push_back(std::move(clip));
+        }
+        return true;
+    }
+
+    bool Sampler(const tinygltf::AnimationSampler& s, const std::string& what,
+                 AnimationClip::Channel& out) {
+        if (s.interpolation == "STEP")
+            out.interpolation = AnimationClip::Interpolation::Step;
+        else if (s.interpolation.empty() || s.interpolation == "LINEAR")
+            out.interpolation = AnimationClip::Interpolation::Linear;
+        else
+            return Fail(what + " is sampled '" + s.interpolation +
+                        "'; only LINEAR and STEP are read");
+        AccessorView in, values;
+        constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        const bool rotation = out.path == AnimationClip::Path::Rotation;
+        if (!View(m_, s.input, what + " times", {TINYGLTF_TYPE_SCALAR}, {kFloat}, in, error_))
+            return false;
+        if (rotation ? !View(m_, s.output, what + " values", {TINYGLTF_TYPE_VEC4},
+                             {kFloat, TINYGLTF_COMPONENT_TYPE_BYTE,
+                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_SHORT,
+                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                             values, error_)
+                     : !View(m_, s.output, what + " values", {TINYGLTF_TYPE_VEC3}, {kFloat}, values,
+                             error_))
+            return false;
+        if (values.componentType != kFloat && !values.normalized)
+            return Fail(what + " values are integer but not normalized");
+        if (in.count == 0) return Fail(what + " has no keys");
+        if (values.count != in.count)
+            return Fail(what + " has " + std::to_string(values.count) + " values for " +
+                        std::to_string(in.count) + " key times");
+        out.times.resize(in.count);
+        out.values.resize(in.count);
+        for (size_t i = 0; i < in.count; ++i) {
+            const float t = in.Float(i, 0);
+            if (!std::isfinite(t) || t < 0 || (i > 0 && t < out.times[i - 1]))
+                return Fail(what + " key time " + std::to_string(i) +
+                            " is not a number, negative or earlier than the one before");
+            out.times[i] = t;
+            Vector4 v(values.Float(i, 0), values.Float(i, 1), values.Float(i, 2),
+                      rotation ? values.Float(i, 3) : 0.0f);
+            if (!Finite(v)) return Fail(what + " value " + std::to_string(i) + " is not a number");
+            if (rotation) {
+                if (glm::dot(v, v) < 1e-12f)
+                    return Fail(what + " value " + std::to_string(i) + " is not a rotation");
+                v = glm::normalize(v);
+            }
+            out.values[i] = v;
+        }
+        return true;
+    }
+
     const GltfLoader& loader_;
     const tinygltf::Model& m_;
     CallbackContext& ctx_;
     std::string& error_;
     std::vector<bool> visited_;
+    std::vector<Matrix4> worlds_;  // each node's placement in the model, once visited
+    std::vector<int> parents_;     // each node's parent node, -1 for none
+    std::vector<int> jointOf_;     // each node's joint in the skin, -1 for none
+    int skin_ = -1;                // the skin the model's skinned meshes use
     size_t vertices_ = 0, indices_ = 0;
 };
 

@@ -25,6 +25,12 @@ const ModelMaterial& Model::MaterialOf(const ModelPrimitive& primitive) const {
     return materials[size_t(primitive.material)];
 }
 
+const AnimationClip* Model::FindAnimation(const std::string& name) const {
+    for (const AnimationClip& clip : animations)
+        if (clip.name == name) return &clip;
+    return nullptr;
+}
+
 void FieldCodec<std::shared_ptr<Model>>::Read(const json& j, std::shared_ptr<Model>& out,
                                               LoadContext& ctx) {
     if (j.is_null()) {

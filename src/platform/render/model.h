@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/animation_clip.h"
+#include "platform/animation/skeleton.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/render/image_file.h"
@@ -46,8 +48,9 @@ struct ModelPrimitive {
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
     int material = -1;              // into Model::materials, -1 for the default
     Vector3 boundsMin{0}, boundsMax{0};
-    // Skinning, for the figures that will carry a skeleton: four joints and weights a vertex,
-    // as many as `vertices` or none. Static models leave them empty.
+    // Skinning, for a figure's meshes: four joints (into the model's skeleton) and weights a
+    // vertex, the weights adding up to 1, as many as `vertices` or none. Static primitives leave
+    // them empty and are placed by their nodes like a prop's.
     std::vector<std::array<uint16_t, 4>> joints;
     std::vector<Vector4> weights;
 };
@@ -57,12 +60,19 @@ public:
     std::string name;  // file name without folder or extension
     std::vector<ModelPrimitive> primitives;
     std::vector<ModelMaterial> materials;
-    Vector3 boundsMin{0}, boundsMax{0};  // of every primitive together
+    Vector3 boundsMin{0}, boundsMax{0};  // of every primitive together, at rest
+    // A figure's skeleton (null for props), its animations, and the skin matrices of its rest
+    // pose, for a figure drawn with no animator.
+    std::shared_ptr<const Skeleton> skeleton;
+    std::vector<AnimationClip> animations;
+    std::vector<Matrix4> restSkin;
 
     size_t vertexCount() const;
     size_t triangleCount() const;
     // The material of a primitive: its own, or the glTF default (white, rough, not metal).
     const ModelMaterial& MaterialOf(const ModelPrimitive& primitive) const;
+    // The animation of that name, or null.
+    const AnimationClip* FindAnimation(const std::string& name) const;
 };
 
 // A model field reads an asset path and loads the model through GltfLoader, each file once per

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
+#include "platform/animation/skinned_animator.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -225,6 +226,12 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             const Model& model = *r->model;
             p.model = ModelIndex(&model);
             p.texture = -1;
+            // A figure takes the pose of its animator, or stands at rest without one.
+            const std::vector<Matrix4>* joints = model.skeleton ? &model.restSkin : nullptr;
+            if (joints)
+                if (auto* a = object.GetComponent<SkinnedAnimator>();
+                    a && a->enabled() && a->jointMatrices().size() == model.restSkin.size())
+                    joints = &a->jointMatrices();
             for (size_t k = 0; k < model.primitives.size(); ++k) {
                 const ModelPrimitive& prim = model.primitives[k];
                 const ModelMaterial& mat = model.MaterialOf(prim);
@@ -238,6 +245,13 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
                 q.centre = (prim.boundsMin + prim.boundsMax) * 0.5f;
                 q.half = (prim.boundsMax - prim.boundsMin) * 0.5f;
                 q.transparent = mat.blend || mat.baseColor.a < 0.999f;
+                if (joints && !prim.joints.empty() && !joints->empty()) {
+                    q.joints = joints->data();
+                    q.jointCount = uint32_t(joints->size());
+                    // A pose reaches out of the rest bounds (arms raised, a lunge): a generous
+                    // margin keeps the figure from being culled while part of it is in view.
+                    q.half += Vector3(0.6f);
+                }
                 q.order = order_++;
                 pending.push_back(q);
                 if (outlineColor)
@@ -262,15 +276,17 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
 }
 
 bool RenderScene::DrawOrder(const Pending& a, const Pending& b) {
-    return std::tuple(a.transparent, a.model, a.part, a.mesh, a.texture, a.instance.lightMask,
-                      a.order) < std::tuple(b.transparent, b.model, b.part, b.mesh, b.texture,
+    const auto ja = reinterpret_cast<uintptr_t>(a.joints),
+               jb = reinterpret_cast<uintptr_t>(b.joints);
+    return std::tuple(a.transparent, a.model, a.part, ja, a.mesh, a.texture, a.instance.lightMask,
+                      a.order) < std::tuple(b.transparent, b.model, b.part, jb, b.mesh, b.texture,
                                             b.instance.lightMask, b.order);
 }
 
 void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
     auto sameKind = [](const Pending& a, const Pending& b) {
         return a.transparent == b.transparent && a.mesh == b.mesh && a.texture == b.texture &&
-               a.model == b.model && a.part == b.part;
+               a.model == b.model && a.part == b.part && a.joints == b.joints;
     };
     std::sort(pending.begin(), pending.end(), DrawOrder);
     for (size_t begin = 0, end = 0; begin < pending.size(); begin = end) {
@@ -282,10 +298,10 @@ void RenderScene::Batch(std::vector<Pending>& pending, RenderPass& pass) {
         const RenderBatch* last = pass.batches.empty() ? nullptr : &pass.batches.back();
         if (!last || last->mesh != p.mesh || last->texture != p.texture ||
             last->transparent != p.transparent || last->lightMask != p.instance.lightMask ||
-            last->model != p.model || last->part != p.part)
+            last->model != p.model || last->part != p.part || last->joints != p.joints)
             pass.batches.push_back({p.mesh, p.texture, p.transparent, p.instance.lightMask,
                                     static_cast<uint32_t>(pass.instances.size()), 0, p.model,
-                                    p.part});
+                                    p.part, p.joints, p.jointCount});
         pass.instances.push_back(p.instance);
         ++pass.batches.back().count;
     }

@@ -62,6 +62,9 @@ struct RenderBatch {
     uint32_t count = 0;
     // A model's primitive instead of `mesh`: RenderScene::models()[model].primitives[part].
     int model = -1, part = -1;
+    // A skinned primitive's joint matrices (valid for the frame), drawn one figure a batch.
+    const Matrix4* joints = nullptr;
+    uint32_t jointCount = 0;
 };
 
 struct OutlineInstance {
@@ -145,6 +148,8 @@ private:
         bool transparent;
         uint32_t layers;
         uint64_t order;
+        const Matrix4* joints = nullptr;
+        uint32_t jointCount = 0;
     };
     void Visit(GameObject& object, const Color* outlineColor, float outlineWidth, bool held);
     // Draw order: opaque before blended, then by mesh, texture and light mask, so that each
