@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation/animator_system.h"
+#include "platform/animation/skinned_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -87,13 +88,30 @@ void AnimatorSystem::Remove(Animator& animator) {
         animators_.erase(it);
 }
 
+void AnimatorSystem::Add(SkinnedAnimator& figure) {
+    if (std::find(figures_.begin(), figures_.end(), &figure) == figures_.end())
+        figures_.push_back(&figure);
+}
+
+void AnimatorSystem::Remove(SkinnedAnimator& figure) {
+    auto it = std::find(figures_.begin(), figures_.end(), &figure);
+    if (it == figures_.end()) return;
+    if (advancing_)
+        *it = nullptr;
+    else
+        figures_.erase(it);
+}
+
 void AnimatorSystem::Advance(float dt, float) {
     advancing_ = true;
     // An event may add animators; those wait for the next frame.
     for (size_t i = 0, n = animators_.size(); i < n; ++i)
         if (Animator* a = animators_[i]) a->Advance(dt);
+    for (size_t i = 0, n = figures_.size(); i < n; ++i)
+        if (SkinnedAnimator* f = figures_[i]) f->Advance(dt);
     advancing_ = false;
     std::erase(animators_, nullptr);
+    std::erase(figures_, nullptr);
 }
 
 }  // namespace engine

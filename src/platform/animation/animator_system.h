@@ -1,4 +1,5 @@
-// animator_system.h — advances the event cycles of every enabled animator at frame step 10.
+// animator_system.h — advances the event cycles of every enabled animator at frame step 10, then
+// poses the skinned figures from them (so a pose sees this frame's parameters and steps).
 #pragma once
 
 #include <vector>
@@ -8,6 +9,7 @@
 namespace engine {
 
 class Animator;
+class SkinnedAnimator;
 class World;
 
 class AnimatorSystem : public Facility {
@@ -18,9 +20,12 @@ public:
 
     void Add(Animator& animator);
     void Remove(Animator& animator);
+    void Add(SkinnedAnimator& figure);
+    void Remove(SkinnedAnimator& figure);
 
 private:
     std::vector<Animator*> animators_;  // null where one left during an advance
+    std::vector<SkinnedAnimator*> figures_;
     bool advancing_ = false;
 };
 

@@ -5,9 +5,10 @@
 
 #include "platform/animation/animation_clip.h"
 #include "platform/animation/animator.h"
+#include "platform/animation/animator_system.h"
 #include "platform/core/game_object.h"
-#include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {
@@ -95,10 +96,17 @@ void SkinnedAnimator::UpdatePhase() {
     if (phase_ >= 1) phase_ -= 1;
 }
 
-void SkinnedAnimator::Update() {
+void SkinnedAnimator::OnEnable() {
+    gameObject().world().GetFacility<AnimatorSystem>().Add(*this);
+}
+
+void SkinnedAnimator::OnDisable() {
+    if (AnimatorSystem* s = gameObject().world().FindFacility<AnimatorSystem>()) s->Remove(*this);
+}
+
+void SkinnedAnimator::Advance(float dt) {
     if (!model_ || !model_->skeleton) return;
     const Skeleton& skeleton = *model_->skeleton;
-    const float dt = Time::deltaTime();
     clock_ += dt;
     UpdatePhase();
 

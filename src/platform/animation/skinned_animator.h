@@ -41,6 +41,10 @@ public:
     // Metres a step when the Animator has no distance cycle to keep in step with.
     float stride = 0.8f;
 
+    // Poses the figure for a frame of `dt` seconds; the AnimatorSystem calls it each frame,
+    // after the animators.
+    void Advance(float dt);
+
     // The capture clip, from its start; it holds its last pose until EndCapture.
     void PlayCapture();
     void EndCapture();
@@ -64,7 +68,8 @@ public:
 
 private:
     void Start() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void UpdatePhase();
     const AnimationClip* Clip(const std::string& name) const;
 
