@@ -227,19 +227,40 @@ def build_figure(arm):
     skin.tube([((0, 0.02, 1.72), 0.05, 0.05), ((0, 0.04, 1.86), 0.042, 0.045),
                ((0, 0.05, 1.95), 0.045, 0.05)], 10, False, False)
     parts.append(skin)
-    # Eyes: dark wet balls deep in the sockets, a faint glint in each.
+    # Eyes: black hollows, bruised round, and far inside each a small wet glint.
     eyes = Part("eyes", "dead_eye", ["head"])
     glints = Part("glints", "eye_glint", ["head"])
-    for ex in (-0.031, 0.031):
-        eyes.ellipsoid((ex, 0.13, 2.045), (0.016, 0.012, 0.013), rings=6, segments=8)
-        glints.ellipsoid((ex, 0.141, 2.046), (0.004, 0.003, 0.004), rings=4, segments=6)
+    for ex in (-0.032, 0.032):
+        eyes.ellipsoid((ex, 0.122, 2.043), (0.026, 0.016, 0.022), rings=6, segments=10)
+        eyes.ellipsoid((ex * 1.05, 0.118, 2.028), (0.024, 0.014, 0.012), rings=5, segments=8)
+        glints.ellipsoid((ex, 0.137, 2.046), (0.005, 0.003, 0.005), rings=4, segments=6)
+    # The mouth hangs open: a dark gash wider than it should be, long uneven teeth, and what it
+    # ate running down the chin.
     mouth = Part("mouth", "mouth_dark", ["head"])
-    mouth.ellipsoid((0, 0.128, 1.955), (0.036, 0.012, 0.009), rings=5, segments=10)
+    mouth.ellipsoid((0, 0.118, 1.948), (0.046, 0.016, 0.022), rings=6, segments=12)
     teeth = Part("teeth", "teeth", ["head"])
-    for i in range(-4, 5):
-        teeth.box(Vector((i * 0.0075, 0.135, 1.958 + (0.004 if i % 2 else -0.002))),
-                  (0.005, 0.004, 0.008))
-    parts += [eyes, glints, mouth, teeth]
+    for i in range(-5, 6):
+        long = 0.012 + 0.006 * ((i * 7) % 3)
+        teeth.box(Vector((i * 0.0072, 0.128, 1.964 - long / 2)), (0.0048, 0.004, long))
+        teeth.box(Vector((i * 0.0072 + 0.003, 0.126, 1.931 + long / 3)), (0.0045, 0.004, long * 0.6))
+    blood = Part("blood", "blood", ["head", "neck", "chest"])
+    for dx, length in ((-0.022, 0.05), (0.004, 0.08), (0.026, 0.035)):
+        blood.tube([((dx, 0.121, 1.93), 0.006, 0.003), ((dx * 1.1, 0.113, 1.93 - length / 2), 0.005,
+                                                       0.003),
+                    ((dx * 1.2, 0.1, 1.93 - length), 0.002, 0.002)], 6)
+    # Black hair, thin and wet, hanging in strands from the crown over the ears and neck.
+    hair = Part("hair", "hair", ["head", "neck"], 10)
+    for k in range(14):
+        a = math.pi * (0.15 + 0.7 * k / 13)  # round the back and sides, none over the face
+        for side in (-1, 1):
+            x, y = side * math.sin(a) * 0.088, -math.cos(a) * 0.1 + 0.05
+            hang = 0.16 + 0.08 * ((k * 5) % 3) / 2
+            top = Vector((x * 0.6, y * 0.6 + 0.02, 2.15))
+            mid = Vector((x * 1.12, y * 1.12 + 0.02, 2.06))
+            low = Vector((x * 1.15, y * 1.1 + 0.015, 2.06 - hang))
+            hair.tube([(top, 0.007, 0.004), (mid, 0.007, 0.004), (low, 0.003, 0.002)], 4,
+                      False, False)
+    parts += [eyes, glints, mouth, teeth, blood, hair]
 
     # The lab coat: shoulders to below the knees, wider at the hem, with a collar and sleeves.
     coat = Part("coat", "lab_coat",
@@ -398,12 +419,12 @@ def animate(arm):
     clip(arm, "look_around", 5 * FPS, [(0.0, pose(), 0.0), (0.9, left, 0.0), (1.9, left, 0.0),
                                        (2.9, right, 0.0), (3.9, right, 0.0)])
     # Capture: the hands come up at the face in front, the head pushes in and turns aside.
-    grab = pose(upper_arm_R=(82, 0, 14), upper_arm_L=(84, 0, -14), forearm_R=(30, 0, 6),
-                forearm_L=(28, 0, -6), hand_R=(-18, 0, 0), hand_L=(-18, 0, 0),
+    grab = pose(upper_arm_R=(80, 0, -12), upper_arm_L=(82, 0, 12), forearm_R=(14, 0, -4),
+                forearm_L=(12, 0, 4), hand_R=(-18, 0, 0), hand_L=(-18, 0, 0),
                 spine=(-14, 0, 0), chest=(-10, 0, 0), neck=(-20, 0, 0), head=(30, -22, 6))
     lunge = dict(grab)
-    lunge.update({"neck": (-28, 0, 0), "head": (36, -30, 8), "upper_arm.R": (88, 0, 18),
-                  "upper_arm.L": (90, 0, -18)})
+    lunge.update({"neck": (-28, 0, 0), "head": (36, -30, 8), "upper_arm.R": (86, 0, -6),
+                  "upper_arm.L": (88, 0, 6)})
     clip(arm, "capture", round(1.5 * FPS), [(0.0, pose(), 0.0), (0.35, grab, -0.02),
                                             (0.9, lunge, -0.04), (1.5, lunge, -0.04)],
          loop=False)

@@ -31,9 +31,11 @@ SETS = {
     "mouth_dark": (None, (0.05, 0.01, 0.01, 1), 0.5, 0.0, False),
     "teeth": (None, (0.55, 0.5, 0.36, 1), 0.4, 0.0, False),
     "button": (None, (0.3, 0.28, 0.24, 1), 0.4, 0.0, False),
+    "blood": (None, (0.16, 0.01, 0.01, 1), 0.2, 0.0, False),
+    "hair": (None, (0.02, 0.02, 0.02, 1), 0.3, 0.0, False),
 }
 # Materials that glow a little of their own (linear emissive factor).
-GLOW = {"eye_glint": (0.5, 0.42, 0.2)}
+GLOW = {"eye_glint": (0.9, 0.75, 0.35)}
 
 
 def read_glb(path):
