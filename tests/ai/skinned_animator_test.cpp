@@ -192,3 +192,21 @@ TEST(SkinnedAnimatorSteps, WithoutAFootstepCycleTheStrideSetsThePace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinnedAnimatorSteps, WhileTheFootstepCycleWaitsTheDistanceKeepsTheWalkGoing) {
+    // WalkSpeed 0 holds the footstep cycle (as before the enemy first sets it): the feet still
+    // move with the ground covered, at the cycle's stride.
+    Rig rig(0.5f);
+    rig.Drive(false, 0.0f);
+    rig.world.StepFrames(30);
+    for (int i = 0; i < 10; ++i) {  // 0.25 m
+        rig.animator->transform().Translate({0.025f, 0, 0});
+        rig.world.StepFrame();
+    }
+    EXPECT_EQ(rig.animator->events[0].metres, 0) << "the cycle waits";
+    EXPECT_NEAR(rig.skinned->stepPhase(), 0.25f, 0.03f);
+}
+
+}  // namespace

@@ -403,12 +403,12 @@ def animate(arm):
     clip(arm, "walk", FPS, [(0.0, strike, -0.03), (0.25, passing, 0.015),
                             (0.5, mirror(strike), -0.03), (0.75, mirror(passing), 0.015)])
     # Run: the same strikes and stride, bent in, both hands clawing ahead for the one it chases.
-    reach = {"upper_arm.R": (58, 0, 4), "upper_arm.L": (52, 0, -4),
-             "forearm.R": (24, 0, 0), "forearm.L": (30, 0, 0), "hand.R": (-10, 0, 0),
-             "hand.L": (-14, 0, 0), "spine": (-14, 0, 0), "chest": (-10, 0, 0),
+    reach = {"upper_arm.R": (74, 0, 2), "upper_arm.L": (70, 0, -2),
+             "forearm.R": (20, 0, 0), "forearm.L": (26, 0, 0), "hand.R": (-20, 0, 0),
+             "hand.L": (-24, 0, 0), "spine": (-14, 0, 0), "chest": (-10, 0, 0),
              "neck": (-6, 0, 0), "head": (26, 0, 0)}
     rstrike = {**strike, **reach, "thigh.R": (stride - 6, 0, 0), "thigh.L": (-stride + 8, 0, 0),
-               "shin.L": (-30, 0, 0), "upper_arm.R": (50, 0, 4), "upper_arm.L": (62, 0, -4)}
+               "shin.L": (-30, 0, 0), "upper_arm.R": (70, 0, 2), "upper_arm.L": (78, 0, -2)}
     rpass = {**passing, **reach, "thigh.L": (30, 0, 0), "shin.L": (-75, 0, 0),
              "shin.R": (-10, 0, 0)}
     clip(arm, "run", round(0.8 * FPS), [(0.0, rstrike, -0.05), (0.2, rpass, 0.01),

@@ -82,16 +82,20 @@ void SkinnedAnimator::UpdatePhase() {
                 break;
             }
     }
-    if (animator && cycle_ >= 0) {
-        // The cycle counts towards the next footstep; each time it wraps, a foot came down and
-        // the other one is next.
-        const AnimationCycle& c = animator->events[size_t(cycle_)];
-        if (c.metres < lastMetres_ - 1e-6f) foot_ ^= 1;
-        lastMetres_ = c.metres;
-        phase_ = (float(foot_) + std::clamp(c.metres / c.everyMetres, 0.0f, 1.0f)) * 0.5f;
+    // The cycle counts towards the next footstep while its parameter is up; each time it
+    // wraps, a foot came down and the other one is next. While it waits, the distance alone
+    // keeps the walk going.
+    const AnimationCycle* c = animator && cycle_ >= 0 ? &animator->events[size_t(cycle_)] : nullptr;
+    if (c && animator->GetFloat(c->parameterId) <= c->above) c = nullptr;
+    if (c) {
+        if (c->metres < lastMetres_ - 1e-6f) foot_ ^= 1;
+        lastMetres_ = c->metres;
+        phase_ = (float(foot_) + std::clamp(c->metres / c->everyMetres, 0.0f, 1.0f)) * 0.5f;
     } else {
-        distance_ = Wrap(distance_ + moved, 2 * std::max(stride, 1e-3f));
-        phase_ = distance_ / (2 * std::max(stride, 1e-3f));
+        const float cycle =
+            2 * (animator && cycle_ >= 0 ? animator->events[size_t(cycle_)].everyMetres
+                                         : std::max(stride, 1e-3f));
+        phase_ = Wrap(phase_ + moved / cycle, 1.0f);
     }
     if (phase_ >= 1) phase_ -= 1;
 }

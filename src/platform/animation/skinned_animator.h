@@ -83,7 +83,7 @@ private:
     float clock_ = 0, captureTime_ = 0, phase_ = 0;
     // Keeping in step: the Animator's distance cycle, and which foot it counts towards.
     int cycle_ = -1;
-    float lastMetres_ = 0, distance_ = 0;
+    float lastMetres_ = 0;
     int foot_ = 0;
     Vector3 lastPosition_{0, 0, 0};
 };
