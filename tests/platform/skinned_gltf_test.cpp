@@ -12,6 +12,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
+#include <random>
 
 #include "platform/core/scene_loader.h"
 #include "platform/render/gltf_loader.h"
@@ -265,6 +266,27 @@ TEST(SkinnedGltf, BrokenSkinsAndAnimationsAreRefusedWithTheirFault) {
         EXPECT_FALSE(Decode(arm.Bytes(), error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(SkinnedGltf, ArmsWithBytesChangedOrCutLoadOrSayWhyNeverCrash) {
+    // Seeded mutations anywhere in the file (its skin, clip and weights among them) and cuts
+    // at every length: each loads, or is refused with a reason.
+    const std::vector<uint8_t> good = Arm().Bytes();
+    std::mt19937 rng(11);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        if (round < int(good.size()))
+            bytes.resize(size_t(round));
+        else
+            for (int k = 0; k < 4; ++k) bytes[rng() % bytes.size()] = uint8_t(rng() % 256);
+        std::string error;
+        if (!Decode(bytes, error)) {
+            ++refused;
+            EXPECT_FALSE(error.empty()) << "round " << round;
+        }
+    }
+    EXPECT_GE(refused, int(good.size()));  // every cut is refused
 }
 
 TEST(SkinnedGltf, ASceneWhoseFigureIsBrokenFailsNamingFileObjectAndField) {
