@@ -207,6 +207,14 @@ TEST(SkinnedAnimatorSteps, WhileTheFootstepCycleWaitsTheDistanceKeepsTheWalkGoin
     }
     EXPECT_EQ(rig.animator->events[0].metres, 0) << "the cycle waits";
     EXPECT_NEAR(rig.skinned->stepPhase(), 0.25f, 0.03f);
+    for (int i = 0; i < 6; ++i) {  // 0.4 m in all
+        rig.animator->transform().Translate({0.025f, 0, 0});
+        rig.world.StepFrame();
+    }
+    // The cycle starts from nothing: the legs take up the nearer foot, not the first one.
+    rig.Drive(false, 1.0f);
+    rig.world.StepFrame();
+    EXPECT_NEAR(rig.skinned->stepPhase(), 0.5f, 0.03f);
 }
 
 }  // namespace

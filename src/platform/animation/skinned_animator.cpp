@@ -88,9 +88,21 @@ void SkinnedAnimator::UpdatePhase() {
     const AnimationCycle* c = animator && cycle_ >= 0 ? &animator->events[size_t(cycle_)] : nullptr;
     if (c && animator->GetFloat(c->parameterId) <= c->above) c = nullptr;
     if (c) {
-        if (c->metres < lastMetres_ - 1e-6f) foot_ ^= 1;
+        const float toNext = std::clamp(c->metres / c->everyMetres, 0.0f, 1.0f);
+        if (!counting_) {
+            // The cycle starts (again): take up the foot nearer to where the walk is, so the
+            // legs do not jump.
+            const float other = (float(foot_ ^ 1) + toNext) * 0.5f;
+            const float mine = (float(foot_) + toNext) * 0.5f;
+            auto gap = [&](float p) {
+                return std::min(std::abs(p - phase_), 1 - std::abs(p - phase_));
+            };
+            if (gap(other) < gap(mine)) foot_ ^= 1;
+        } else if (c->metres < lastMetres_ - 1e-6f) {
+            foot_ ^= 1;
+        }
         lastMetres_ = c->metres;
-        phase_ = (float(foot_) + std::clamp(c->metres / c->everyMetres, 0.0f, 1.0f)) * 0.5f;
+        phase_ = (float(foot_) + toNext) * 0.5f;
     } else {
         const float cycle =
             2 * (animator && cycle_ >= 0 ? animator->events[size_t(cycle_)].everyMetres
@@ -98,6 +110,7 @@ void SkinnedAnimator::UpdatePhase() {
         phase_ = Wrap(phase_ + moved / cycle, 1.0f);
     }
     if (phase_ >= 1) phase_ -= 1;
+    counting_ = c != nullptr;
 }
 
 void SkinnedAnimator::OnEnable() {

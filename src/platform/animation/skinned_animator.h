@@ -85,6 +85,7 @@ private:
     int cycle_ = -1;
     float lastMetres_ = 0;
     int foot_ = 0;
+    bool counting_ = false;  // the cycle was counting last frame
     Vector3 lastPosition_{0, 0, 0};
 };
 
