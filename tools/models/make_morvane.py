@@ -236,7 +236,7 @@ def build_figure(arm):
         glints.ellipsoid((ex, 0.137, 2.046), (0.005, 0.003, 0.005), rings=4, segments=6)
     # The mouth hangs open: a dark gash wider than it should be, long uneven teeth, and what it
     # ate running down the chin.
-    mouth = Part("mouth", "mouth_dark", ["head"])
+    mouth = Part("mouth", "dead_eye", ["head"])
     mouth.ellipsoid((0, 0.118, 1.948), (0.046, 0.016, 0.022), rings=6, segments=12)
     teeth = Part("teeth", "teeth", ["head"])
     for i in range(-5, 6):
@@ -249,7 +249,7 @@ def build_figure(arm):
                                                        0.003),
                     ((dx * 1.2, 0.1, 1.93 - length), 0.002, 0.002)], 6)
     # Black hair, thin and wet, hanging in strands from the crown over the ears and neck.
-    hair = Part("hair", "hair", ["head", "neck"], 10)
+    hair = Part("hair", "dead_eye", ["head", "neck"], 10)
     for k in range(14):
         a = math.pi * (0.15 + 0.7 * k / 13)  # round the back and sides, none over the face
         for side in (-1, 1):
@@ -273,7 +273,7 @@ def build_figure(arm):
     coat.tube(rings, 16, False, True, 1.0)
     coat.tube([((0, 0.01, 1.7), 0.1, 0.09), ((0, 0.0, 1.8), 0.08, 0.075)], 12, False, False)
     parts.append(coat)
-    buttons = Part("buttons", "button", ["chest", "spine", "hips"])
+    buttons = Part("buttons", "shoe", ["chest", "spine", "hips"])
     for z in (0.95, 1.15, 1.35, 1.55):
         r = dict(((round(c[2], 2), ry) for c, rx, ry in rings))
         buttons.ellipsoid((0.02, 0.145 if z > 1.3 else 0.152, z), (0.012, 0.006, 0.012), rings=4,

@@ -28,11 +28,8 @@ SETS = {
     "shoe": (None, (0.05, 0.04, 0.035, 1), 0.45, 0.0, False),
     "dead_eye": (None, (0.02, 0.018, 0.016, 1), 0.08, 0.0, False),
     "eye_glint": (None, (0.9, 0.85, 0.6, 1), 0.2, 0.0, False),
-    "mouth_dark": (None, (0.05, 0.01, 0.01, 1), 0.5, 0.0, False),
     "teeth": (None, (0.55, 0.5, 0.36, 1), 0.4, 0.0, False),
-    "button": (None, (0.3, 0.28, 0.24, 1), 0.4, 0.0, False),
     "blood": (None, (0.16, 0.01, 0.01, 1), 0.2, 0.0, False),
-    "hair": (None, (0.02, 0.02, 0.02, 1), 0.3, 0.0, False),
 }
 # Materials that glow a little of their own (linear emissive factor).
 GLOW = {"eye_glint": (0.9, 0.75, 0.35)}
