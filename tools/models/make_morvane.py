@@ -421,9 +421,9 @@ def animate(arm):
     # Capture: the hands come up at the face in front, the head pushes in and turns aside.
     grab = pose(upper_arm_R=(80, 0, -12), upper_arm_L=(82, 0, 12), forearm_R=(14, 0, -4),
                 forearm_L=(12, 0, 4), hand_R=(-18, 0, 0), hand_L=(-18, 0, 0),
-                spine=(-14, 0, 0), chest=(-10, 0, 0), neck=(-20, 0, 0), head=(30, -22, 6))
+                spine=(-14, 0, 0), chest=(-10, 0, 0), neck=(-20, 0, 0), head=(32, -8, 0))
     lunge = dict(grab)
-    lunge.update({"neck": (-28, 0, 0), "head": (36, -30, 8), "upper_arm.R": (86, 0, -6),
+    lunge.update({"neck": (-28, 0, 0), "head": (40, -12, 2), "upper_arm.R": (86, 0, -6),
                   "upper_arm.L": (88, 0, 6)})
     clip(arm, "capture", round(1.5 * FPS), [(0.0, pose(), 0.0), (0.35, grab, -0.02),
                                             (0.9, lunge, -0.04), (1.5, lunge, -0.04)],
