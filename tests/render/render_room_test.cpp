@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/animation/skinned_animator.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
@@ -352,6 +353,44 @@ TEST_F(RenderRoom, AModelDrawsWhereItStandsInItsOwnMaterials) {
     const int behind = Draw().Count(middle, red);
     EXPECT_GT(seen, 2000);
     EXPECT_GT(seen, 10 * std::max(box, behind + 1)) << box << " " << behind;
+}
+
+TEST_F(RenderRoom, AFigureDrawsInThePoseItsAnimatorGivesIt) {
+    // Morvane 1.6 m in front of the camera, facing it, a lamp beside the camera. Standing at
+    // rest, then caught in its capture (arms up at the view): the skinned program bends the
+    // figure, so the two pictures differ where the arms went; the same pose draws the same.
+    engine::RenderScene probe;
+    probe.Gather(*world_, float(kWidth) / kHeight);
+    ASSERT_TRUE(probe.view().hasCamera);
+    const engine::Matrix4 pose = glm::inverse(probe.view().view);
+    const engine::Vector3 eye(pose[3]), forward = -engine::Vector3(pose[2]);
+    const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    std::string error;
+    auto model =
+        engine::GltfLoader(assets, assets + "/models").Load(assets + "/models/morvane.glb", error);
+    ASSERT_TRUE(model) << error;
+    engine::GameObject& lamp = world_->CreateObject("Lamp");
+    lamp.transform().SetPosition(eye + engine::Vector3(0, 0.5f, 0));
+    lamp.AddComponent<engine::Light>().range = 8;
+    engine::GameObject& figure = world_->CreateObject("Figure");
+    const engine::Vector3 flat = glm::normalize(engine::Vector3(forward.x, 0, forward.z));
+    figure.transform().SetPosition(eye + flat * 1.6f - engine::Vector3(0, 1.55f, 0));
+    // Its front (-Z) towards the camera.
+    figure.transform().SetRotation(engine::Quaternion(glm::vec3(0, std::atan2(flat.x, flat.z), 0)));
+    figure.AddComponent<engine::MeshRenderer>().model = model;
+    const Picture rest = Draw(), again = Draw();
+    auto& animator = figure.AddComponent<engine::SkinnedAnimator>();
+    world_->StepFrames(2, 1.0f / 60);
+    animator.PlayCapture();
+    world_->StepFrames(90, 1.0f / 60);
+    ASSERT_GT(animator.weights().capture, 0.99f);
+    const Picture caught = Draw();
+    auto changed = [](const Picture& a, const Picture& b) {
+        return a.Count(a.whole(),
+                       [&](int x, int y) { return Difference(a.At(x, y), b.At(x, y)) > 60; });
+    };
+    EXPECT_EQ(changed(rest, again), 0);
+    EXPECT_GT(changed(rest, caught), 3000);
 }
 
 TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
