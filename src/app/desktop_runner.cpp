@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
 
 #include "app/game_session.h"
+#include "platform/core/log.h"
 #include "platform/files/asset_root.h"
 #include "platform/haptics/haptics.h"
 #include "platform/render/gl_renderer.h"
@@ -55,8 +57,28 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
         }
         saved = true;
     };
+    // Auto quality times the first frames of a run played by hand; a screenshot keeps High, so
+    // its picture repeats.
+    engine::QualityChooser chooser;
+    bool chooserReported = screenshot;
+    auto lastFrame = std::chrono::steady_clock::now();
     world.SetRenderCallback([&] {
-        renderer.settings.quality = world.GetFacility<engine::SettingsService>().current().quality;
+        renderer.settings.quality =
+            options.quality ? *options.quality
+                            : world.GetFacility<engine::SettingsService>().current().quality;
+        const auto now = std::chrono::steady_clock::now();
+        if (!screenshot) {
+            chooser.AddFrame(std::chrono::duration<float, std::milli>(now - lastFrame).count());
+            renderer.settings.autoLevel = chooser.level();
+            if (chooser.decided() && !chooserReported) {
+                chooserReported = true;
+                engine::Log::Info(std::string("graphics: auto quality is ") +
+                                  engine::QualityLevelName(chooser.level()) + " (" +
+                                  std::to_string(int(chooser.medianMs() + 0.5f)) +
+                                  " ms a frame over the first frames)");
+            }
+        }
+        lastFrame = now;
         engine::Vector2 size = window.drawableSize();
         renderer.Render(world, int(size.x), int(size.y));
         if (screenshot && world.time().frameCount == frames) save();

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/core/number_text.h"
+#include "platform/render/render_quality.h"
 
 #ifndef ABISMO_VERSION
 #define ABISMO_VERSION "unknown"
@@ -136,6 +137,16 @@ const Option kOptions[] = {
          }
          out.renderScale = f;
          return true;
+     }},
+    {"--quality", "auto|low|high", Takes::Value,
+     "the graphics quality, over the player's setting: low (no shadow maps, no bloom), "
+     "high (shadows of the four nearest lamps, bloom, grain) or auto (chosen from the first "
+     "frames' times; high in screenshots)",
+     nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         out.quality = engine::ParseGraphicsQuality(*v);
+         if (!out.quality) error = "--quality: '" + *v + "' is not auto, low or high";
+         return out.quality.has_value();
      }},
     {"--window", "WxH", Takes::Value,
      "the window's size (default 1280x720; a phone in landscape is 844x390)", nullptr,

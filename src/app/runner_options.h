@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/settings/player_settings.h"
+
 namespace app {
 
 struct RunnerOptions {
@@ -21,7 +23,9 @@ struct RunnerOptions {
     std::string assetsDir;
     std::string settingsFile;  // the player's settings (see GameSession::Start)
     float renderScale = 0;     // desktop: the 3D view's share of the window; 0 chooses
-    bool touch = false;        // desktop: the mouse plays as a finger on the touch controls
+    // desktop: --quality auto|low|high, over the player's graphics setting
+    std::optional<engine::GraphicsQuality> quality;
+    bool touch = false;  // desktop: the mouse plays as a finger on the touch controls
     int windowWidth = 1280, windowHeight = 720;  // desktop: --window WxH (a phone: 844x390)
     bool autoplay = false;                       // the bot plays the game through
     bool reckless = false;                       // ... walking at Morvane until the game is over

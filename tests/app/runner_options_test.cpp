@@ -138,6 +138,7 @@ std::string Parsed(std::vector<std::string> args) {
     if (o.assetsDir != d.assetsDir) out << " assets=" << o.assetsDir;
     if (o.touch) out << " touch";
     if (o.renderScale != d.renderScale) out << " render-scale=" << o.renderScale;
+    if (o.quality) out << " quality=" << engine::GraphicsQualityName(*o.quality);
     if (o.windowWidth != d.windowWidth || o.windowHeight != d.windowHeight)
         out << " window=" << o.windowWidth << "x" << o.windowHeight;
     if (o.autoplay) out << (o.reckless ? " autoplay=reckless" : " autoplay");
@@ -174,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "script=s.txt record=r.wav screenshot=p.png assets=A"},
         SpellingCase{{"--render-scale=0.5", "--window=844x390"}, "render-scale=0.5 window=844x390"},
         SpellingCase{{"--trace=t.log"}, "trace=t.log"},
+        SpellingCase{{"--quality", "low"}, "quality=low"},
+        SpellingCase{{"--quality=high"}, "quality=high"},
+        SpellingCase{{"--quality", "auto"}, "quality=auto"},
+        SpellingCase{{"--quality", "ultra"}, "error: --quality: 'ultra' is not auto, low or high"},
+        SpellingCase{{"--quality", "Low"}, "error: --quality: 'Low' is not"},
+        SpellingCase{{"--quality"}, "error: --quality needs a value"},
         SpellingCase{{"--autoplay=reckless"}, "autoplay=reckless"},
         SpellingCase{{"--scene-file", "--odd.json"}, "scene-file=--odd.json"},  // a value as given
         // --trace: bare, a file, or '-' for standard output; an option after it is not its file.

@@ -10,6 +10,7 @@
 namespace engine::gl {
 
 void LitFrame::SetLights(const std::vector<RenderLight>& lights) {
+    shadowMap.fill(-1);  // the shadow pass marks its lamps
     for (size_t i = 0; i < lights.size() && i < size_t(kMaxViewLights); ++i) {
         const RenderLight& l = lights[i];
         posRange[i] = Vector4(l.position, 1.0f / (l.range * l.range));
@@ -23,7 +24,7 @@ void LitFrame::SetLights(const std::vector<RenderLight>& lights) {
 }
 
 LitPrograms::~LitPrograms() {
-    for (Program& p : programs_)
+    for (auto& [key, p] : programs_)
         if (p.id) glDeleteProgram(p.id);
 }
 
@@ -33,14 +34,18 @@ bool LitPrograms::Init(std::string& error) {
     return true;
 }
 
-LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, std::string* error) {
-    Program& p =
-        programs_[(size_t(surface) * kLightCounts + size_t(points)) * kLightCounts + size_t(spots)];
+LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, std::string* error,
+                                       int shadowPoints, int shadowSpots) {
+    const uint32_t key = uint32_t(surface) | uint32_t(points) << 4 | uint32_t(spots) << 8 |
+                         uint32_t(shadowPoints) << 12 | uint32_t(shadowSpots) << 16;
+    Program& p = programs_[key];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string fragment = kWorldFragment;
     std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
-                          std::to_string(spots) + "\n";
+                          std::to_string(spots) + "\n#define SHADOW_POINTS " +
+                          std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
+                          std::to_string(shadowSpots) + "\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     fragment.insert(fragment.find('\n') + 1, defines);
@@ -55,7 +60,8 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
     if (!p.id) {
         p.failed = true;
         why = "lit shader (" + std::to_string(points) + " points, " + std::to_string(spots) +
-              " spots" + (surface == Surface::Textured ? ", textured" : "") +
+              " spots, " + std::to_string(shadowPoints + shadowSpots) + " shadowed" +
+              (surface == Surface::Textured ? ", textured" : "") +
               (surface == Surface::Model ? ", model" : "") +
               (surface == Surface::Skinned ? ", skinned" : "") + "): " + why;
         Log::Error(why);
@@ -63,30 +69,34 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
         return nullptr;
     }
     auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-    p.u = {u("uViewProj"),   u("uCameraPos"), u("uLightPosRange"), u("uLightColor"),
-           u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
-           u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
-           u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
-           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough"),
-           u("uJoints")};
+    p.u = {u("uViewProj"),   u("uCameraPos"),    u("uLightPosRange"), u("uLightColor"),
+           u("uSpotCone"),   u("uSpotBias"),     u("uAmbient"),       u("uBounce"),
+           u("uOcclusion"),  u("uVolume"),       u("uVolumeOrigin"),  u("uVolumeInvExtent"),
+           u("uVolumeCell"), u("uAlbedo"),       u("uFogColor"),      u("uFogDensity"),
+           u("uExposure"),   u("uKeep"),         u("uNormalMap"),     u("uMetalRough"),
+           u("uJoints"),     u("uShadowMap"),    u("uShadowMatrix"),  u("uShadowTile")};
     return &p;
 }
 
 bool LitPrograms::Use(const RenderBatch& b) {
-    // The batch's lights, points first, then spots.
+    // The batch's lights: shadowed points, the other points, shadowed spots, the other spots.
     std::array<int, kMaxViewLights> lights{};
-    int points = 0, n = 0;
-    for (int pass = 0; pass < 2; ++pass)
+    int points = 0, n = 0, shadowPoints = 0, shadowSpots = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool spots = pass >= 2, shadowed = pass % 2 == 0;
         for (int i = 0; i < kMaxViewLights; ++i)
-            if ((b.lightMask & (1u << i)) && frame.isSpot[size_t(i)] == (pass == 1)) {
+            if ((b.lightMask & (1u << i)) && frame.isSpot[size_t(i)] == spots &&
+                (frame.shadowMap[size_t(i)] >= 0) == shadowed) {
                 lights[size_t(n++)] = i;
-                if (pass == 0) ++points;
+                if (!spots) ++points;
+                if (shadowed) ++(spots ? shadowSpots : shadowPoints);
             }
+    }
     const Surface surface = b.joints         ? Surface::Skinned
                             : b.model >= 0   ? Surface::Model
                             : b.texture >= 0 ? Surface::Textured
                                              : Surface::Plain;
-    Program* program = For(surface, points, n - points);
+    Program* program = For(surface, points, n - points, nullptr, shadowPoints, shadowSpots);
     if (!program) return false;
     Program& p = *program;
     glUseProgram(p.id);
@@ -101,6 +111,7 @@ bool LitPrograms::Use(const RenderBatch& b) {
         glUniform1i(p.u.albedo, 1);
         if (p.u.normalMap >= 0) glUniform1i(p.u.normalMap, 3);
         if (p.u.metalRough >= 0) glUniform1i(p.u.metalRough, 4);
+        if (p.u.shadowMap >= 0) glUniform1i(p.u.shadowMap, 5);
         glUniform3fv(p.u.volumeOrigin, 1, &f.volumeOrigin[0]);
         glUniform3fv(p.u.volumeInvExtent, 1, &f.volumeInvExtent[0]);
         glUniform1f(p.u.volumeCell, f.volumeCell);
@@ -132,6 +143,20 @@ bool LitPrograms::Use(const RenderBatch& b) {
     if (n > points) {
         glUniform4fv(p.u.spotCone, n - points, &cone[0][0]);
         glUniform1fv(p.u.spotBias, n - points, bias.data());
+    }
+    const int shadows = shadowPoints + shadowSpots;
+    if (shadows > 0) {
+        std::array<Matrix4, kMaxViewLights> matrices;
+        std::array<Vector4, kMaxViewLights> tiles;
+        int s = 0;
+        for (int k = 0; k < n; ++k) {
+            const int map = frame.shadowMap[size_t(lights[size_t(k)])];
+            if (map < 0) continue;
+            matrices[size_t(s)] = frame.shadowMatrix[size_t(map)];
+            tiles[size_t(s++)] = frame.shadowTile[size_t(map)];
+        }
+        glUniformMatrix4fv(p.u.shadowMatrix, shadows, GL_FALSE, &matrices[0][0][0]);
+        glUniform4fv(p.u.shadowTile, shadows, &tiles[0][0]);
     }
     return true;
 }

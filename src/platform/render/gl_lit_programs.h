@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/math.h"
 #include "platform/render/gl_common.h"
@@ -26,6 +27,11 @@ struct LitFrame {
     std::array<Vector3, kMaxViewLights> color{};
     std::array<float, kMaxViewLights> coneBias{};
     std::array<bool, kMaxViewLights> isSpot{};
+    // The shadow map of each view light (-1 for none), and each map's view and tile
+    // (gl::ShadowPass).
+    std::array<int, kMaxViewLights> shadowMap{};
+    std::array<Matrix4, kMaxViewLights> shadowMatrix{};
+    std::array<Vector4, kMaxViewLights> shadowTile{};
 
     // The view's lights from `lights` (at most kMaxViewLights are used).
     void SetLights(const std::vector<RenderLight>& lights);
@@ -36,7 +42,8 @@ public:
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
-            fogDensity, exposure, keep, normalMap, metalRough, joints;
+            fogDensity, exposure, keep, normalMap, metalRough, joints, shadowMap, shadowMatrix,
+            shadowTile;
     };
     // Skinned: a model's surface on a figure the joint matrices bend.
     enum class Surface { Plain, Textured, Model, Skinned };
@@ -54,8 +61,10 @@ public:
 
     // Builds the light-less programs now, so that a fault in the shader stops the start.
     bool Init(std::string& error);
-    // The program for this surface and these numbers of lights; nullptr if it does not build.
-    Program* For(Surface surface, int points, int spots, std::string* error = nullptr);
+    // The program for this surface and these numbers of lights, of which the first
+    // `shadowPoints` points and `shadowSpots` spots are shadowed; nullptr if it does not build.
+    Program* For(Surface surface, int points, int spots, std::string* error = nullptr,
+                 int shadowPoints = 0, int shadowSpots = 0);
     // Binds the program for a batch and gives it the frame's values and the batch's lights.
     // false if its program does not build: the batch is not drawn.
     bool Use(const RenderBatch& batch);
@@ -63,8 +72,8 @@ public:
     LitFrame frame;
 
 private:
-    static constexpr size_t kLightCounts = kMaxViewLights + 1;
-    std::array<Program, 4 * kLightCounts * kLightCounts> programs_;
+    // By surface and the four counts, a few bits each; built as batches first need them.
+    std::unordered_map<uint32_t, Program> programs_;
 };
 
 }  // namespace engine::gl

@@ -79,6 +79,7 @@ void MeshBuffers::Upload(const RenderScene& scene) {
     };
     add(scene.world());
     add(scene.held());
+    for (const RenderPass& casters : scene.shadowPasses()) add(casters);
     GLsizeiptr bytes = GLsizeiptr(gpu_.size() * sizeof(GpuInstance));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (bytes > instanceCapacity_) {

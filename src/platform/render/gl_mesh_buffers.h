@@ -42,7 +42,7 @@ public:
     void Init();
     const Mesh& Get(MeshShape shape) const { return meshes_[static_cast<size_t>(shape)]; }
     // The frame's instances: the world pass's meshes, then its outlines, then the held pass's
-    // meshes and outlines.
+    // meshes and outlines, then each shadow map's casters.
     void Upload(const RenderScene& scene);
     // Points `mesh`'s instance attributes at the instances from `first` on.
     void Bind(const Mesh& mesh, uint32_t first) const;

@@ -17,12 +17,15 @@
 #include "platform/render/gl_mesh_buffers.h"
 #include "platform/render/gl_model_buffers.h"
 #include "platform/render/gl_outline_pass.h"
+#include "platform/render/gl_post_pass.h"
 #include "platform/render/gl_scene_target.h"
 #include "platform/render/gl_shader_sources.h"
+#include "platform/render/gl_shadow_pass.h"
 #include "platform/render/gl_ui_renderer.h"
 #include "platform/render/gl_world_text_pass.h"
 #include "platform/render/lightmapper.h"
 #include "platform/render/render_scene.h"
+#include "platform/render/screen_effects.h"
 #include "platform/ui/touch_controls.h"
 
 namespace engine {
@@ -57,6 +60,8 @@ struct GlRenderer::Impl {
     gl::WorldTextPass texts;
     gl::OutlinePass outlines;
     gl::SceneTarget target;
+    gl::ShadowPass shadows;
+    gl::PostPass post;
     GLuint depthProgram = 0;
     GLint duViewProj = -1;
     GLuint volumeTexture = 0;
@@ -122,7 +127,7 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     if (!depthProgram) return false;
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
     if (!texts.Init(error)) return false;
-    if (!target.Init(error)) return false;
+    if (!post.Init(error)) return false;
     if (!ui.Init(*textures, fontPath.empty() ? assets + "/" + kDefaultFont : fontPath, error))
         return false;
 
@@ -268,6 +273,9 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         lapStart = std::chrono::steady_clock::now();
         timedPass = RenderPassId::Setup;
     }
+    const QualityLevel level = ResolveQuality(settings.quality, settings.autoLevel);
+    const QualityProfile profile = settings.effects ? *settings.effects : QualityProfileFor(level);
+    stats.quality = level;
     // The cutscene fade darkens the 3D view in its own shaders (and its clear colour), so it
     // costs no full-screen pass; under a full fade the view is not drawn at all.
     float fade = 0;
@@ -283,16 +291,32 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     width = std::max(int(std::lround(windowWidth * scale)), 1);
     height = std::max(int(std::lround(windowHeight * scale)), 1);
     const float chosenScale = float(width) / float(windowWidth);
-    bool offscreen =
-        keep > 0 && (width != windowWidth || height != windowHeight) && target.Bind(width, height);
-    if (!offscreen) {
+
+    gl::PostEffects effects;
+    effects.bloom = profile.bloom;
+    effects.bloomStrength = profile.bloomStrength;
+    effects.vignette = profile.vignette;
+    effects.grain = profile.grain;
+    effects.frame = world.time().frameCount;
+    if (auto* screen = world.FindFacility<ScreenEffects>()) {
+        effects.sting = screen->sting();
+        // The jolt: a few pixels' shake that dies with the sting, the same for the same frame.
+        const uint64_t f = effects.frame;
+        const float jx = float((f * 37) % 17) / 8.0f - 1.0f,
+                    jy = float((f * 53) % 13) / 6.0f - 1.0f;
+        effects.jolt = Vector2(jx, jy) * (effects.sting * 0.006f);
+    }
+    // The view goes through the composite when it is drawn smaller or has effects to take.
+    const bool wantTarget =
+        keep > 0 && (width != windowWidth || height != windowHeight || effects.any());
+    if (!wantTarget) {
         width = windowWidth;
         height = windowHeight;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    stats.renderScale = keep > 0 ? float(width) / float(windowWidth) : chosenScale;
     draws.calls = 0;
     stats.instances = stats.batches = stats.texts = 0;
+    stats.shadowMaps = 0;
+    scene.SetShadowBudget(keep > 0 ? profile.shadowLights : 0);
     scene.Gather(world, float(width) / float(height));
     const RenderView& view = scene.view();
 
@@ -305,6 +329,37 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         bakedSceneLoads = world.scenes().history.size();
     }
 
+    const RenderPass& worldPass = scene.world();
+    const RenderPass& heldPass = scene.held();
+    PassRanges worldRanges{0, uint32_t(worldPass.instances.size())};
+    uint32_t heldStart = worldRanges.outlines + uint32_t(worldPass.outlines.size());
+    PassRanges heldRanges{heldStart, heldStart + uint32_t(heldPass.instances.size())};
+    const uint32_t shadowStart = heldRanges.outlines + uint32_t(heldPass.outlines.size());
+    const bool drawView = view.hasCamera && keep > 0;
+    if (drawView) {
+        meshes.Upload(scene);
+        lit.frame.SetLights(scene.lights());
+        Lap(RenderPassId::Shadows);
+        shadows.Draw(scene, shadowStart, profile.shadowMapSize, depthProgram, duViewProj, meshes,
+                     models, draws);
+        stats.shadowMaps = shadows.count();
+        for (int k = 0; k < shadows.count(); ++k) {
+            const size_t light = size_t(scene.shadowLights()[size_t(k)]);
+            lit.frame.shadowMap[light] = k;
+            lit.frame.shadowMatrix[size_t(k)] = shadows.matrix(k);
+            lit.frame.shadowTile[size_t(k)] = shadows.tile(k);
+        }
+        if (shadows.count() > 0) Kick();
+    }
+
+    bool offscreen = wantTarget && target.Bind(width, height);
+    if (!offscreen) {
+        width = windowWidth;
+        height = windowHeight;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    stats.renderScale = keep > 0 ? float(width) / float(windowWidth) : chosenScale;
+
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -312,12 +367,9 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    if (view.hasCamera && keep > 0) {
-        meshes.Upload(scene);
+    if (drawView) {
         Matrix4 viewProj = view.projection * view.view;
-        const auto& lights = scene.lights();
         gl::LitFrame& frame = lit.frame;
-        frame.SetLights(lights);
         Vector3 extent = volume.empty() ? Vector3(1) : Vector3(volume.size) * volume.cellSize;
         frame.volumeOrigin = volume.empty() ? Vector3(-0.5f) : volume.origin;
         frame.volumeInvExtent = 1.0f / extent;
@@ -331,15 +383,12 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         frame.exposure = settings.exposure;
         frame.keep = keep;
         outlines.SetKeep(keep);
+        glActiveTexture(GL_TEXTURE5);
+        glBindTexture(GL_TEXTURE_2D, shadows.count() > 0 ? shadows.texture() : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_3D, volumeTexture);
         Lap(RenderPassId::Depth);
 
-        const RenderPass& worldPass = scene.world();
-        const RenderPass& heldPass = scene.held();
-        PassRanges worldRanges{0, uint32_t(worldPass.instances.size())};
-        uint32_t heldStart = worldRanges.outlines + uint32_t(worldPass.outlines.size());
-        PassRanges heldRanges{heldStart, heldStart + uint32_t(heldPass.instances.size())};
         DrawPass(worldPass, worldRanges, viewProj);
         Lap(RenderPassId::Held);
         if (!heldPass.instances.empty()) {
@@ -352,9 +401,10 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    Lap(RenderPassId::Upscale);
+    Lap(RenderPassId::Composite);
     if (offscreen) {
-        target.DrawToWindow(windowWidth, windowHeight, draws);
+        post.Composite(target.colour(), target.width(), target.height(), windowWidth, windowHeight,
+                       effects, draws);
     }
     width = windowWidth;
     height = windowHeight;
@@ -384,8 +434,9 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
 
 // ---------------------------------------------------------------------------------------------
 const char* RenderPassName(RenderPassId pass) {
-    static const char* const names[] = {"setup", "depth",   "lit",      "outlines",
-                                        "held",  "upscale", "canvases", "touch_controls"};
+    static const char* const names[] = {"setup",     "shadows",  "depth",
+                                        "lit",       "outlines", "held",
+                                        "composite", "canvases", "touch_controls"};
     static_assert(std::size(names) == size_t(RenderPassId::Count));
     return pass < RenderPassId::Count ? names[int(pass)] : "?";
 }

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/render_quality.h"
 #include "platform/settings/player_settings.h"
 
 namespace engine {
@@ -21,11 +23,12 @@ class World;
 // The frame's passes, in drawing order, for RenderStats::passMs.
 enum class RenderPassId {
     Setup,
+    Shadows,
     Depth,
     Lit,
     Outlines,
     Held,
-    Upscale,
+    Composite,  // the upscale with the screen effects, bloom included
     Canvases,
     TouchControls,
     Count
@@ -39,8 +42,10 @@ struct RenderStats {
     int texts = 0;      // world texts drawn (all of a pass's in one draw)
     int lights = 0;     // lights used for this view
     int lightCandidates = 0;
-    float renderScale = 1;      // the 3D view's share of the window's size this frame
-    uint64_t ambientBakes = 0;  // lightmap rebuilds since the renderer started
+    float renderScale = 1;  // the 3D view's share of the window's size this frame
+    QualityLevel quality = QualityLevel::High;  // the level this frame drew at
+    int shadowMaps = 0;                         // lamps that cast shadows this frame
+    uint64_t ambientBakes = 0;                  // lightmap rebuilds since the renderer started
     // Wall-clock milliseconds of each pass, finished one by one; filled while
     // RenderSettings::timePasses is on (which costs the pipelining between passes).
     float passMs[int(RenderPassId::Count)] = {};
@@ -57,9 +62,16 @@ struct RenderSettings {
     // (the UI always draws at full size). 0 chooses: 1 on a GPU, SoftwareRenderScale on a
     // software renderer such as Mesa's llvmpipe, which spends nearly all its time shading pixels.
     float renderScale = 0;
-    // The player's graphics setting, when renderScale chooses: Low draws the 3D view at 0.6 of
-    // what Auto would (a slow phone keeps its frame rate), High at the window's full size.
+    // The player's graphics setting. It picks the quality level (what Low and High draw:
+    // QualityProfileFor) and, when renderScale chooses, the view's size: Low draws the 3D view
+    // at 0.6 of what Auto would (a slow phone keeps its frame rate), High at the window's full
+    // size.
     GraphicsQuality quality = GraphicsQuality::Auto;
+    // The level Auto draws at: High until the window's QualityChooser has timed the first
+    // frames. Runs that must repeat (screenshots, tests, benches) leave it as it is.
+    QualityLevel autoLevel = QualityLevel::High;
+    // The effects drawn instead of the level's, for tests and benches.
+    std::optional<QualityProfile> effects;
     bool timePasses = false;  // for benchmarks: RenderStats::passMs
 };
 

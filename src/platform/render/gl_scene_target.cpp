@@ -1,24 +1,11 @@
 #include "platform/render/gl_scene_target.h"
 
-#include "platform/render/gl_shader_sources.h"
-
 namespace engine::gl {
 
 SceneTarget::~SceneTarget() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteTextures(1, &color_);
-    if (program_) glDeleteProgram(program_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
-}
-
-bool SceneTarget::Init(std::string& error) {
-    program_ = BuildProgram(kUpscaleVertex, kUpscaleFragment, error);
-    if (!program_) return false;
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uScene"), 2);
-    glGenVertexArrays(1, &vao_);
-    return true;
 }
 
 bool SceneTarget::Bind(int w, int h) {
@@ -51,20 +38,6 @@ bool SceneTarget::Bind(int w, int h) {
         return false;
     }
     return true;
-}
-
-void SceneTarget::DrawToWindow(int w, int h, DrawCounter& draws) {
-    // Up to the window's size, smoothly; the UI then draws sharp over it.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glUseProgram(program_);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, color_);
-    glBindVertexArray(vao_);
-    draws.Arrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);  // not bound while the next frame draws into it
-    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace engine::gl

@@ -1,6 +1,5 @@
-// gl_scene_target.h — the 3D view's own framebuffer while it renders below the window's size,
-// and its upscale to the window: one triangle over the screen, sampled with linear filtering
-// (a tenth cheaper on software GL than a blit, which draws through a heavier shader of its own).
+// gl_scene_target.h — the 3D view's own framebuffer while it renders below the window's size or
+// has screen effects to go through; the final composite (PostPass) draws it into the window.
 #pragma once
 
 #include <string>
@@ -16,17 +15,16 @@ public:
     SceneTarget& operator=(const SceneTarget&) = delete;
     ~SceneTarget();
 
-    bool Init(std::string& error);
     // Binds a framebuffer of `w` x `h` pixels, made or resized as needed; false (and the
     // window's framebuffer bound) if it is not complete.
     bool Bind(int w, int h);
-    // Draws the view into the window's framebuffer at `w` x `h` pixels.
-    void DrawToWindow(int w, int h, DrawCounter& draws);
+    GLuint colour() const { return color_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
-    GLuint program_ = 0, vao_ = 0;
 };
 
 }  // namespace engine::gl

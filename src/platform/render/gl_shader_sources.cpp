@@ -117,6 +117,14 @@ uniform vec3 uLightColor[LIGHTS];     // linear colour times intensity
 uniform vec4 uSpotCone[SPOTS];
 uniform float uSpotBias[SPOTS];
 #endif
+#define SHADOWS (SHADOW_POINTS + SHADOW_SPOTS)
+#if SHADOWS > 0
+// The shadowed lamps come first among the points and among the spots: their maps' views
+// (to the light's clip space) and tiles (uv = ndc.xy * xy + zw) in that order.
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix[SHADOWS];
+uniform vec4 uShadowTile[SHADOWS];
+#endif
 uniform vec3 uAmbient;
 uniform float uBounce;
 uniform float uOcclusion;
@@ -176,6 +184,19 @@ vec3 lamp(int i, vec3 L, float d2, float cone) {
 }
 #endif
 
+#if SHADOWS > 0
+// How much of shadow map s's lamp reaches `p`: 1 outside the map's view (a ceiling lamp's map
+// looks down; what it does not see stays lit), one filtered comparison inside.
+float shadowOf(int s, vec3 p) {
+    vec4 c = uShadowMatrix[s] * vec4(p, 1.0);
+    vec3 ndc = c.xyz / max(c.w, 1e-5);
+    float inside = step(max(abs(ndc.x), abs(ndc.y)), 1.0) * step(0.0, c.w);
+    vec2 uv = ndc.xy * uShadowTile[s].xy + uShadowTile[s].zw;
+    float lit = texture(uShadowMap, vec3(uv, ndc.z * 0.5 + 0.5));
+    return mix(1.0, lit, inside);
+}
+#endif
+
 void main() {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
@@ -219,8 +240,21 @@ void main() {
     float k = shininess * 0.0625, root = sqrt(specular);
     gLobeBias = (1.0 - k) * root;
     gLobeScale = k * root;
-#if POINTS > 0
-    for (int i = 0; i < POINTS; ++i) {
+#if SHADOWS > 0
+    // Looked up a little off the surface (more the farther from the eye), so that it does not
+    // shadow itself.
+    vec3 shadowAt = vWorldPos + normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0) *
+                    (0.02 + 0.004 * eyeDistance);
+#endif
+#if SHADOW_POINTS > 0
+    for (int i = 0; i < SHADOW_POINTS; ++i) {
+        vec3 L = uLightPosRange[i].xyz - vWorldPos;
+        float d2 = dot(L, L);
+        lit += lamp(i, L * inversesqrt(max(d2, 1e-8)), d2, shadowOf(i, shadowAt));
+    }
+#endif
+#if POINTS > SHADOW_POINTS
+    for (int i = SHADOW_POINTS; i < POINTS; ++i) {
         vec3 L = uLightPosRange[i].xyz - vWorldPos;
         float d2 = dot(L, L);
         lit += lamp(i, L * inversesqrt(max(d2, 1e-8)), d2, 1.0);
@@ -233,7 +267,12 @@ void main() {
         float d2 = dot(L, L);
         L *= inversesqrt(max(d2, 1e-8));
         float cone = clamp(dot(L, uSpotCone[k].xyz) * uSpotCone[k].w + uSpotBias[k], 0.0, 1.0);
-        lit += lamp(i, L, d2, cone * cone);
+        float reach = cone * cone;
+#if SHADOW_SPOTS > 0
+        // Spots' maps follow the points' (k < SHADOW_SPOTS are shadowed).
+        if (k < SHADOW_SPOTS) reach *= shadowOf(SHADOW_POINTS + min(k, SHADOW_SPOTS - 1), shadowAt);
+#endif
+        lit += lamp(i, L, d2, reach);
     }
 #endif
 
@@ -298,8 +337,10 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb * uKeep, vColor.a * uAlpha); }
 )";
 
-// The 3D view up to the window's size: one triangle over the screen, sampled smoothly at its
-// only level (an explicit level spares software GL the derivatives).
+// The final composite: the 3D view up to the window's size in one triangle over the screen,
+// sampled smoothly at its only level (an explicit level spares software GL the derivatives),
+// with the screen effects the quality level asks for folded in (BLOOM, VIGNETTE, GRAIN, STING),
+// so none of them costs a full-screen pass of its own.
 const char* const kUpscaleVertex = R"(#version 300 es
 out vec2 vUv;
 void main() {
@@ -309,12 +350,92 @@ void main() {
 }
 )";
 
-const char* const kUpscaleFragment = R"(#version 300 es
+const char* const kCompositeFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uBloomStrength;
+uniform vec2 uAspect;      // the screen's width over its height, 1
+uniform float uVignette;   // how dark the corners go
+uniform highp uvec2 uGrainSeed;  // moves the grain each frame
+uniform float uGrain;      // its strength in display values
+uniform float uSting;      // 0..1
+uniform vec2 uJolt;        // the sting's shake, in uv
 in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = textureLod(uScene, vUv, 0.0); }
+void main() {
+#ifdef STING
+    vec2 uv = vUv + uJolt;
+#else
+    vec2 uv = vUv;
+#endif
+    vec3 c = textureLod(uScene, uv, 0.0).rgb;
+#ifdef BLOOM
+    c += textureLod(uBloom, uv, 0.0).rgb * uBloomStrength;
+#endif
+#ifdef STING
+    // The picture blanches towards a bloodless red and its edges close in.
+    float y = dot(c, vec3(0.3, 0.55, 0.15));
+    c = mix(c, vec3(y * 1.5 + 0.06, y * 0.5, y * 0.45), uSting * 0.75);
+#endif
+#ifdef VIGNETTE
+    vec2 d = (vUv - 0.5) * uAspect;
+#ifdef STING
+    float edge = uVignette + uSting * 1.2;
+#else
+    float edge = uVignette;
+#endif
+    c *= clamp(1.0 - dot(d, d) * edge, 0.0, 1.0);
+#endif
+#ifdef GRAIN
+    // An integer hash of the pixel and the frame: no pattern for the eye to find, unlike the
+    // gradient noise that keeps the lit pass from banding.
+    highp uvec2 q = uvec2(gl_FragCoord.xy) + uGrainSeed;
+    highp uint h = q.x * 1973u + q.y * 9277u;
+    h = (h << 13u) ^ h;
+    h = h * (h * h * 15731u + 789221u) + 1376312589u;
+    float n = float(h >> 16u) * (1.0 / 65535.0);
+    c += (n - 0.5) * uGrain;
+#endif
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Bloom's bright part at a quarter of the view's size: four smooth taps cover a 4 x 4 block, and
+// only what passes the threshold (lamps, a lit window) is kept.
+const char* const kBloomBrightFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one texel of the view
+uniform float uThreshold;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec3 c = textureLod(uScene, vUv + uTexel * vec2(-1.0, -1.0), 0.0).rgb +
+             textureLod(uScene, vUv + uTexel * vec2(1.0, -1.0), 0.0).rgb +
+             textureLod(uScene, vUv + uTexel * vec2(-1.0, 1.0), 0.0).rgb +
+             textureLod(uScene, vUv + uTexel * vec2(1.0, 1.0), 0.0).rgb;
+    c *= 0.25;
+    float peak = max(c.r, max(c.g, c.b));
+    fragColor = vec4(c * (max(peak - uThreshold, 0.0) / max(peak, 1e-3)), 1.0);
+}
+)";
+
+// A nine-texel Gaussian along one axis in five smooth taps.
+const char* const kBloomBlurFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uSource;
+uniform vec2 uStep;  // one texel along the blur's axis
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec3 c = textureLod(uSource, vUv, 0.0).rgb * 0.227027;
+    c += (textureLod(uSource, vUv + uStep * 1.384615, 0.0).rgb +
+          textureLod(uSource, vUv - uStep * 1.384615, 0.0).rgb) * 0.316216;
+    c += (textureLod(uSource, vUv + uStep * 3.230769, 0.0).rgb +
+          textureLod(uSource, vUv - uStep * 3.230769, 0.0).rgb) * 0.070270;
+    fragColor = vec4(c, 1.0);
+}
 )";
 
 // World text: the glyphs of every text in the pass in one buffer and one draw, each text's colour

@@ -1,10 +1,12 @@
 // gl_shader_sources.h — the GLSL ES 3.00 sources of the 3D view's programs: the lit pass and
-// its depth pre-pass, the outline shells, the world text and the upscale to the window.
+// its depth pre-pass (also the shadow maps'), the outline shells, the world text, bloom and the
+// final composite to the window.
 #pragma once
 
 namespace engine::gl {
 
-// The lit pass. The fragment source is completed with "#define POINTS n", "#define SPOTS n" and
+// The lit pass. The fragment source is completed with "#define POINTS n", "#define SPOTS n",
+// "#define SHADOW_POINTS n", "#define SHADOW_SPOTS n" (how many of each come first shadowed) and
 // optionally "#define TEXTURED" (box-projected colour texture) or "#define MODEL" (a model's
 // colour, normal and metal-rough textures, with kModelVertex) after its first line (see
 // LitPrograms).
@@ -17,9 +19,14 @@ extern const char* const kDepthFragment;
 // The outline shell: the mesh grown by a few pixels on screen along its smooth normals.
 extern const char* const kOutlineVertex;
 extern const char* const kOutlineFragment;
-// The 3D view up to the window's size: one triangle over the screen.
+// One triangle over the screen, for the full-screen passes.
 extern const char* const kUpscaleVertex;
-extern const char* const kUpscaleFragment;
+// The 3D view up to the window's size with the screen effects; completed with "#define BLOOM",
+// "VIGNETTE", "GRAIN", "STING" as wanted (see PostPass).
+extern const char* const kCompositeFragment;
+// Bloom: the bright part at a quarter size, then a blur along one axis.
+extern const char* const kBloomBrightFragment;
+extern const char* const kBloomBlurFragment;
 // World text: every text of a pass in one buffer and one draw.
 extern const char* const kTextVertex;
 extern const char* const kTextFragment;

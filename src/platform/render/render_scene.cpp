@@ -136,6 +136,8 @@ void RenderScene::Gather(World& world, float aspect) {
     else
         lights_.clear();
 
+    GatherShadowCasters();
+
     // Meshes wholly outside the view cost the rasterizer their vertices and triangles for
     // nothing: they stay out of the frame. The rest get the lights that reach them.
     const auto planes = FrustumPlanes(view_.projection * view_.view);
@@ -157,6 +159,58 @@ void RenderScene::Gather(World& world, float aspect) {
     }
     Batch(pendingWorld_, world_);
     Batch(pendingHeld_, held_);
+}
+
+void RenderScene::GatherShadowCasters() {
+    shadowLights_.clear();
+    if (view_.hasCamera && shadowBudget_ > 0)
+        shadowLights_ = ChooseShadowLights(lights_, view_.position, shadowBudget_);
+    shadowPasses_.resize(shadowLights_.size());
+    for (size_t k = 0; k < shadowLights_.size(); ++k) {
+        const RenderLight& light = lights_[size_t(shadowLights_[k])];
+        const auto planes = FrustumPlanes(ShadowViewProjection(light));
+        pendingCasters_.clear();
+        for (const Pending& p : pendingWorld_) {
+            if (!p.castsShadow || p.transparent) continue;
+            Vector3 centre, extent;
+            WorldBounds(p.instance.model, p.centre, p.half, centre, extent);
+            Vector3 outside = glm::max(glm::abs(light.position - centre) - extent, Vector3(0));
+            if (glm::dot(outside, outside) >= light.range * light.range) continue;
+            // The lamp's own fitting, round the light, would shadow all it lights.
+            if (glm::all(glm::lessThan(glm::abs(light.position - centre), extent + 0.05f)))
+                continue;
+            if (OutsideFrustum(planes, centre, extent)) continue;
+            pendingCasters_.push_back(p);
+            pendingCasters_.back().instance.lightMask = 0;
+        }
+        shadowPasses_[k].Clear();
+        Batch(pendingCasters_, shadowPasses_[k]);
+    }
+}
+
+std::vector<int> RenderScene::ChooseShadowLights(const std::vector<RenderLight>& lights,
+                                                 const Vector3& camera, int budget) {
+    std::vector<int> chosen;
+    const size_t n = std::min(lights.size(), size_t(kMaxViewLights));
+    for (size_t i = 0; i < n; ++i) chosen.push_back(int(i));
+    std::stable_sort(chosen.begin(), chosen.end(), [&](int a, int b) {
+        return glm::length(lights[size_t(a)].position - camera) <
+               glm::length(lights[size_t(b)].position - camera);
+    });
+    if (chosen.size() > size_t(std::max(budget, 0))) chosen.resize(size_t(std::max(budget, 0)));
+    return chosen;
+}
+
+Matrix4 RenderScene::ShadowViewProjection(const RenderLight& light) {
+    // A ceiling lamp lights the floor and the lower walls: 130 degrees down covers its pool.
+    Vector3 dir = light.spot ? glm::normalize(light.direction) : Vector3(0, -1, 0);
+    float fov = light.spot ? std::acos(std::clamp(light.cosOuter, -1.0f, 1.0f)) * 2.2f
+                           : glm::radians(130.0f);
+    fov = std::clamp(fov, glm::radians(10.0f), glm::radians(150.0f));
+    Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4 view = glm::lookAt(light.position, light.position + dir, up);
+    float nearClip = std::clamp(light.range * 0.01f, 0.02f, 0.1f);
+    return glm::perspective(fov, 1.0f, nearClip, std::max(light.range, nearClip * 2)) * view;
 }
 
 void RenderScene::AssignLights(RenderInstance& instance, MeshShape mesh,
@@ -211,6 +265,8 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             p.half = PrimitiveHalfExtents(r->mesh);
             p.texture = m.texture.empty() ? -1 : TextureIndex(m.texture);
             p.transparent = m.color.a < 0.999f;
+            // A glowing part is a lamp's bulb or a screen: it sits round the light itself.
+            p.castsShadow = r->castShadows && !held && glm::length(p.instance.emission) < 0.05f;
             p.layers = LayerBits(r->lightLayers);
             auto& pending = held ? pendingHeld_ : pendingWorld_;
             auto& outlines = (held ? held_ : world_).outlines;
@@ -245,12 +301,16 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
                 q.centre = (prim.boundsMin + prim.boundsMax) * 0.5f;
                 q.half = (prim.boundsMax - prim.boundsMin) * 0.5f;
                 q.transparent = mat.blend || mat.baseColor.a < 0.999f;
+                q.castsShadow = p.castsShadow && glm::length(q.instance.emission) < 0.05f;
                 if (joints && !prim.joints.empty() && !joints->empty()) {
                     q.joints = joints->data();
                     q.jointCount = uint32_t(joints->size());
                     // A pose reaches out of the rest bounds (arms raised, a lunge): a generous
                     // margin keeps the figure from being culled while part of it is in view.
                     q.half += Vector3(0.6f);
+                    // The shadow maps draw unskinned: a figure casts no shadow rather than its
+                    // rest pose's.
+                    q.castsShadow = false;
                 }
                 q.order = order_++;
                 pending.push_back(q);

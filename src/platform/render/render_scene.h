@@ -125,6 +125,24 @@ public:
     const std::vector<const Model*>& models() const { return models_; }
     int lightCandidates() const { return lightCandidates_; }
 
+    // How many of the chosen lights cast shadows, from the next Gather on (0: none).
+    void SetShadowBudget(int lights) { shadowBudget_ = lights; }
+    // The lights that cast shadows this frame, as indices into lights().
+    const std::vector<int>& shadowLights() const { return shadowLights_; }
+    // What each shadow light's map draws, by the order of shadowLights(): the opaque meshes
+    // that cast shadows within its reach and its map's view, those outside the camera's view
+    // included (a chair behind the player still shadows the floor ahead).
+    const std::vector<RenderPass>& shadowPasses() const { return shadowPasses_; }
+
+    // The nearest `budget` lights to the camera, nearest first. By distance alone, not
+    // brightness: a flickering lamp keeps its shadow through its dim moments, so the flicker
+    // darkens and lightens the shadow instead of switching it.
+    static std::vector<int> ChooseShadowLights(const std::vector<RenderLight>& lights,
+                                               const Vector3& camera, int budget);
+    // The view-projection of a light's shadow map: a spot looks along its cone, a point lamp
+    // (the building's ceiling lamps) down over the pool of light under it.
+    static Matrix4 ShadowViewProjection(const RenderLight& light);
+
     // The lights that matter most to a view: those whose reach touches the view frustum, ranked
     // by how strongly they can light what is near the camera.
     static void ChooseLights(std::vector<RenderLight>& candidates, const RenderView& view,
@@ -146,6 +164,7 @@ private:
         Vector3 centre, half;  // local bounds
         int texture;
         bool transparent;
+        bool castsShadow;
         uint32_t layers;
         uint64_t order;
         const Matrix4* joints = nullptr;
@@ -156,6 +175,8 @@ private:
     // batch is a run; ties keep the hierarchy's order.
     static bool DrawOrder(const Pending& a, const Pending& b);
     void Batch(std::vector<Pending>& pending, RenderPass& pass);
+    // Fills shadowPasses_ from the meshes gathered, before the view's culling.
+    void GatherShadowCasters();
     // Caps the distinct light masks of pending[begin, end) (one mesh, texture and blending).
     void MergeLightSets(std::vector<Pending>& pending, size_t begin, size_t end);
     struct LightSet {
@@ -182,6 +203,10 @@ private:
     Camera* camera_ = nullptr;
     int lightCandidates_ = 0;
     uint64_t order_ = 0;
+    int shadowBudget_ = 0;
+    std::vector<int> shadowLights_;
+    std::vector<RenderPass> shadowPasses_;
+    std::vector<Pending> pendingCasters_;
 };
 
 }  // namespace engine

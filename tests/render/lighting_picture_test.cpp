@@ -1,0 +1,281 @@
+// The lighting and the screen effects in a tiny room seen from above: a floor, one lamp over
+// it and a shelf between them on one side. A shadow map darkens the floor where the shelf stands
+// in the light; bloom spills a glowing bulb's light past its edge; the vignette darkens the
+// corners; grain moves from frame to frame and, when off, leaves each frame as it was; a sting
+// turns the picture red. The quality levels and the setting that picks them draw what they
+// enable.
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_scene.h"
+#include "platform/render/screen_effects.h"
+#include "platform/testing/headless_world.h"
+#include "render/gl_test_display.h"
+
+namespace {
+
+using engine::QualityLevel;
+using engine::QualityProfile;
+using engine::Vector3;
+
+constexpr int kWidth = 320, kHeight = 180;
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    // The mean of r + g + b over a square of (2r+1)^2 pixels round (x, y).
+    float Luma(int x, int y, int r = 3) const {
+        float sum = 0;
+        int n = 0;
+        for (int j = y - r; j <= y + r; ++j)
+            for (int i = x - r; i <= x + r; ++i) {
+                const uint8_t* p = At(i, j);
+                sum += float(p[0] + p[1] + p[2]);
+                ++n;
+            }
+        return sum / float(n);
+    }
+};
+
+class LightingPicture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new test::GlTestDisplay;
+        if (!display_->Open(kWidth, kHeight, why_)) return;
+        renderer_ = new engine::GlRenderer;
+        std::string error;
+        if (!renderer_->Init(std::string(ABISMO_SOURCE_DIR) + "/assets", error)) {
+            why_ = "renderer: " + error;
+            delete renderer_;
+            renderer_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        renderer_ = nullptr;
+        delete display_;
+        display_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!renderer_) GTEST_SKIP() << "no GL ES 3.0 context: " << why_;
+        renderer_->settings = engine::RenderSettings{};
+        renderer_->settings.renderScale = 1;
+        renderer_->settings.fogDensity = 0;
+        // The camera 6 m over the floor, looking straight down; the lamp 3 m over its middle;
+        // the shelf 1.5 m up on the +X side, whose shadow falls from x = 1.5 to 4.5.
+        auto& camera = world.SpawnObject("Camera", nullptr);
+        camera.transform().SetLocalPosition({0, 6, 0});
+        camera.transform().SetLocalEulerAngles({-90, 0, 0});
+        world.AddTo<engine::Camera>(camera, [](engine::Camera& c) {
+            c.fieldOfView = 60;
+            c.background = {0, 0, 0, 1};
+        });
+        Box("Floor", {0, -0.05f, 0}, {14, 0.1f, 8}, {0.6f, 0.6f, 0.6f, 1});
+        Box("Shelf", {1.5f, 1.5f, 0}, {1.5f, 0.1f, 3}, {0.3f, 0.3f, 0.3f, 1});
+        auto& lamp = world.SpawnObject("Lamp", nullptr);
+        lamp.transform().SetLocalPosition({0, 3, 0});
+        world.AddTo<engine::Light>(lamp, [](engine::Light& l) {
+            l.intensity = 3;
+            l.range = 9;
+            l.color = {1, 1, 1, 1};
+        });
+        world.StartScene();
+    }
+
+    engine::MeshRenderer& Box(const std::string& name, Vector3 at, Vector3 size,
+                              engine::Color colour) {
+        auto& go = world.SpawnObject(name, nullptr);
+        go.transform().SetLocalPosition(at);
+        go.transform().SetLocalScale(size);
+        return world.AddTo<engine::MeshRenderer>(go, [&](engine::MeshRenderer& r) {
+            r.material.color = colour;
+            r.material.roughness = 1;
+        });
+    }
+
+    // Where a point of the world lands on the screen, top row 0.
+    std::pair<int, int> Screen(Vector3 p) {
+        engine::RenderScene scene;
+        scene.Gather(world, float(kWidth) / kHeight);
+        engine::Vector4 c = scene.view().projection * scene.view().view * engine::Vector4(p, 1);
+        return {int((c.x / c.w * 0.5f + 0.5f) * kWidth), int((0.5f - c.y / c.w * 0.5f) * kHeight)};
+    }
+    float LumaAt(const Frame& f, Vector3 p) {
+        auto [x, y] = Screen(p);
+        EXPECT_TRUE(x > 4 && y > 4 && x < kWidth - 4 && y < kHeight - 4) << x << ", " << y;
+        return f.Luma(x, y);
+    }
+
+    Frame Draw(const std::optional<QualityProfile>& effects) {
+        renderer_->settings.effects = effects;
+        renderer_->Render(world, kWidth, kHeight);
+        Frame f;
+        renderer_->ReadPixels(f.rgba, f.width, f.height);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return f;
+    }
+    static QualityProfile Shadows(int lights) {
+        QualityProfile p;
+        p.shadowLights = lights;
+        p.shadowMapSize = 512;
+        return p;
+    }
+
+    static test::GlTestDisplay* display_;
+    static engine::GlRenderer* renderer_;
+    static std::string why_;
+    engine::testing::HeadlessWorld world;
+};
+
+test::GlTestDisplay* LightingPicture::display_ = nullptr;
+engine::GlRenderer* LightingPicture::renderer_ = nullptr;
+std::string LightingPicture::why_;
+
+TEST_F(LightingPicture, AShadowMapDarkensTheFloorWhereTheShelfStandsInTheLight) {
+    // The floor at x = 3.5 lies in the shelf's shadow, seen past its edge; x = -3.5 is its
+    // mirror, as far from the lamp, in the open.
+    const Vector3 shaded{3.5f, 0, 0}, open{-3.5f, 0, 0};
+    // The floor with the lamp off: the ambient term alone.
+    world.FindObjectsByType<engine::Light>()[0]->SetEnabled(false);
+    const float dark = LumaAt(Draw(Shadows(1)), open);
+    world.FindObjectsByType<engine::Light>()[0]->SetEnabled(true);
+    struct Case {
+        int shadowLights;
+        bool shadowed;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.shadowLights);
+        Frame f = Draw(Shadows(c.shadowLights));
+        EXPECT_EQ(renderer_->stats().shadowMaps, c.shadowLights);
+        // What the lamp adds to each spot.
+        const float inShadow = LumaAt(f, shaded) - dark, inLight = LumaAt(f, open) - dark;
+        EXPECT_GT(inLight, 20) << "the lamp lights the floor";
+        if (c.shadowed)
+            EXPECT_LT(inShadow, inLight * 0.2f);
+        else
+            EXPECT_NEAR(inShadow, inLight, inLight * 0.1f);
+    }
+    // The floor between the lamp and the shadow stays lit: the map does not shadow it by itself.
+    Frame f = Draw(Shadows(1));
+    EXPECT_NEAR(LumaAt(f, {-1, 0, 1.5f}), LumaAt(f, {-1, 0, -1.5f}), 8);
+    EXPECT_GT(LumaAt(f, {-0.6f, 0, 0}), LumaAt(f, open));
+    EXPECT_GT(LumaAt(f, {0.5f, 0, 0}), LumaAt(f, open)) << "under the lamp, short of the shelf";
+}
+
+TEST_F(LightingPicture, TheQualityLevelsAndTheSettingThatPicksThemDrawWhatTheyEnable) {
+    using engine::GraphicsQuality;
+    struct Case {
+        GraphicsQuality setting;
+        QualityLevel automatic;
+        QualityLevel drawn;
+    };
+    for (Case c : {Case{GraphicsQuality::Low, QualityLevel::High, QualityLevel::Low},
+                   Case{GraphicsQuality::High, QualityLevel::Low, QualityLevel::High},
+                   Case{GraphicsQuality::Auto, QualityLevel::Low, QualityLevel::Low},
+                   Case{GraphicsQuality::Auto, QualityLevel::High, QualityLevel::High}}) {
+        SCOPED_TRACE(std::string(engine::GraphicsQualityName(c.setting)) + ", auto " +
+                     engine::QualityLevelName(c.automatic));
+        renderer_->settings.quality = c.setting;
+        renderer_->settings.autoLevel = c.automatic;
+        Frame f = Draw(std::nullopt);
+        EXPECT_EQ(renderer_->stats().quality, c.drawn);
+        const QualityProfile profile = engine::QualityProfileFor(c.drawn);
+        // One lamp in the room: shadowed if the level shadows any.
+        EXPECT_EQ(renderer_->stats().shadowMaps, std::min(profile.shadowLights, 1));
+        // The shadowed spot (lamp's light gone) against the lit one.
+        const float inShadow = LumaAt(f, {3.5f, 0, 0}), inLight = LumaAt(f, {-3.5f, 0, 0});
+        EXPECT_EQ(inShadow<inLight - 30, profile.shadowLights> 0) << inShadow << " " << inLight;
+    }
+}
+
+TEST_F(LightingPicture, BloomSpillsAGlowingBulbsLightPastItsEdge) {
+    engine::MeshRenderer& bulb = Box("Bulb", {-2, 0.2f, 1.5f}, {0.4f, 0.4f, 0.4f}, {1, 1, 1, 1});
+    bulb.material.emissionColor = {1, 0.9f, 0.7f, 1};
+    bulb.material.emissionIntensity = 6;
+    bulb.material.EnableKeyword("_EMISSION");
+    world.StartScene();
+    QualityProfile plain, bloom;
+    bloom.bloom = true;
+    bloom.bloomStrength = 0.9f;
+    const Frame without = Draw(plain), with = Draw(bloom);
+    // Just past the bulb's edge, and well away from it.
+    const Vector3 beside{-2, 0, 1.5f + 0.45f}, away{-5, 0, -3};
+    EXPECT_GT(LumaAt(with, beside), LumaAt(without, beside) + 10);
+    EXPECT_NEAR(LumaAt(with, away), LumaAt(without, away), 4);
+}
+
+TEST_F(LightingPicture, TheVignetteDarkensTheCornersAndLeavesTheMiddle) {
+    QualityProfile plain, vignette;
+    vignette.vignette = true;
+    const Frame without = Draw(plain), with = Draw(vignette);
+    EXPECT_LT(with.Luma(8, 8), without.Luma(8, 8) * 0.8f);
+    EXPECT_LT(with.Luma(kWidth - 9, kHeight - 9), without.Luma(kWidth - 9, kHeight - 9) * 0.8f);
+    EXPECT_NEAR(with.Luma(kWidth / 2, kHeight / 2), without.Luma(kWidth / 2, kHeight / 2), 3);
+}
+
+TEST_F(LightingPicture, GrainMovesFromFrameToFrameAndWhenOffLeavesEachFrameAsItWas) {
+    auto changedPixels = [](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i) n += a.rgba[i] != b.rgba[i];
+        return n;
+    };
+    auto meanLuma = [](const Frame& f) {
+        double sum = 0;
+        for (size_t i = 0; i < f.rgba.size(); i += 4)
+            sum += f.rgba[i] + f.rgba[i + 1] + f.rgba[i + 2];
+        return sum / double(f.rgba.size() / 4);
+    };
+    QualityProfile vignetteOnly, grain;
+    vignetteOnly.vignette = grain.vignette = true;
+    grain.grain = true;
+    struct Case {
+        const QualityProfile* effects;
+        bool moves;
+    };
+    for (Case c : {Case{&vignetteOnly, false}, Case{&grain, true}}) {
+        SCOPED_TRACE(c.moves ? "grain" : "no grain");
+        const Frame first = Draw(*c.effects);
+        world.StepFrame();
+        const Frame next = Draw(*c.effects);
+        world.StepFrame();
+        if (c.moves) {
+            EXPECT_GT(changedPixels(first, next), kWidth * kHeight / 4);
+            EXPECT_NEAR(meanLuma(first), meanLuma(next), 2) << "grain, not a flicker";
+            EXPECT_NEAR(meanLuma(first), meanLuma(Draw(vignetteOnly)), 3);
+        } else {
+            EXPECT_EQ(changedPixels(first, next), 0);
+        }
+    }
+}
+
+TEST_F(LightingPicture, AStingTurnsThePictureRedAndSettles) {
+    QualityProfile vignette;
+    vignette.vignette = true;
+    const Frame calm = Draw(vignette);
+    world.GetFacility<engine::ScreenEffects>().Sting(1, 0.5f);
+    const Frame stung = Draw(vignette);
+    const Vector3 floor{-3.5f, 0, 0};
+    auto [x, y] = Screen(floor);
+    auto redness = [&](const Frame& f) {
+        const uint8_t* p = f.At(x, y);
+        return float(p[0]) / float(std::max<int>(p[1], 1));
+    };
+    EXPECT_GT(redness(stung), redness(calm) * 1.5f);
+    world.StepFrames(40);
+    const Frame after = Draw(vignette);
+    EXPECT_NEAR(redness(after), redness(calm), 0.05f);
+}
+
+}  // namespace
