@@ -1,16 +1,20 @@
 // render_bench.cpp — frames per second and draw calls of a scene drawn at 1280 x 720 through the
-// GL renderer, offscreen (SDL's offscreen driver: EGL with Mesa's software GL ES where there is
-// no GPU). Each frame is a whole world step with its render, finished on the GPU side.
+// GL renderer at each quality level, offscreen (SDL's offscreen driver: EGL with Mesa's software
+// GL ES where there is no GPU), at the default render scale. Each frame is a whole world step
+// with its render, finished on the GPU side.
 //   render_bench [SCENE.json] [--passes] [--benchmark_...]
-// --passes also prints each pass's median milliseconds ("pass depth: X"): once the 3D view
-// shows, one frame drawn again 100 times, the GL work finished after every pass.
+// --passes also prints each pass's median milliseconds at each level ("pass low depth: X"):
+// once the 3D view shows, one frame drawn again 100 times, the GL work finished after every pass.
 // The scene defaults to the game scene, or the test room while the game scene has nothing to
-// draw. Prints, one per line, "fps: X" and "draw_calls: Y" after the benchmark's own report.
+// draw. Prints, one per line after the benchmark's own report, "fps_<level>: X" and
+// "draw_calls_<level>: Y" next to their goals, and the frame time of one rasterizer thread
+// (LP_NUM_THREADS=1, a run of its own) at each level, "frame_ms_1_thread_<level>: X".
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,19 +31,36 @@ constexpr int kWidth = 1280, kHeight = 720;
 const std::string kRoot = ABISMO_SOURCE_DIR;
 
 // Keeps the per-frame time the benchmark measured.
+constexpr engine::QualityLevel kLevels[] = {engine::QualityLevel::Low, engine::QualityLevel::High};
+// Goals on software GL: low keeps 60 fps within 300 draw calls; one rasterizer thread at the
+// default scale keeps 12 ms a frame.
+constexpr double kLowFpsGoal = 60, kOneThreadMsGoal = 12;
+constexpr int kDrawCallGoal = 300;
+
+// Keeps the per-frame time the benchmark measured, by the benchmark's name.
 class FrameTimeReporter : public benchmark::ConsoleReporter {
 public:
     // No colour codes: the figures below stay plain lines for scripts.
     FrameTimeReporter() : ConsoleReporter(OO_Tabular) {}
-    double secondsPerFrame = 0;
+    std::vector<std::pair<std::string, double>> secondsPerFrame;
+    double SecondsPerFrame(const std::string& name) const {
+        for (const auto& [n, s] : secondsPerFrame)
+            if (n == name) return s;
+        return 0;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                secondsPerFrame =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                secondsPerFrame.emplace_back(
+                    r.run_name.function_name,
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
     }
 };
+
+std::string BenchName(engine::QualityLevel level) {
+    return std::string("RenderFrame_") + engine::QualityLevelName(level);
+}
 
 // Something to draw: a camera and at least one mesh.
 bool Drawable(engine::World& world) {
@@ -57,6 +78,16 @@ std::unique_ptr<engine::World> Load(const std::string& path, std::string& error)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The single-thread figure needs a rasterizer started with one thread: a run of its own.
+    const bool oneThreadChild = argc > 1 && std::string(argv[1]) == "--one-thread-child";
+    std::string childArgs;
+    if (oneThreadChild) {
+        for (int i = 2; i < argc; ++i) argv[i - 1] = argv[i];
+        --argc;
+    } else {
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) != "--passes") childArgs += " '" + std::string(argv[i]) + "'";
+    }
     benchmark::Initialize(&argc, argv);
     bool passes = false;
     std::vector<std::string> args;
@@ -107,28 +138,62 @@ int main(int argc, char** argv) {
     });
     world->StepFrames(30, 1.0f / 60);  // warm up: the bake, the font atlases, the driver
 
-    benchmark::RegisterBenchmark("RenderFrame",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) world->StepFrame(1.0f / 60);
-                                     state.counters["draw_calls"] = renderer.stats().drawCalls;
-                                     state.counters["instances"] = renderer.stats().instances;
-                                 })
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(3.0);
+    // Each level at the default scale (the player's setting at Auto), as Auto would draw it.
+    int drawCalls[std::size(kLevels)] = {};
+    for (size_t i = 0; i < std::size(kLevels); ++i) {
+        const engine::QualityLevel level = kLevels[i];
+        benchmark::RegisterBenchmark(BenchName(level).c_str(),
+                                     [&, level, i](benchmark::State& state) {
+                                         renderer.settings.autoLevel = level;
+                                         world->StepFrames(10, 1.0f / 60);  // its shaders built
+                                         for (auto _ : state) world->StepFrame(1.0f / 60);
+                                         drawCalls[i] = renderer.stats().drawCalls;
+                                         state.counters["draw_calls"] = drawCalls[i];
+                                         state.counters["instances"] = renderer.stats().instances;
+                                         state.counters["shadow_maps"] =
+                                             renderer.stats().shadowMaps;
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(oneThreadChild ? 2.0 : 3.0);
+    }
 
     FrameTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     world->SetRenderCallback(nullptr);
-    std::printf("fps: %.1f\n", reporter.secondsPerFrame > 0 ? 1.0 / reporter.secondsPerFrame : 0.0);
-    std::printf("draw_calls: %d\n", renderer.stats().drawCalls);
+    for (size_t i = 0; i < std::size(kLevels); ++i) {
+        const char* name = engine::QualityLevelName(kLevels[i]);
+        const double s = reporter.SecondsPerFrame(BenchName(kLevels[i]));
+        if (oneThreadChild) {
+            if (i == 0)
+                std::printf("frame_ms_1_thread_%s: %.2f  (goal <= %.0f)\n", name, s * 1000,
+                            kOneThreadMsGoal);
+            else
+                std::printf("frame_ms_1_thread_%s: %.2f  (measured)\n", name, s * 1000);
+            continue;
+        }
+        const double fps = s > 0 ? 1.0 / s : 0.0;
+        if (i == 0) {
+            std::printf("fps_%s: %.1f  (goal >= %.0f)\n", name, fps, kLowFpsGoal);
+            std::printf("draw_calls_%s: %d  (goal <= %d)\n", name, drawCalls[i], kDrawCallGoal);
+        } else {
+            std::printf("fps_%s: %.1f  (measured)\n", name, fps);
+            std::printf("draw_calls_%s: %d  (measured)\n", name, drawCalls[i]);
+        }
+    }
+    if (oneThreadChild) return 0;
+    std::fflush(stdout);
+    // The child's own report is left out; its figures go to this run's output.
+    const std::string child = "LP_NUM_THREADS=1 '" + std::string(argv[0]) + "' --one-thread-child" +
+                              childArgs + " 2>/dev/null | grep '^frame_ms'";
+    if (std::system(child.c_str()) != 0)
+        std::fprintf(stderr, "render_bench: the one-thread run failed\n");
 
     if (passes) {
         // The world stands still: the same frame drawn again and again, so that runs compare.
         constexpr int kFrames = 100;
         constexpr int kCount = int(engine::RenderPassId::Count);
-        std::vector<float> ms[kCount];
         renderer.settings.timePasses = true;
         // Past any black screen first (the opening cutscene): up to 30 s of world time.
         world->SetRenderCallback([&] {
@@ -141,19 +206,23 @@ int main(int argc, char** argv) {
         }
         world->StepFrames(60, 1.0f / 60);
         world->SetRenderCallback(nullptr);
-        for (int f = 0; f < kFrames; ++f) {
-            renderer.Render(*world, kWidth, kHeight);
-            for (int p = 0; p < kCount; ++p) ms[p].push_back(renderer.stats().passMs[p]);
-            window.Swap();
+        for (engine::QualityLevel level : kLevels) {
+            renderer.settings.autoLevel = level;
+            std::vector<float> ms[kCount];
+            for (int f = 0; f < kFrames; ++f) {
+                renderer.Render(*world, kWidth, kHeight);
+                for (int p = 0; p < kCount; ++p) ms[p].push_back(renderer.stats().passMs[p]);
+                window.Swap();
+            }
+            float total = 0;
+            for (int p = 0; p < kCount; ++p) {
+                std::nth_element(ms[p].begin(), ms[p].begin() + kFrames / 2, ms[p].end());
+                total += ms[p][kFrames / 2];
+                std::printf("pass %s %s: %.2f\n", engine::QualityLevelName(level),
+                            engine::RenderPassName(engine::RenderPassId(p)), ms[p][kFrames / 2]);
+            }
+            std::printf("pass %s total: %.2f\n", engine::QualityLevelName(level), total);
         }
-        float total = 0;
-        for (int p = 0; p < kCount; ++p) {
-            std::nth_element(ms[p].begin(), ms[p].begin() + kFrames / 2, ms[p].end());
-            total += ms[p][kFrames / 2];
-            std::printf("pass %s: %.2f\n", engine::RenderPassName(engine::RenderPassId(p)),
-                        ms[p][kFrames / 2]);
-        }
-        std::printf("pass total: %.2f\n", total);
     }
     return 0;
 }

@@ -393,6 +393,7 @@ def cutscenes():
                                               {"object": "Morvane/Eyes"}),
                                          bind("Morvane/Body", "SkinnedAnimator", "PlayCapture"),
                                          bind("Haptics/Caught", "HapticPulse", "Play")]},
+                {"time": 0.1, "bindings": [bind("Stings/Caught", "ScreenSting", "Play")]},
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
                 {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
                 {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
@@ -404,7 +405,9 @@ def cutscenes():
     def apparition(n, figure):
         return {"duration": 1.6, "activations": [{"target": figure, "start": 0.15, "end": 1.3}],
                 "sounds": [{"time": 0.15, "clip": "sounds/sting_apparition.ogg",
-                            "source": "Player", "volume": 0.8}]}
+                            "source": "Player", "volume": 0.8}],
+                "signals": [{"time": 0.15,
+                             "bindings": [bind("Stings/Sighting", "ScreenSting", "Play")]}]}
 
     # The wake-up, the kill and the finale own the screen: the HUD and the touch controls give
     # way until they end. A sighting of Morvane leaves the player playing.
@@ -485,6 +488,14 @@ def haptics():
         {"name": "Caught", "components": [{"type": "HapticPulse", "strength": 1, "seconds": 0.7}]},
         {"name": "Heard", "components": [{"type": "HapticPulse", "strength": 0.45,
                                           "seconds": 0.25}]}]}
+
+
+def stings():
+    """The screen's jolt that goes with a sting's sound: being caught, a sighting of Morvane."""
+    return {"name": "Stings", "children": [
+        {"name": "Caught", "components": [{"type": "ScreenSting", "strength": 1, "seconds": 1.2}]},
+        {"name": "Sighting", "components": [{"type": "ScreenSting", "strength": 0.6,
+                                             "seconds": 0.7}]}]}
 
 
 def items():
@@ -953,6 +964,7 @@ def scene():
         apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(),
         meeting_room_trigger(), toys(), apparition_triggers(), dialer_machine(), sentence_machine(),
         haptics(),
+        stings(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
              "range": 16, "lightLayers": ["Lobby", "Main Corridor"]}]}] + ui() + sentence_display() + morvane()}
