@@ -18,9 +18,10 @@ QualityProfile QualityProfileFor(QualityLevel level) {
         p.vignette = true;
         p.grain = true;
     } else {
-        // No shadow maps: on software GL the first alone costs a tenth of the frame. The
-        // vignette is one multiply in the composite that runs anyway.
-        p.vignette = true;
+        // No shadow maps (on software GL the first alone costs a tenth of the frame), and a
+        // composite that only scales the view up: software GL copies a plain texture through a
+        // fast path of its own, and any arithmetic on the pixels, a vignette's included, takes
+        // it off that path at about twice the cost.
     }
     return p;
 }

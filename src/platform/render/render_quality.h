@@ -24,8 +24,8 @@ struct QualityProfile {
     float bloomStrength = 0;
 };
 
-// The effects of a level. Low draws no shadow maps and only the vignette, which costs nothing
-// beyond the composite; High shadows the four nearest lamps and adds bloom and grain.
+// The effects of a level. Low draws no shadow maps and no screen effects but a sting; High
+// shadows the four nearest lamps and adds bloom, the vignette and grain.
 QualityProfile QualityProfileFor(QualityLevel level);
 
 // The level a setting draws at: Low and High are themselves, Auto what the frame times chose.
