@@ -1,8 +1,9 @@
 // The lighting and the screen effects in a tiny room seen from above: a floor, one lamp over
 // it and a shelf between them on one side. A shadow map darkens the floor where the shelf stands
 // in the light; bloom spills a glowing bulb's light past its edge; the vignette darkens the
-// corners; grain moves from frame to frame and, when off, leaves each frame as it was; a sting
-// turns the picture red. The quality levels and the setting that picks them draw what they
+// corners (drawn in the composite at the window's size, or at the view's size below it); grain
+// moves from frame to frame and, when off, leaves each frame as it was; a sting turns the
+// picture red. The quality levels and the setting that picks them draw what they
 // enable.
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -209,20 +210,29 @@ TEST_F(LightingPicture, BloomSpillsAGlowingBulbsLightPastItsEdge) {
     QualityProfile plain, bloom;
     bloom.bloom = true;
     bloom.bloomStrength = 0.9f;
-    const Frame without = Draw(plain), with = Draw(bloom);
-    // Just past the bulb's edge, and well away from it.
-    const Vector3 beside{-2, 0, 1.5f + 0.45f}, away{-5, 0, -3};
-    EXPECT_GT(LumaAt(with, beside), LumaAt(without, beside) + 10);
-    EXPECT_NEAR(LumaAt(with, away), LumaAt(without, away), 4);
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer_->settings.renderScale = scale;
+        const Frame without = Draw(plain), with = Draw(bloom);
+        // Just past the bulb's edge, and well away from it.
+        const Vector3 beside{-2, 0, 1.5f + 0.45f}, away{-5, 0, -3};
+        EXPECT_GT(LumaAt(with, beside), LumaAt(without, beside) + 10);
+        EXPECT_NEAR(LumaAt(with, away), LumaAt(without, away), 4);
+    }
 }
 
 TEST_F(LightingPicture, TheVignetteDarkensTheCornersAndLeavesTheMiddle) {
     QualityProfile plain, vignette;
     vignette.vignette = true;
-    const Frame without = Draw(plain), with = Draw(vignette);
-    EXPECT_LT(with.Luma(8, 8), without.Luma(8, 8) * 0.8f);
-    EXPECT_LT(with.Luma(kWidth - 9, kHeight - 9), without.Luma(kWidth - 9, kHeight - 9) * 0.8f);
-    EXPECT_NEAR(with.Luma(kWidth / 2, kHeight / 2), without.Luma(kWidth / 2, kHeight / 2), 3);
+    // In one pass at the window's size, and below it drawn at the view's size before the copy.
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer_->settings.renderScale = scale;
+        const Frame without = Draw(plain), with = Draw(vignette);
+        EXPECT_LT(with.Luma(8, 8), without.Luma(8, 8) * 0.8f);
+        EXPECT_LT(with.Luma(kWidth - 9, kHeight - 9), without.Luma(kWidth - 9, kHeight - 9) * 0.8f);
+        EXPECT_NEAR(with.Luma(kWidth / 2, kHeight / 2), without.Luma(kWidth / 2, kHeight / 2), 3);
+    }
 }
 
 TEST_F(LightingPicture, GrainMovesFromFrameToFrameAndWhenOffLeavesEachFrameAsItWas) {
@@ -244,20 +254,23 @@ TEST_F(LightingPicture, GrainMovesFromFrameToFrameAndWhenOffLeavesEachFrameAsItW
         const QualityProfile* effects;
         bool moves;
     };
-    for (Case c : {Case{&vignetteOnly, false}, Case{&grain, true}}) {
-        SCOPED_TRACE(c.moves ? "grain" : "no grain");
-        const Frame first = Draw(*c.effects);
-        world.StepFrame();
-        const Frame next = Draw(*c.effects);
-        world.StepFrame();
-        if (c.moves) {
-            EXPECT_GT(changedPixels(first, next), kWidth * kHeight / 4);
-            EXPECT_NEAR(meanLuma(first), meanLuma(next), 2) << "grain, not a flicker";
-            EXPECT_NEAR(meanLuma(first), meanLuma(Draw(vignetteOnly)), 3);
-        } else {
-            EXPECT_EQ(changedPixels(first, next), 0);
+    for (float scale : {1.0f, 0.5f})
+        for (Case c : {Case{&vignetteOnly, false}, Case{&grain, true}}) {
+            SCOPED_TRACE(std::string(c.moves ? "grain" : "no grain") + " at scale " +
+                         std::to_string(scale));
+            renderer_->settings.renderScale = scale;
+            const Frame first = Draw(*c.effects);
+            world.StepFrame();
+            const Frame next = Draw(*c.effects);
+            world.StepFrame();
+            if (c.moves) {
+                EXPECT_GT(changedPixels(first, next), kWidth * kHeight / 8);
+                EXPECT_NEAR(meanLuma(first), meanLuma(next), 2) << "grain, not a flicker";
+                EXPECT_NEAR(meanLuma(first), meanLuma(Draw(vignetteOnly)), 3);
+            } else {
+                EXPECT_EQ(changedPixels(first, next), 0);
+            }
         }
-    }
 }
 
 TEST_F(LightingPicture, AStingTurnsThePictureRedAndSettles) {

@@ -22,6 +22,28 @@ PostPass::~PostPass() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     glDeleteFramebuffers(2, bloomFbo_);
     glDeleteTextures(2, bloomTex_);
+    if (gradeFbo_) glDeleteFramebuffers(1, &gradeFbo_);
+    if (gradeTex_) glDeleteTextures(1, &gradeTex_);
+}
+
+bool PostPass::GradeTarget(int w, int h) {
+    if (!gradeFbo_) glGenFramebuffers(1, &gradeFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, gradeFbo_);
+    if (w != gradeW_ || h != gradeH_) {
+        if (gradeTex_) glDeleteTextures(1, &gradeTex_);
+        glGenTextures(1, &gradeTex_);
+        glActiveTexture(GL_TEXTURE0);  // not a unit a pass samples from
+        glBindTexture(GL_TEXTURE_2D, gradeTex_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gradeTex_, 0);
+        gradeW_ = w;
+        gradeH_ = h;
+    }
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 bool PostPass::Init(std::string& error) {
@@ -90,6 +112,7 @@ void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws) {
         if (!bloomFbo_[0]) glGenFramebuffers(2, bloomFbo_);
         glDeleteTextures(2, bloomTex_);
         glGenTextures(2, bloomTex_);
+        glActiveTexture(GL_TEXTURE0);  // not a unit a pass samples from
         for (int i = 0; i < 2; ++i) {
             glBindTexture(GL_TEXTURE_2D, bloomTex_[i]);
             glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
@@ -125,27 +148,45 @@ void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws) {
     glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
 }
 
-void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
-                         const PostEffects& effects, DrawCounter& draws) {
-    Program* p = CompositeFor(effects);
-    PostEffects plain;
-    if (!p) p = CompositeFor(plain);  // a faulty variant: the view at least
-    if (!p) return;
-    if (effects.bloom) Bloom(scene, sceneW, sceneH, draws);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glUseProgram(p->id);
-    glActiveTexture(GL_TEXTURE0 + kSceneUnit);
-    glBindTexture(GL_TEXTURE_2D, scene);
-    glUniform1f(p->bloomStrength, effects.bloomStrength);
-    glUniform2f(p->aspect, float(w) / float(std::max(h, 1)), 1.0f);
-    glUniform1f(p->vignette, effects.vignetteStrength);
+void PostPass::SetEffects(Program& p, int w, int h, const PostEffects& effects) {
+    glUseProgram(p.id);
+    glUniform1f(p.bloomStrength, effects.bloomStrength);
+    glUniform2f(p.aspect, float(w) / float(std::max(h, 1)), 1.0f);
+    glUniform1f(p.vignette, effects.vignetteStrength);
     // A new pattern each frame, the same for the same frame.
     const uint64_t f = effects.frame;
-    glUniform2ui(p->grainSeed, GLuint((f * 7919) % 65536), GLuint((f * 104729) % 65536));
-    glUniform1f(p->grain, effects.grainStrength);
-    glUniform1f(p->sting, effects.sting);
-    glUniform2f(p->jolt, effects.jolt.x, effects.jolt.y);
+    glUniform2ui(p.grainSeed, GLuint((f * 7919) % 65536), GLuint((f * 104729) % 65536));
+    glUniform1f(p.grain, effects.grainStrength);
+    glUniform1f(p.sting, effects.sting);
+    glUniform2f(p.jolt, effects.jolt.x, effects.jolt.y);
+}
+
+void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
+                         const PostEffects& effects, DrawCounter& draws) {
+    const PostEffects plain;
+    Program* p = CompositeFor(effects);
+    Program* copy = CompositeFor(plain);
+    if (!p) p = copy;  // a faulty variant: the view at least
+    if (!p) return;
+    const bool grade = p != copy && (sceneW < w || sceneH < h) && GradeTarget(sceneW, sceneH);
+    if (effects.bloom) Bloom(scene, sceneW, sceneH, draws);
+    GLuint source = scene;
+    if (grade) {
+        // The effects at the view's size, then a plain copy up to the window's.
+        glBindFramebuffer(GL_FRAMEBUFFER, gradeFbo_);
+        glViewport(0, 0, sceneW, sceneH);
+        glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+        glBindTexture(GL_TEXTURE_2D, scene);
+        SetEffects(*p, w, h, effects);
+        FullScreen(draws);
+        source = gradeTex_;
+        p = copy;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+    glBindTexture(GL_TEXTURE_2D, source);
+    SetEffects(*p, w, h, effects);
     FullScreen(draws);
     glBindVertexArray(0);
     // Not bound while the next frame draws into them.

@@ -1,7 +1,10 @@
 // gl_post_pass.h — the final composite of the 3D view into the window: its upscale from the
-// render scale, bloom on what glows, the vignette, film grain and a sting's jolt, all in the
-// one full-screen pass the upscale already was (bloom adds three small passes at a quarter of
-// the view's size before it). The UI then draws over it at the window's full size.
+// render scale, bloom on what glows, the vignette, film grain and a sting's jolt (bloom adds
+// three small passes at a quarter of the view's size before it). At the window's size they
+// are one pass. Below it, the effects are drawn at the view's size into a texture of its own
+// and the upscale is a plain copy: software GL copies a plain texture through a fast path, and
+// the effects' arithmetic then runs on a fifth of the pixels. The UI then draws over it at the
+// window's full size.
 #pragma once
 
 #include <array>
@@ -46,6 +49,9 @@ private:
     Program* CompositeFor(const PostEffects& effects);
     void Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws);
     void FullScreen(DrawCounter& draws);
+    // The framebuffer of a colour texture of `w` x `h` for the effects below the window's size.
+    bool GradeTarget(int w, int h);
+    void SetEffects(Program& p, int w, int h, const PostEffects& effects);
 
     std::array<Program, 16> composites_;  // by the effects' bits
     std::string error_;
@@ -53,6 +59,8 @@ private:
     GLint brightTexel_ = -1, brightThreshold_ = -1, blurStep_ = -1;
     GLuint bloomFbo_[2] = {}, bloomTex_[2] = {};
     int bloomW_ = 0, bloomH_ = 0;
+    GLuint gradeFbo_ = 0, gradeTex_ = 0;
+    int gradeW_ = 0, gradeH_ = 0;
 };
 
 }  // namespace engine::gl
