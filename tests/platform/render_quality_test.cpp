@@ -17,7 +17,9 @@ TEST(QualityProfile, LowIsCheapAndHighDrawsEverythingLowDoesAndMore) {
     const engine::QualityProfile high = engine::QualityProfileFor(QualityLevel::High);
     // Low: at most one small shadow map, no bloom.
     EXPECT_LE(low.shadowLights, 1);
-    if (low.shadowLights > 0) EXPECT_LE(low.shadowMapSize, 256);
+    if (low.shadowLights > 0) {
+        EXPECT_LE(low.shadowMapSize, 256);
+    }
     EXPECT_FALSE(low.bloom);
     // High: the few lamps near the player shadowed, at a finer map, bloom, vignette and grain.
     EXPECT_GE(high.shadowLights, 3);

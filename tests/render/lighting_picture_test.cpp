@@ -163,10 +163,11 @@ TEST_F(LightingPicture, AShadowMapDarkensTheFloorWhereTheShelfStandsInTheLight) 
         // What the lamp adds to each spot.
         const float inShadow = LumaAt(f, shaded) - dark, inLight = LumaAt(f, open) - dark;
         EXPECT_GT(inLight, 20) << "the lamp lights the floor";
-        if (c.shadowed)
+        if (c.shadowed) {
             EXPECT_LT(inShadow, inLight * 0.2f);
-        else
+        } else {
             EXPECT_NEAR(inShadow, inLight, inLight * 0.1f);
+        }
     }
     // The floor between the lamp and the shadow stays lit: the map does not shadow it by itself.
     Frame f = Draw(Shadows(1));

@@ -69,12 +69,12 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
         return nullptr;
     }
     auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
-    p.u = {u("uViewProj"),   u("uCameraPos"),    u("uLightPosRange"), u("uLightColor"),
-           u("uSpotCone"),   u("uSpotBias"),     u("uAmbient"),       u("uBounce"),
-           u("uOcclusion"),  u("uVolume"),       u("uVolumeOrigin"),  u("uVolumeInvExtent"),
-           u("uVolumeCell"), u("uAlbedo"),       u("uFogColor"),      u("uFogDensity"),
-           u("uExposure"),   u("uKeep"),         u("uNormalMap"),     u("uMetalRough"),
-           u("uJoints"),     u("uShadowMap"),    u("uShadowMatrix"),  u("uShadowTile")};
+    p.u = {u("uViewProj"),   u("uCameraPos"), u("uLightPosRange"), u("uLightColor"),
+           u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
+           u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
+           u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
+           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough"),
+           u("uJoints"),     u("uShadowMap"), u("uShadowMatrix"),  u("uShadowTile")};
     return &p;
 }
 
