@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gltf_loader.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_scene.h"
@@ -174,6 +175,26 @@ TEST_F(LightingPicture, AShadowMapDarkensTheFloorWhereTheShelfStandsInTheLight) 
     EXPECT_NEAR(LumaAt(f, {-1, 0, 1.5f}), LumaAt(f, {-1, 0, -1.5f}), 8);
     EXPECT_GT(LumaAt(f, {-0.6f, 0, 0}), LumaAt(f, open));
     EXPECT_GT(LumaAt(f, {0.5f, 0, 0}), LumaAt(f, open)) << "under the lamp, short of the shelf";
+}
+
+TEST_F(LightingPicture, ASkinnedFigureCastsItsShadowToo) {
+    // Morvane stands 2 m from the lamp; the light on its chest falls on the floor 3.6 m out.
+    const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    std::string error;
+    auto model =
+        engine::GltfLoader(assets, assets + "/models").Load(assets + "/models/morvane.glb", error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_TRUE(model->skeleton) << "a skinned figure";
+    auto& figure = world.SpawnObject("Figure", nullptr);
+    figure.transform().SetLocalPosition({-2, 0, 0});
+    world.AddTo<engine::MeshRenderer>(figure, [&](engine::MeshRenderer& r) { r.model = model; });
+    world.StartScene();
+    const Vector3 behind{-3.6f, 0, 0};
+    const float open = LumaAt(Draw(Shadows(0)), behind);
+    const float shaded = LumaAt(Draw(Shadows(1)), behind);
+    world.FindObjectsByType<engine::Light>()[0]->SetEnabled(false);
+    const float dark = LumaAt(Draw(Shadows(1)), behind);
+    EXPECT_LT(shaded - dark, (open - dark) * 0.3f) << "open " << open << ", dark " << dark;
 }
 
 TEST_F(LightingPicture, TheQualityLevelsAndTheSettingThatPicksThemDrawWhatTheyEnable) {

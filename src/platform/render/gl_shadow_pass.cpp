@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/animation/skeleton.h"
+#include "platform/core/log.h"
 #include "platform/render/gl_mesh_buffers.h"
 #include "platform/render/gl_model_buffers.h"
+#include "platform/render/gl_shader_sources.h"
+#include "platform/render/gl_skinned_vertex.h"
 #include "platform/render/model.h"
 
 namespace engine::gl {
@@ -12,6 +17,25 @@ namespace engine::gl {
 ShadowPass::~ShadowPass() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (texture_) glDeleteTextures(1, &texture_);
+    if (skinned_) glDeleteProgram(skinned_);
+}
+
+GLuint ShadowPass::SkinnedProgram() {
+    if (skinned_ || skinnedFailed_) return skinned_;
+    // The lit pass's skinned vertex stage: the figure's shadow takes the pose it is drawn in.
+    std::string vertex = kSkinnedVertex;
+    vertex.insert(vertex.find('\n') + 1,
+                  "#define MAX_JOINTS " + std::to_string(Skeleton::kMaxJoints) + "\n");
+    std::string error;
+    skinned_ = BuildProgram(vertex.c_str(), kDepthFragment, error);
+    if (!skinned_) {
+        skinnedFailed_ = true;
+        Log::Error("skinned shadow shader: " + error);
+        return 0;
+    }
+    skinnedViewProj_ = glGetUniformLocation(skinned_, "uViewProj");
+    skinnedJoints_ = glGetUniformLocation(skinned_, "uJoints");
+    return skinned_;
 }
 
 bool ShadowPass::Allocate(int width, int height) {
@@ -88,9 +112,20 @@ void ShadowPass::Draw(const RenderScene& scene, uint32_t firstInstance, int mapS
                 const ModelBuffers::Part* part =
                     models.Get(*scene.models()[size_t(b.model)], b.part);
                 if (!part) continue;
+                const GLuint figure = b.joints ? SkinnedProgram() : 0;
+                if (b.joints && !figure) continue;
+                if (figure) {
+                    glUseProgram(figure);
+                    glUniformMatrix4fv(skinnedViewProj_, 1, GL_FALSE, &matrices_[size_t(k)][0][0]);
+                    glUniformMatrix4fv(
+                        skinnedJoints_,
+                        GLsizei(std::min<size_t>(b.jointCount, Skeleton::kMaxJoints)), GL_FALSE,
+                        &b.joints[0][0][0]);
+                }
                 meshes.Bind(part->mesh, first + b.first);
                 draws.Elements(GL_TRIANGLES, part->mesh.indexCount, GL_UNSIGNED_INT,
                                GLsizei(b.count));
+                if (figure) glUseProgram(program);
             } else {
                 const MeshBuffers::Mesh& mesh = meshes.Get(b.mesh);
                 meshes.Bind(mesh, first + b.first);

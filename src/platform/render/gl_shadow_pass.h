@@ -38,8 +38,13 @@ public:
 
 private:
     bool Allocate(int width, int height);
+    // The depth program for skinned figures, built on first need; 0 if it does not build.
+    GLuint SkinnedProgram();
 
     GLuint fbo_ = 0, texture_ = 0;
+    GLuint skinned_ = 0;
+    GLint skinnedViewProj_ = -1, skinnedJoints_ = -1;
+    bool skinnedFailed_ = false;
     int width_ = 0, height_ = 0, count_ = 0;
     std::array<Matrix4, kMaxViewLights> matrices_{};
     std::array<Vector4, kMaxViewLights> tiles_{};

@@ -308,9 +308,6 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
                     // A pose reaches out of the rest bounds (arms raised, a lunge): a generous
                     // margin keeps the figure from being culled while part of it is in view.
                     q.half += Vector3(0.6f);
-                    // The shadow maps draw unskinned: a figure casts no shadow rather than its
-                    // rest pose's.
-                    q.castsShadow = false;
                 }
                 q.order = order_++;
                 pending.push_back(q);
