@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "app/game_session.h"
+#include "app/photo_view.h"
 #include "platform/core/log.h"
 #include "platform/files/asset_root.h"
 #include "platform/haptics/haptics.h"
@@ -80,7 +82,11 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
         }
         lastFrame = now;
         engine::Vector2 size = window.drawableSize();
-        renderer.Render(world, int(size.x), int(size.y));
+        {
+            std::optional<PhotoViewScope> view;
+            if (options.view) view.emplace(world, *options.view);
+            renderer.Render(world, int(size.x), int(size.y));
+        }
         if (screenshot && world.time().frameCount == frames) save();
         window.Swap();
     });
@@ -95,6 +101,8 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
     if (screenshot && !saved) {
         // The run ended early (a script's quit): the picture is of the world as it stands.
         engine::Vector2 size = window.drawableSize();
+        std::optional<PhotoViewScope> view;
+        if (options.view) view.emplace(world, *options.view);
         renderer.Render(world, int(size.x), int(size.y));
         save();
     }

@@ -163,6 +163,16 @@ const Option kOptions[] = {
          out.windowHeight = h;
          return true;
      }},
+    {"--view", "X,Y,Z,YAW,PITCH[@OBJECT]", Takes::Value,
+     "draw the frames from this camera pose (metres; degrees, YAW 0 north, PITCH up), in "
+     "OBJECT's own frame when given; the game plays on from its own camera",
+     nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         PhotoView view;
+         if (!PhotoView::Parse(*v, view, error)) return false;
+         out.view = view;
+         return true;
+     }},
     {"--autoplay", "[reckless]", Takes::OptionalValue,
      "a bot plays the game through; 'reckless' walks it into Morvane",
      // Only the bot's mode: any other word after it is an argument of its own.

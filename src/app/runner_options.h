@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/photo_view.h"
 #include "platform/settings/player_settings.h"
 
 namespace app {
@@ -27,6 +28,7 @@ struct RunnerOptions {
     std::optional<engine::GraphicsQuality> quality;
     bool touch = false;  // desktop: the mouse plays as a finger on the touch controls
     int windowWidth = 1280, windowHeight = 720;  // desktop: --window WxH (a phone: 844x390)
+    std::optional<PhotoView> view;               // desktop: draw from this pose (--view)
     bool autoplay = false;                       // the bot plays the game through
     bool reckless = false;                       // ... walking at Morvane until the game is over
     std::optional<uint64_t> monkeySeed;          // --monkey SEED: random play, checked every frame

@@ -188,7 +188,45 @@ TEST(InputScript, FeedsTheWorldFrameByFrame) {
     EXPECT_EQ(strafe, (std::vector<float>{0, 0, 1, 1, 1, 1, 1, 1}));
 }
 
+// A bell that counts the calls a script makes (Peal needs an argument a script cannot give).
+class Bell : public engine::Component {
+public:
+    int rings = 0, peals = 0;
+    void Ring() { ++rings; }
+    void Peal(int n) { peals += n; }
+    static void Reflect(engine::TypeBuilder<Bell>& type) {
+        type.Method("Ring", &Bell::Ring);
+        type.Method("Peal", &Bell::Peal);
+    }
+};
+const bool kBellKnown = engine::TypeRegistry::Register<Bell>("ScriptBell");
+
+TEST(InputScript, CallsABindableMethodOnItsFrame) {
+    engine::testing::HeadlessWorld world;
+    engine::GameObject& tower = world.SpawnObject("Tower");
+    auto& bell = world.Spawn<Bell>("Bell", &tower.transform());
+    world.StartScene();
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(
+        script.Parse("3 call Tower/Bell ScriptBell Ring\n5 call Tower/Bell ScriptBell Ring\n"
+                     "5 call Tower/Nobody ScriptBell Ring\n",
+                     "s.txt", error))
+        << error;
+    EXPECT_EQ(engine::InputScript::Describe(script.commands()[0]),
+              "call Tower/Bell ScriptBell Ring");
+    std::vector<int> rings;
+    for (uint64_t frame = 1; frame <= 6; ++frame) {
+        script.Feed(world, frame);  // a missing object is a warning, the run goes on
+        world.StepFrame();
+        rings.push_back(bell.rings);
+    }
+    EXPECT_EQ(rings, (std::vector<int>{0, 0, 1, 1, 2, 2}));
+    EXPECT_EQ(bell.peals, 0);
+}
+
 TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
+    ASSERT_TRUE(kBellKnown);
     struct Case {
         std::string text;
         std::string error;  // expected start of the message
@@ -219,6 +257,13 @@ TEST(InputScript, MalformedLinesFailNamingFileAndLine) {
         {"1 drag 1 5 nan", "run.txt:1: drag takes a finger number and two numbers"},
         {"1 lift", "run.txt:1: lift takes a finger number"},
         {"1 lift 1 2", "run.txt:1: lift takes a finger number"},
+        {"1 call Bell ScriptBell",
+         "run.txt:1: call takes an object path, a component and a method"},
+        {"1 call Bell NoSuchPart Ring", "run.txt:1: unknown component type 'NoSuchPart'"},
+        {"1 call Bell ScriptBell Toll",
+         "run.txt:1: 'ScriptBell' has no bindable method 'Toll' without"},
+        {"1 call Bell ScriptBell Peal",
+         "run.txt:1: 'ScriptBell' has no bindable method 'Peal' without"},
     };
     for (const Case& c : cases) {
         engine::InputScript script;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/number_text.h"
 #include "platform/core/world.h"
@@ -75,6 +77,19 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
             c.kind = verb == "touch"  ? Command::Touch
                      : verb == "drag" ? Command::Drag
                                       : Command::Lift;
+        } else if (verb == "call") {
+            if (args.size() != 3)
+                return fail("call takes an object path, a component and a method");
+            const TypeInfo* type = TypeRegistry::Instance().Find(args[1]);
+            if (!type || !type->isComponent)
+                return fail("unknown component type '" + args[1] + "'");
+            if (!type->FindMethod(args[2], 0))
+                return fail("'" + args[1] + "' has no bindable method '" + args[2] +
+                            "' without arguments");
+            c.kind = Command::Call;
+            c.object = args[0];
+            c.component = args[1];
+            c.method = args[2];
         } else if (verb == "quit") {
             c.kind = Command::Quit;
         } else {
@@ -121,6 +136,8 @@ std::string InputScript::Describe(const Command& c) {
             return "drag " + std::to_string(c.finger) + " " + pair();
         case Command::Lift:
             return "lift " + std::to_string(c.finger);
+        case Command::Call:
+            return "call " + c.object + " " + c.component + " " + c.method;
         case Command::Quit:
             return "quit";
     }
@@ -190,6 +207,22 @@ void InputScript::Apply(World& world, const Command& c) {
         case Command::Lift:
             TouchControls::Of(world).PointerUp(c.finger);
             break;
+        case Command::Call: {
+            GameObject* target = world.Find(c.object);
+            if (!target) {
+                Log::Warning("script line " + std::to_string(c.line) + ": no object '" + c.object +
+                             "' to call");
+                break;
+            }
+            Binding b;
+            b.target = Ref<GameObject>(target);
+            b.component = c.component;
+            b.method = c.method;
+            b.type = TypeRegistry::Instance().Find(c.component);
+            b.origin = "script line " + std::to_string(c.line);
+            b.Invoke();
+            break;
+        }
         case Command::Quit:
             world.RequestQuit();
             break;

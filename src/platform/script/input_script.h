@@ -8,6 +8,9 @@
 //   80 touch 1 200 530           finger 1 goes down at reference pixels, as on a phone's screen:
 //   81 drag 1 260 500              the touch controls take it when they show (here the stick),
 //   95 lift 1                      else it taps; drag moves it, lift takes it off the screen
+//   300 call Cutscenes/Finale CutscenePlayer Play
+//                                a bindable method, as a scene's binding calls it (screenshots
+//                                of a moment that takes minutes of play to reach)
 //   600 quit                     end the run
 #pragma once
 
@@ -24,11 +27,12 @@ class InputScript {
 public:
     struct Command {
         uint64_t frame = 0;
-        enum Kind { Press, Down, Up, Move, Look, Tap, Touch, Drag, Lift, Quit } kind = Press;
+        enum Kind { Press, Down, Up, Move, Look, Tap, Touch, Drag, Lift, Call, Quit } kind = Press;
         KeyCode key = KeyCode::None;
         Vector2 value{0, 0};
         int finger = 0;  // touch, drag and lift
         int line = 0;
+        std::string object, component, method;  // call
     };
 
     // False with a message naming the file and line on a malformed script.
