@@ -12,7 +12,10 @@ void TriggerLights::Start() {
 }
 
 void TriggerLights::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (other.gameObject().CompareTag("Player")) Switch();
+}
+
+void TriggerLights::Switch() {
     for (auto& light : _lights)
         if (light) light->SetEnabled(switchOn);
 }
@@ -20,6 +23,7 @@ void TriggerLights::OnTriggerEnter(engine::Collider& other) {
 void TriggerLights::Reflect(engine::TypeBuilder<TriggerLights>& type) {
     type.Field("_lights", &TriggerLights::_lights);
     type.Field("switchOn", &TriggerLights::switchOn);
+    type.Method("Switch", &TriggerLights::Switch);
 }
 
 ENGINE_REGISTER_TYPE(TriggerLights)

@@ -16,6 +16,9 @@ public:
     std::vector<engine::Ref<engine::Light>> _lights;
     bool switchOn = true;
 
+    // What the player walking in does (a cutscene or a script may do it too).
+    void Switch();
+
     static void Reflect(engine::TypeBuilder<TriggerLights>& type);
 
 private:

@@ -4,6 +4,7 @@
 #include "environment/trigger_lights.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/event.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
@@ -146,6 +147,18 @@ TEST(TriggerLights, DarkAtStartThenSwitchedByThePlayerOnEveryEntry) {
     group.switchOn = false;
     enterAndLeave(player);
     EXPECT_FALSE(a.enabled());
+
+    // Called by name, as a cutscene's signal or a script calls it: as if the player walked in.
+    group.switchOn = true;
+    engine::Binding call;
+    call.target = &zone;
+    call.component = "TriggerLights";
+    call.method = "Switch";
+    call.type = engine::TypeRegistry::Instance().Find("TriggerLights");
+    ASSERT_NE(call.type, nullptr);
+    call.Invoke();
+    EXPECT_TRUE(a.enabled());
+    EXPECT_TRUE(b.enabled());
 }
 
 }  // namespace

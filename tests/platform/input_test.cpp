@@ -203,18 +203,20 @@ const bool kBellKnown = engine::TypeRegistry::Register<Bell>("ScriptBell");
 
 TEST(InputScript, CallsABindableMethodOnItsFrame) {
     engine::testing::HeadlessWorld world;
-    engine::GameObject& tower = world.SpawnObject("Tower");
-    auto& bell = world.Spawn<Bell>("Bell", &tower.transform());
+    // Object names hold spaces: the path runs up to the component and the method.
+    engine::GameObject& tower = world.SpawnObject("Bell Tower");
+    auto& bell = world.Spawn<Bell>("Old Bell", &tower.transform());
     world.StartScene();
     engine::InputScript script;
     std::string error;
     ASSERT_TRUE(
-        script.Parse("3 call Tower/Bell ScriptBell Ring\n5 call Tower/Bell ScriptBell Ring\n"
-                     "5 call Tower/Nobody ScriptBell Ring\n",
+        script.Parse("3 call Bell Tower/Old Bell ScriptBell Ring\n"
+                     "5 call Bell  Tower/Old   Bell ScriptBell Ring\n"
+                     "5 call Bell Tower/Nobody ScriptBell Ring\n",
                      "s.txt", error))
         << error;
     EXPECT_EQ(engine::InputScript::Describe(script.commands()[0]),
-              "call Tower/Bell ScriptBell Ring");
+              "call Bell Tower/Old Bell ScriptBell Ring");
     std::vector<int> rings;
     for (uint64_t frame = 1; frame <= 6; ++frame) {
         script.Feed(world, frame);  // a missing object is a warning, the run goes on

@@ -30,6 +30,7 @@ ROOMS = {
     "Cell Corridor": (-8, 2, -15, -8), "Main Corridor": (-20, 20, -8, -4),
     "Meeting Room": (2, 20, -15, -8), "Cafe": (-20, -10, -4, 8), "Office A": (-10, -2, -4, 3),
     "Server Room": (-10, -2, 3, 8), "Office B": (-2, 6, -4, 8), "Lobby": (6, 20, -4, 8),
+    "Outside": (4, 22, 8, 24),
 }
 
 
@@ -51,8 +52,12 @@ def tag_rooms(objs):
         renderer = obj.get("components", [{}])[0]
         if renderer.get("type") != "MeshRenderer" or not renderer.get("isStatic"):
             continue
-        assert "rotation" not in obj, obj["name"]
         (x, _, z), (sx, _, sz) = obj["position"], obj["scale"]
+        if "rotation" in obj:  # quarter turns about the vertical only: the footprint stays a box
+            rx, ry, rz = obj["rotation"]
+            assert rx == 0 and rz == 0 and ry % 90 == 0, obj["name"]
+            if ry % 180:
+                sx, sz = sz, sx
         rooms = rooms_over(x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)
         assert rooms, "%s lies in no room" % obj["name"]
         renderer["lightLayers"] = rooms
@@ -85,7 +90,9 @@ def box(name, center, size, material, layer=0, collider=True, static=True, rotat
 # Models from tools/models/make_models.py, each fitted to the unit box: an object's scale gives
 # it its size, so a model stands where the boxes of the plan stand.
 MODEL = {k: "models/%s.glb" % k for k in [
-    "bunk", "counter", "cafe_table", "meeting_table", "vending_machine", "server_rack"]}
+    "bunk", "counter", "cafe_table", "meeting_table", "vending_machine", "server_rack", "cell_door",
+    "glass_door", "desk", "shelving", "ceiling_fan", "lamp_housing", "lamp_tube", "lamp_shade",
+    "bulb", "tree", "street_lamp"]}
 
 
 def modelled(obj, model):
@@ -94,11 +101,23 @@ def modelled(obj, model):
     return obj
 
 
-def look(name, center, size, model, static=True):
-    """A model with no collider over boxes that keep theirs (see unseen)."""
-    return {"name": name, "position": [round(c, 3) for c in center],
-            "scale": [round(s, 3) for s in size],
-            "components": [{"type": "MeshRenderer", "model": model, "isStatic": static}]}
+def look(name, center, size, model, static=True, turn=0):
+    """A model with no collider over boxes that keep theirs (see unseen); `turn` is a quarter
+    turn about the vertical, `size` the model's own (before the turn)."""
+    obj = {"name": name, "position": [round(c, 3) for c in center],
+           "scale": [round(s, 3) for s in size],
+           "components": [{"type": "MeshRenderer", "model": model, "isStatic": static}]}
+    if turn:
+        obj["rotation"] = [0, turn, 0]
+    return obj
+
+
+def solid_look(name, x, z, size, model, turn=0, y=0):
+    """A model standing on the floor at (x, z) that you walk round: its box collider is the
+    model's footprint."""
+    obj = look(name, [x, y + size[1] / 2, z], size, model, turn=turn)
+    obj["components"].append({"type": "BoxCollider"})
+    return obj
 
 
 def unseen(obj):
@@ -158,11 +177,12 @@ def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=
     """A ceiling fixture: a panel whose tube (material slot 1) glows, a point light under it
     that lights its room and the rooms in `also_lights`. A flickering one buzzes and dims at
     random."""
-    panel = box("Panel", [0, 0, 0], [0.9, 0.06, 0.3], MAT["door_frame"], collider=False,
-                static=not flicker)
+    panel = modelled(box("Panel", [0, -0.005, 0], [0.8, 0.032, 0.032], MAT["door_frame"],
+                         collider=False, static=not flicker), MODEL["lamp_tube"])
     panel["components"][0]["materials"] = [MAT["lamp_glow"]]
+    housing = look("Housing", [0, 0.01, 0], [0.9, 0.08, 0.22], MODEL["lamp_housing"])
     lamp = {"name": name, "position": [x, WALL_H - 0.05, z], "children": [
-        panel,
+        panel, housing,
         {"name": "Light", "position": [0, -0.3, 0], "components": [
             {"type": "Light", "lightType": "Point", "color": list(color) + [1],
              "intensity": intensity, "range": light_range,
@@ -177,17 +197,79 @@ def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=
 
 
 def hinged_door(name, x, z, width=1.0, height=2.1, angle=90, locked=False, facing=0,
-                material=MAT["wood_door"]):
+                material=MAT["wood_door"], model=None):
     """A door leaf on a hinge object at the opening's left edge. `facing` turns the whole
     frame (0: the opening lies along X)."""
     leaf = box("Leaf", [width / 2, height / 2, 0], [width - 0.04, height, 0.06], material,
                layer=USABLE_LAYER, static=False,
                extra=[{"type": "Door", "angle": angle, "isLocked": locked}])
+    if model:
+        modelled(leaf, model)
     hinge = {"name": "Hinge", "position": [-width / 2, 0, 0], "children": [leaf]}
     return {"name": name, "position": [x, 0, z], "rotation": [0, facing, 0],
             "components": [{"type": "AudioSource", "playOnAwake": False, "minDistance": 1.5,
                             "maxDistance": 25}],
             "children": [hinge]}
+
+
+DESK = [1.4, 1.1, 0.71]       # the model's size, monitor included; its top is at 0.75
+SHELVING = [1.0, 2.0, 0.4]
+RACK = [0.715, 2.0, 1.2]
+
+
+def desk(name, x, z, turn=0):
+    """A desk you walk round: the collider is the desk's own box, up to its top."""
+    footprint = [DESK[0], 0.75, DESK[2]] if turn % 180 == 0 else [DESK[2], 0.75, DESK[0]]
+    return [unseen(box(name, [x, 0.375, z], footprint, MAT["table_wood"])),
+            look(name + " Look", [x, DESK[1] / 2, z], DESK, MODEL["desk"], turn=turn)]
+
+
+def office_a_dressing():
+    """Office A's desks and shelving, along its walls and clear of the way from the door to the
+    sentence machine and the server room."""
+    return (desk("Office A Desk", -3.6, -3.45)
+            + desk("Office A Desk 2", -9.55, 0.2, turn=90)
+            + [solid_look("Office A Shelving", -2.3, -0.8, SHELVING, MODEL["shelving"], turn=90),
+               solid_look("Office A Shelving 2", -9.7, 2.3, SHELVING, MODEL["shelving"], turn=-90)])
+
+
+def server_room_dressing():
+    """More racks: a row along the west wall and one across the room facing it."""
+    return [solid_look("Server Rack 2", -8.8, 5.45, RACK, MODEL["server_rack"]),
+            solid_look("Server Rack 3", -2.75, 6.9, RACK, MODEL["server_rack"], turn=180),
+            solid_look("Server Rack 4", -2.75, 5.45, RACK, MODEL["server_rack"], turn=180)]
+
+
+def outside():
+    """What lies beyond the lobby's glass doors: the yard at night, a path to the gate between
+    trees and lamp posts, a wall round it. Seen only, never walked: nothing out there is solid."""
+    ground = MAT["concrete_floor"]
+    parts = [box("Yard", [13, -0.1, 16], [18, 0.2, 16], ground, collider=False),
+             box("Yard Path", [13, 0.005, 14], [3, 0.02, 12], MAT["cafe_tile"], collider=False),
+             box("Yard Wall", [13, 1.1, 23.8], [18, 2.2, 0.3], MAT["institute_wall"],
+                 collider=False),
+             box("Yard Gate Left", [11.4, 1.4, 23.6], [0.3, 2.8, 0.4], MAT["door_frame"],
+                 collider=False),
+             box("Yard Gate Right", [14.6, 1.4, 23.6], [0.3, 2.8, 0.4], MAT["door_frame"],
+                 collider=False),
+             box("Entrance Step", [13, 0.06, 8.6], [4, 0.12, 1.0], MAT["concrete_floor"],
+                 collider=False),
+             box("Entrance Canopy", [13, 2.95, 9.0], [4.2, 0.12, 2.0], MAT["ceiling"],
+                 collider=False)]
+    for i, (x, z) in enumerate([(8.0, 13.0), (18.5, 12.0), (7.0, 19.5), (19.0, 19.0)]):
+        parts.append(look("Yard Tree %d" % (i + 1), [x, 2.3, z], [2.622, 4.6, 2.5],
+                          MODEL["tree"], turn=90 * (i % 2)))
+    for i, z in enumerate([12.5, 18.5]):
+        parts.append(look("Yard Lamp Post %d" % (i + 1), [10.9, 2.0, z], [1.057, 4.0, 0.22],
+                          MODEL["street_lamp"]))
+    return parts
+
+
+def yard_lights():
+    """The lamp posts' lights: cold, over the path; they light the yard only."""
+    return [{"name": "Yard Lamp %d" % (i + 1), "position": [11.7, 3.7, z], "components": [
+        {"type": "Light", "lightType": "Point", "color": [0.7, 0.8, 1.0, 1], "intensity": 1.6,
+         "range": 9, "lightLayers": ["Outside"]}]} for i, z in enumerate([12.5, 18.5])]
 
 
 def building():
@@ -263,6 +345,8 @@ def building():
                          MODEL["server_rack"]))
     objs.append(box("Rack Shelf", [-6.5, 1.0, 7.5], [1.6, 0.05, 0.5], MAT["metal_door"]))
     objs.append(server_room_door())  # held shut by the sentence machine
+    objs += office_a_dressing()
+    objs += server_room_dressing()
     # --- office B (locked) and the lobby -------------------------------------------------------------
     objs += room_floor("Office B", -2, 6, -4, 8)
     objs += wall_x("Office B South Wall", -2, 6, 8)
@@ -270,16 +354,18 @@ def building():
     objs += room_floor("Lobby", 6, 20, -4, 8)
     objs += wall_x("Lobby South Wall", 6, 20, 8, [(13, 3.0, 2.6)])
     objs += wall_z("Lobby East Wall", -4, 8, 20)
-    objs.append(box("Exit Door Left", [12.25, 1.3, 8], [1.5, 2.6, 0.06],
-                    {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}))
-    objs.append(box("Exit Door Right", [13.75, 1.3, 8], [1.5, 2.6, 0.06],
-                    {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}))
+    for side, x in (("Left", 12.25), ("Right", 13.75)):
+        objs.append(modelled(box("Exit Door " + side, [x, 1.3, 8], [1.5, 2.6, 0.06],
+                                 {"color": [0.55, 0.65, 0.7, 0.5], "roughness": 0.05}),
+                             MODEL["glass_door"]))
+    objs += outside()
     objs.append(modelled(box("Reception Desk", [16, 0.55, 2], [3, 1.1, 0.8], MAT["table_wood"]),
                          MODEL["counter"]))
     # --- doors -----------------------------------------------------------------------------------
-    objs.append(hinged_door("Cell 1 Door", -18, -10.5, angle=100, material=MAT["metal_door"]))
+    objs.append(hinged_door("Cell 1 Door", -18, -10.5, angle=100, material=MAT["metal_door"],
+                            model=MODEL["cell_door"]))
     objs.append(hinged_door("Cell 2 Door", -14, -10.5, angle=100, locked=True,
-                            material=MAT["metal_door"]))
+                            material=MAT["metal_door"], model=MODEL["cell_door"]))
     objs.append(cell_3_door())  # held shut by the word dialers beside it
     objs.append(hinged_door("Meeting Room Door", 10, -8, angle=-95))
     objs.append(hinged_door("Office A Door", -6, -4, angle=95))
@@ -563,11 +649,12 @@ def exit_panel():
 
 
 def scenery_in_motion():
-    fan_blades = [box("Blade %d" % i, [0, 0, 0], [1.3, 0.02, 0.16], MAT["door_frame"],
-                      collider=False, static=False, rotation=[0, 45 * i, 0]) for i in range(4)]
+    # The fan's model reaches from its blades up to the canopy on the ceiling.
+    fan_look = look("Fan", [0, 3.0 - 0.18 - 2.75, 0], [1.36, 0.36, 1.36], MODEL["ceiling_fan"],
+                    static=False)
     fan = {"name": "Ceiling Fan", "position": [11, 2.75, -11.5], "components": [
         {"type": "RotateObject", "rotationSpeed": 140, "vectorAxis": [0, 1, 0]}],
-        "children": fan_blades}
+        "children": [fan_look]}
     lamp_light = {"name": "Light", "position": [0, -1.1, 0], "components": [
         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.6,
          "range": 6, "lightLayers": ["Main Corridor"]}]}
@@ -575,8 +662,8 @@ def scenery_in_motion():
         {"type": "ObjectRotate", "endAngles": [0, 0, 22], "speed": 0.35}], "children": [
         box("Cord", [0, -0.45, 0], [0.02, 0.9, 0.02], MAT["door_frame"], collider=False,
             static=False),
-        box("Shade", [0, -0.95, 0], [0.35, 0.12, 0.35], MAT["lamp_glow"], collider=False,
-            static=False),
+        look("Shade", [0, -0.99, 0], [0.35, 0.205, 0.35], MODEL["lamp_shade"], static=False),
+        look("Bulb", [0, -1.08, 0], [0.064, 0.155, 0.064], MODEL["bulb"], static=False),
         lamp_light]}
     return {"name": "Moving Scenery", "children": [fan, swinging]}
 
@@ -957,7 +1044,7 @@ def scene():
         ceiling_lamp("Server Room Lamp", -6, 5.5, 1.2, (0.5, 0.7, 1.0)),
         ceiling_lamp("Office B Lamp", 2, 2, 1.2),
         ceiling_lamp("Lobby Lamp", 13, 2, 2.2, (0.9, 0.95, 1.0), 9),
-    ]}
+    ] + yard_lights()}
     spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
     return {"name": "game", "objects": [
         level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
@@ -967,7 +1054,12 @@ def scene():
         stings(),
         {"name": "Daylight", "active": False, "position": [13, 1.6, 9.5], "components": [
             {"type": "Light", "lightType": "Point", "color": [1, 1, 0.97, 1], "intensity": 8,
-             "range": 16, "lightLayers": ["Lobby", "Main Corridor"]}]}] + ui() + sentence_display() + morvane()}
+             "range": 16, "lightLayers": ["Lobby", "Main Corridor", "Outside"]}],
+         # the dawn beyond the doors, a glare that fills the doorway as they open
+         "children": [box("Glare", [0, 0.2, 1.2], [6, 4, 0.05],
+                          {"color": [1, 1, 1, 0.8], "emissionColor": [1, 0.98, 0.92, 1],
+                           "emissionIntensity": 3, "keywords": ["_EMISSION"]},
+                          collider=False, static=False)]}] + ui() + sentence_display() + morvane()}
 
 
 def main():

@@ -1,6 +1,6 @@
 """Models the building's props in Blender and writes them as glTF binaries into assets/models/.
 
-    blender -b --factory-startup --python tools/models/make_models.py
+    blender -b --factory-startup --python tools/models/make_models.py [-- PROP ...]
 
 Each prop is built at its real size in metres, with box-projected texture coordinates at a fixed
 texel size, then fitted into the unit box round the origin, as the engine's primitive meshes are:
@@ -82,6 +82,33 @@ def lathe(name, profile, mat, segments=20):
     for poly in mesh.polygons:
         poly.use_smooth = True
     return part(o, mat)
+
+
+def sphere(name, radius, at, mat, scale=(1, 1, 1), segments=16, rings=10):
+    bpy.ops.mesh.primitive_uv_sphere_add(segments=segments, ring_count=rings, radius=radius,
+                                         location=at)
+    o = bpy.context.active_object
+    o.name = name
+    o.scale = scale
+    bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
+    for poly in o.data.polygons:
+        poly.use_smooth = True
+    return part(o, mat)
+
+
+def turned(obj, degrees, axis="Z"):
+    """Turns a part about the world origin."""
+    bpy.context.view_layer.objects.active = obj
+    bpy.ops.object.select_all(action="DESELECT")
+    obj.select_set(True)
+    bpy.ops.object.transform_apply(location=True, rotation=False, scale=False)
+    obj.rotation_euler = {"X": (math.radians(degrees), 0, 0), "Y": (0, math.radians(degrees), 0),
+                          "Z": (0, 0, math.radians(degrees))}[axis]
+    bpy.context.view_layer.objects.active = obj
+    bpy.ops.object.select_all(action="DESELECT")
+    obj.select_set(True)
+    bpy.ops.object.transform_apply(location=False, rotation=True, scale=False)
+    return obj
 
 
 def box_uvs(obj):
@@ -236,13 +263,211 @@ def keycard():
     export("keycard")
 
 
+def cell_door():
+    """A cell's steel door: a frame round a solid lower panel and a barred window above it, a
+    food hatch and a flat handle plate (all within the leaf's thickness: the leaf box fits it)."""
+    w, h, t = 0.96, 2.1, 0.06
+    for sx in (-1, 1):
+        cube("stile", (0.09, t, h), (sx * (w / 2 - 0.045), 0, h / 2), "painted_metal")
+    cube("bottom rail", (w - 0.18, t, 0.12), (0, 0, 0.06), "painted_metal")
+    cube("lock rail", (w - 0.18, t, 0.1), (0, 0, 1.25), "painted_metal")
+    cube("top rail", (w - 0.18, t, 0.1), (0, 0, h - 0.05), "painted_metal")
+    cube("panel", (w - 0.18, t * 0.6, 1.08), (0, 0, 0.66), "rusted_metal")
+    cube("hatch", (0.34, t * 0.8, 0.16), (0, 0, 0.95), "painted_metal")
+    for i in range(7):
+        x = -w / 2 + 0.09 + (i + 0.5) * (w - 0.18) / 7
+        cylinder("bar", 0.013, h - 1.4, (x, 0, (1.3 + h - 0.1) / 2), "rusted_metal", 8)
+    cube("cross bar", (w - 0.18, 0.025, 0.03), (0, 0, 1.68), "rusted_metal")
+    cube("lock plate", (0.06, t, 0.22), (w / 2 - 0.14, 0, 1.05), "bare_metal")
+    export("cell_door")
+
+
+def glass_door():
+    """One leaf of the lobby's glass exit doors: an aluminium frame, a tall pane and a push bar."""
+    w, h, t = 1.5, 2.6, 0.06
+    for sx in (-1, 1):
+        cube("stile", (0.07, t, h), (sx * (w / 2 - 0.035), 0, h / 2), "bare_metal")
+    cube("bottom rail", (w - 0.14, t, 0.16), (0, 0, 0.08), "bare_metal")
+    cube("top rail", (w - 0.14, t, 0.07), (0, 0, h - 0.035), "bare_metal")
+    cube("pane", (w - 0.14, 0.012, h - 0.23), (0, 0, 0.16 + (h - 0.23) / 2), "glass_clear")
+    cube("push bar", (w - 0.3, t, 0.05), (0, 0, 1.0), "bare_metal")
+    cube("sticker", (0.3, 0.014, 0.06), (0, 0, 1.45), "painted_red")
+    export("glass_door")
+
+
+def desk():
+    """An office desk: a wooden top over a pedestal of drawers on the right, a panel on the left
+    and a modesty panel at the back (the sitter's side, open, faces south)."""
+    w, d, h = 1.4, 0.7, 0.75
+    cube("top", (w, d, 0.035), (0, 0, h - 0.0175), "wood")
+    cube("pedestal", (0.42, d - 0.04, h - 0.035), (w / 2 - 0.23, 0, (h - 0.035) / 2),
+         "painted_metal")
+    for i in range(3):
+        z = 0.12 + i * 0.22
+        cube("drawer", (0.38, 0.012, 0.19), (w / 2 - 0.23, -d / 2 + 0.012, z + 0.08), "painted_metal")
+        cube("pull", (0.12, 0.02, 0.02), (w / 2 - 0.23, -d / 2, z + 0.15), "bare_metal")
+    cube("side", (0.03, d - 0.04, h - 0.035), (-w / 2 + 0.03, 0, (h - 0.035) / 2), "painted_metal")
+    cube("modesty", (w - 0.5, 0.02, 0.42), (-0.2, d / 2 - 0.04, h - 0.27), "painted_metal")
+    # what was left on it
+    cube("monitor", (0.42, 0.06, 0.3), (-0.2, d / 2 - 0.16, h + 0.2), "plastic_black")
+    cube("stand", (0.05, 0.05, 0.06), (-0.2, d / 2 - 0.14, h + 0.03), "plastic_black")
+    cube("keyboard", (0.42, 0.14, 0.02), (-0.2, -0.05, h + 0.01), "plastic_black")
+    cube("papers", (0.22, 0.3, 0.012), (0.38, -0.05, h + 0.006), "dial_face")
+    export("desk")
+
+
+def shelving():
+    """Steel shelving: four uprights, five shelves, binders and boxes left on them."""
+    w, d, h = 1.0, 0.4, 2.0
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            cube("upright", (0.03, 0.03, h), (sx * (w / 2 - 0.015), sy * (d / 2 - 0.015), h / 2),
+                 "painted_metal")
+    for i in range(5):
+        z = 0.08 + i * 0.45
+        cube("shelf", (w, d, 0.02), (0, 0, z), "painted_metal")
+        if i == 4:
+            continue
+        x = -w / 2 + 0.06
+        k = 0
+        while x < w / 2 - 0.15:
+            if (i + k) % 3 == 2:
+                cube("box", (0.3, d - 0.06, 0.22), (x + 0.15, 0, z + 0.12), "cardboard")
+                x += 0.34
+            else:
+                for j in range(4):
+                    lean = 0.06 if (i + k + j) % 5 else 0.0
+                    cube("binder", (0.06, d - 0.1, 0.3 - lean),
+                         (x + 0.035 + j * 0.065, 0, z + 0.16 - lean / 2),
+                         "binder_blue" if (i + j) % 2 else "binder_grey")
+                x += 0.3
+            k += 1
+    export("shelving")
+
+
+def ceiling_fan():
+    """The meeting room's ceiling fan: a canopy at the ceiling, a down rod, the motor housing and
+    four blades on their brackets (it spins about the rod)."""
+    lathe("canopy", [(0.0, 0.33), (0.08, 0.33), (0.06, 0.36), (0.0, 0.36)], "painted_metal")
+    cylinder("rod", 0.012, 0.22, (0, 0, 0.22), "bare_metal", 8)
+    lathe("motor", [(0.0, 0.0), (0.05, 0.0), (0.11, 0.03), (0.12, 0.07), (0.09, 0.11),
+                    (0.02, 0.12), (0.0, 0.12)], "painted_metal")
+    for i in range(4):
+        blade = cube("blade", (0.56, 0.13, 0.01), (0.4, 0, 0.05), "wood")
+        turned(blade, 90 * i)
+        bracket = cube("bracket", (0.14, 0.03, 0.012), (0.14, 0, 0.055), "bare_metal")
+        turned(bracket, 90 * i)
+    export("ceiling_fan")
+
+
+def lamp_housing():
+    """A ceiling lamp's steel trough, open below, with its end caps (the tube hangs in it)."""
+    l, w, h = 0.9, 0.22, 0.08
+    cube("back", (l, w, 0.01), (0, 0, h - 0.005), "painted_metal")
+    for sy in (-1, 1):
+        cube("side", (l, 0.01, h), (0, sy * (w / 2 - 0.005), h / 2), "painted_metal")
+    for sx in (-1, 1):
+        cube("cap", (0.02, w, h), (sx * (l / 2 - 0.01), 0, h / 2), "painted_metal")
+    export("lamp_housing")
+
+
+def lamp_tube():
+    """A fluorescent tube with its pins' collars (all of it glows with the lamp)."""
+    cylinder("tube", 0.016, 0.8, (0, 0, 0), "bulb_glass", 12, "X")
+    export("lamp_tube")
+
+
+def lamp_shade():
+    """The corridor's hanging lamp: an enamel cone shade and its socket (the bulb hangs under)."""
+    lathe("shade", [(0.02, 0.2), (0.05, 0.19), (0.12, 0.1), (0.175, 0.0), (0.172, -0.005),
+                    (0.115, 0.095), (0.045, 0.185), (0.0, 0.195)], "enamel_green", 24)
+    cylinder("socket", 0.022, 0.07, (0, 0, 0.16), "bare_metal", 12)
+    export("lamp_shade")
+
+
+def bulb():
+    """A bare bulb in its socket: the glass glows, the socket and its collar do not."""
+    lathe("glass", [(0.0, 0.0), (0.02, 0.004), (0.03, 0.02), (0.032, 0.045), (0.024, 0.07),
+                    (0.014, 0.085), (0.0, 0.085)], "bulb_glass", 20)
+    cylinder("collar", 0.015, 0.025, (0, 0, 0.095), "brass", 12)
+    cylinder("socket", 0.02, 0.05, (0, 0, 0.13), "plastic_black", 12)
+    export("bulb")
+
+
+def toy_bear():
+    """A sitting teddy bear, worn and plump (it fits the toy's cube): body, head, ears, muzzle,
+    arms and legs out in front."""
+    sphere("body", 0.06, (0, 0.005, 0.055), "fur_brown", (1.1, 1.0, 0.95))
+    sphere("head", 0.045, (0, 0.0, 0.12), "fur_brown", (1.05, 1, 0.9))
+    for sx in (-1, 1):
+        sphere("ear", 0.017, (sx * 0.037, 0.008, 0.152), "fur_brown", (1, 0.5, 1))
+        sphere("arm", 0.022, (sx * 0.064, -0.012, 0.065), "fur_brown", (0.8, 0.8, 1.4))
+        sphere("leg", 0.024, (sx * 0.035, -0.05, 0.024), "fur_brown", (0.9, 1.3, 0.9))
+        sphere("eye", 0.006, (sx * 0.017, -0.04, 0.13), "plastic_black")
+    sphere("muzzle", 0.019, (0, -0.04, 0.11), "cloth", (1, 0.7, 0.75))
+    export("toy_bear")
+
+
+def toy_duck():
+    """A rubber duck: a body with a raised tail, the head and a flat orange beak (facing -Z)."""
+    sphere("body", 0.07, (0, 0, 0.04), "toy_yellow", (0.8, 1.25, 0.6))
+    sphere("tail", 0.025, (0, 0.075, 0.06), "toy_yellow", (1, 1, 0.8))
+    sphere("head", 0.04, (0, -0.045, 0.1), "toy_yellow")
+    sphere("beak", 0.02, (0, -0.085, 0.095), "toy_orange", (1.2, 1, 0.45))
+    for sx in (-1, 1):
+        sphere("eye", 0.006, (sx * 0.022, -0.072, 0.113), "plastic_black")
+    export("toy_duck")
+
+
+def dialer_item():
+    """The missing dialer: a six-sided drum of the machine's, bare wood, on a brass axle."""
+    r = 0.11
+    bm_profile = [(0.0, -0.03), (r, -0.03), (r, 0.03), (0.0, 0.03)]
+    lathe("drum", bm_profile, "dial_face", 6)
+    for sz in (-1, 1):
+        lathe("rim", [(0.0, sz * 0.031), (r * 0.9, sz * 0.031), (r * 0.9, sz * 0.036),
+                      (0.0, sz * 0.036)], "wood", 6)
+    cylinder("axle", 0.012, 0.09, (0, 0, 0), "brass", 10)
+    export("dialer")
+
+
+def phone():
+    """A phone lying screen up: a dark body, the glass screen lit faintly, a camera bump below."""
+    cube("body", (0.075, 0.155, 0.008), (0, 0, 0.004), "plastic_black")
+    cube("screen", (0.068, 0.145, 0.001), (0, 0, 0.0085), "phone_screen")
+    cube("camera", (0.022, 0.03, 0.002), (-0.02, 0.05, -0.001), "bare_metal")
+    export("phone")
+
+
+def tree():
+    """A bare-crowned tree of the yard outside: a trunk and lumps of dark leaves."""
+    cylinder("trunk", 0.12, 3.0, (0, 0, 1.5), "bark", 10)
+    for x, y, z, r in [(0, 0, 3.4, 1.1), (0.6, 0.3, 2.9, 0.8), (-0.5, -0.4, 3.0, 0.8),
+                       (0.1, -0.6, 3.9, 0.7), (-0.3, 0.5, 3.8, 0.7)]:
+        sphere("crown", r, (x, y, z), "leaves", segments=10, rings=6)
+    export("tree")
+
+
+def street_lamp():
+    """A lamp post of the yard: a post, its arm and a lamp head over the path (head to +X)."""
+    cylinder("post", 0.06, 4.0, (0, 0, 2.0), "painted_metal", 10)
+    cube("arm", (0.8, 0.05, 0.05), (0.4, 0, 3.95), "painted_metal")
+    cube("head", (0.4, 0.22, 0.1), (0.8, 0, 3.9), "painted_metal")
+    cube("glass", (0.34, 0.18, 0.02), (0.8, 0, 3.84), "bulb_glass")
+    export("street_lamp")
+
+
 PROPS = [bunk, counter, cafe_table, meeting_table, vending_machine, server_rack, bottle, can,
-         keycard]
+         keycard, cell_door, glass_door, desk, shelving, ceiling_fan, lamp_housing, lamp_tube,
+         lamp_shade, bulb, toy_bear, toy_duck, dialer_item, phone, tree, street_lamp]
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    only = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
     for build in PROPS:
+        if only and build.__name__ not in only:
+            continue
         reset()
         build()
 

@@ -30,9 +30,27 @@ SETS = {
     "eye_glint": (None, (0.9, 0.85, 0.6, 1), 0.2, 0.0, False),
     "teeth": (None, (0.55, 0.5, 0.36, 1), 0.4, 0.0, False),
     "blood": (None, (0.16, 0.01, 0.01, 1), 0.2, 0.0, False),
+    # the building's props
+    "plastic_black": (None, (0.03, 0.03, 0.035, 1), 0.35, 0.0, False),
+    "glass_clear": (None, (0.6, 0.7, 0.75, 0.22), 0.05, 0.0, True),
+    "bulb_glass": (None, (1, 0.95, 0.85, 1), 0.2, 0.0, False),
+    "phone_screen": (None, (0.02, 0.03, 0.05, 1), 0.1, 0.0, False),
+    "enamel_green": ("painted_metal", (0.35, 0.55, 0.45, 1), 0.8, 0.3, False),
+    "cardboard": ("paper", (0.62, 0.45, 0.28, 1), 0.95, 0.0, False),
+    "binder_blue": ("cloth", (0.2, 0.28, 0.5, 1), 0.7, 0.0, False),
+    "binder_grey": ("cloth", (0.45, 0.45, 0.45, 1), 0.7, 0.0, False),
+    "fur_brown": ("cloth", (0.55, 0.36, 0.2, 1), 1.0, 0.0, False),
+    "toy_yellow": (None, (0.95, 0.78, 0.12, 1), 0.45, 0.0, False),
+    "toy_orange": (None, (0.95, 0.45, 0.08, 1), 0.45, 0.0, False),
+    "brass": (None, (0.7, 0.55, 0.3, 1), 0.4, 1.0, False),
+    "dial_face": ("paper", (0.85, 0.8, 0.65, 1), 0.6, 0.0, False),
+    "asphalt": ("concrete", (0.35, 0.35, 0.37, 1), 1.0, 0.0, False),
+    "bark": ("wood", (0.3, 0.22, 0.16, 1), 1.0, 0.0, False),
+    "leaves": ("cloth", (0.16, 0.26, 0.14, 1), 1.0, 0.0, False),
 }
 # Materials that glow a little of their own (linear emissive factor).
-GLOW = {"eye_glint": (0.9, 0.75, 0.35)}
+GLOW = {"eye_glint": (0.9, 0.75, 0.35), "bulb_glass": (1, 0.82, 0.55),
+        "phone_screen": (0.12, 0.2, 0.3)}
 
 
 def read_glb(path):

@@ -78,18 +78,21 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
                      : verb == "drag" ? Command::Drag
                                       : Command::Lift;
         } else if (verb == "call") {
-            if (args.size() != 3)
-                return fail("call takes an object path, a component and a method");
-            const TypeInfo* type = TypeRegistry::Instance().Find(args[1]);
+            // The last two words are the component and the method; the path before them may hold
+            // spaces, as object names do.
+            if (args.size() < 3) return fail("call takes an object path, a component and a method");
+            const std::string& component = args[args.size() - 2];
+            const std::string& method = args.back();
+            const TypeInfo* type = TypeRegistry::Instance().Find(component);
             if (!type || !type->isComponent)
-                return fail("unknown component type '" + args[1] + "'");
-            if (!type->FindMethod(args[2], 0))
-                return fail("'" + args[1] + "' has no bindable method '" + args[2] +
+                return fail("unknown component type '" + component + "'");
+            if (!type->FindMethod(method, 0))
+                return fail("'" + component + "' has no bindable method '" + method +
                             "' without arguments");
             c.kind = Command::Call;
-            c.object = args[0];
-            c.component = args[1];
-            c.method = args[2];
+            for (size_t k = 0; k + 2 < args.size(); ++k) c.object += (k ? " " : "") + args[k];
+            c.component = component;
+            c.method = method;
         } else if (verb == "quit") {
             c.kind = Command::Quit;
         } else {

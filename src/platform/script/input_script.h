@@ -10,7 +10,9 @@
 //   95 lift 1                      else it taps; drag moves it, lift takes it off the screen
 //   300 call Cutscenes/Finale CutscenePlayer Play
 //                                a bindable method, as a scene's binding calls it (screenshots
-//                                of a moment that takes minutes of play to reach)
+//                                of a moment that takes minutes of play to reach); the object's
+//                                path may hold spaces, the last two words are the component's
+//                                type and the method
 //   600 quit                     end the run
 #pragma once
 
