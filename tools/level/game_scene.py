@@ -609,10 +609,12 @@ NOTES = [  # (name, picture, where, rotation)
 def notes():
     """The readable notes lying in the building."""
     return {"name": "Notes", "children": [
-        box("Note " + name, pos, [0.21, 0.28, 0.004], MAT["paper"], layer=USABLE_LAYER,
-            static=False, rotation=rot,
-            extra=[{"type": "Outline", "enabled": False}, {"type": "Note", "noteName": name}])
-        for name, _, pos, rot in NOTES]}
+        modelled(box("Note " + name, pos, [0.21, 0.28, 0.004], MAT["paper"], layer=USABLE_LAYER,
+                     static=False, rotation=rot,
+                     extra=[{"type": "Outline", "enabled": False},
+                            {"type": "Note", "noteName": name}]),
+                 "models/note_%s.glb" % picture)  # the page it shows, on paper
+        for name, picture, pos, rot in NOTES]}
 
 
 def notes_screen():
