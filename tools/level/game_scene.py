@@ -92,7 +92,7 @@ def box(name, center, size, material, layer=0, collider=True, static=True, rotat
 MODEL = {k: "models/%s.glb" % k for k in [
     "bunk", "counter", "cafe_table", "meeting_table", "vending_machine", "server_rack", "cell_door",
     "glass_door", "desk", "shelving", "ceiling_fan", "lamp_housing", "lamp_tube", "lamp_shade",
-    "bulb", "tree", "street_lamp"]}
+    "bulb", "tree", "street_lamp", "bench", "planter", "radiator", "bucket", "wall_shelf"]}
 
 
 def modelled(obj, model):
@@ -240,6 +240,28 @@ def server_room_dressing():
             solid_look("Server Rack 4", -2.75, 5.45, RACK, MODEL["server_rack"], turn=180)]
 
 
+BENCH = [1.8, 0.88, 0.465]
+PLANTER = [0.539, 1.58, 0.442]
+RADIATOR = [1.0, 0.58, 0.1]
+
+
+def lobby_dressing():
+    """Benches along the lobby's west wall, dry plants in its corners: clear of the way from the
+    corridor to the keycard panel."""
+    return [solid_look("Lobby Bench 1", 6.35, -0.5, BENCH, MODEL["bench"], turn=90),
+            solid_look("Lobby Bench 2", 6.35, 3.5, BENCH, MODEL["bench"], turn=90),
+            solid_look("Lobby Planter 1", 6.45, 7.5, PLANTER, MODEL["planter"]),
+            solid_look("Lobby Planter 2", 19.5, 7.5, PLANTER, MODEL["planter"]),
+            solid_look("Lobby Planter 3", 19.5, -3.5, PLANTER, MODEL["planter"])]
+
+
+def corridor_dressing():
+    """Radiators under the main corridor's north wall, between its doorways."""
+    return [solid_look("Corridor Radiator %d" % (i + 1), x, -8 + WALL_T / 2 + RADIATOR[2] / 2,
+                       RADIATOR, MODEL["radiator"], y=0.1)
+            for i, x in enumerate([-17, -11, 5, 16])]
+
+
 def outside():
     """What lies beyond the lobby's glass doors: the yard at night, a path to the gate between
     trees and lamp posts, a wall round it. Seen only, never walked: nothing out there is solid."""
@@ -343,10 +365,15 @@ def building():
     objs += wall_z("Server Room East Wall", 3, 8, -2)
     objs.append(modelled(box("Server Rack", [-8.8, 1.0, 6.9], [0.7, 2.0, 1.2], MAT["metal_door"]),
                          MODEL["server_rack"]))
-    objs.append(box("Rack Shelf", [-6.5, 1.0, 7.5], [1.6, 0.05, 0.5], MAT["metal_door"]))
+    objs.append(unseen(box("Rack Shelf", [-6.5, 1.0, 7.5], [1.6, 0.05, 0.5], MAT["metal_door"])))
+    objs.append(look("Rack Shelf Look", [-6.5, 1.025 - 0.391 / 2, 7.5], [1.6, 0.391, 0.51],
+                     MODEL["wall_shelf"], turn=180))
     objs.append(server_room_door())  # held shut by the sentence machine
     objs += office_a_dressing()
     objs += server_room_dressing()
+    objs += lobby_dressing()
+    objs += corridor_dressing()
+    objs.append(solid_look("Cell 1 Bucket", -19.65, -14.6, [0.31, 0.31, 0.31], MODEL["bucket"]))
     # --- office B (locked) and the lobby -------------------------------------------------------------
     objs += room_floor("Office B", -2, 6, -4, 8)
     objs += wall_x("Office B South Wall", -2, 6, 8)

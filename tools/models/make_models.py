@@ -457,9 +457,69 @@ def street_lamp():
     export("street_lamp")
 
 
+def bench():
+    """A waiting-room bench: a seat of wooden slats and a back on a steel frame."""
+    w, d = 1.8, 0.5
+    for i in range(4):
+        cube("slat", (w, 0.1, 0.03), (0, -d / 2 + 0.07 + i * 0.12, 0.45), "wood")
+    for i in range(2):
+        cube("back slat", (w, 0.03, 0.1), (0, d / 2 - 0.03, 0.62 + i * 0.16), "wood")
+    for sx in (-1, 1):
+        x = sx * (w / 2 - 0.12)
+        cube("leg", (0.04, 0.04, 0.44), (x, -d / 2 + 0.08, 0.22), "painted_metal")
+        cube("back leg", (0.04, 0.04, 0.88), (x, d / 2 - 0.05, 0.44), "painted_metal")
+        cube("rail", (0.04, d - 0.1, 0.04), (x, 0, 0.42), "painted_metal")
+    export("bench")
+
+
+def planter():
+    """A tall pot by the wall with the dry stalks of a plant nobody waters."""
+    lathe("pot", [(0.0, 0.0), (0.16, 0.0), (0.2, 0.5), (0.21, 0.52), (0.0, 0.52)], "cardboard")
+    lathe("soil", [(0.0, 0.48), (0.19, 0.48), (0.19, 0.5), (0.0, 0.5)], "bark")
+    for i, (a, t) in enumerate([(0, 0.25), (70, 0.35), (150, 0.2), (220, 0.3), (300, 0.15)]):
+        stalk = cylinder("stalk", 0.008, 0.9 + 0.1 * (i % 3), (0, 0, 0), "bark", 6)
+        stalk.rotation_euler = (t, 0, math.radians(a))
+        stalk.location = (0, 0, 0.5 + (0.9 + 0.1 * (i % 3)) / 2 * math.cos(t))
+        stalk.location.x = -math.sin(t) * (0.45 + 0.05 * (i % 3)) * math.sin(math.radians(a))
+        stalk.location.y = math.sin(t) * (0.45 + 0.05 * (i % 3)) * math.cos(math.radians(a))
+    export("planter")
+
+
+def radiator():
+    """A cast-iron radiator under its paint: a row of fins on two pipes, on short feet."""
+    w, d, h = 1.0, 0.1, 0.6
+    for i in range(12):
+        cube("fin", (0.05, d, h - 0.1), (-w / 2 + 0.04 + i * (w - 0.08) / 11, 0, 0.08 + (h - 0.1) / 2),
+             "painted_metal")
+    for z in (0.12, h - 0.06):
+        cylinder("pipe", 0.02, w, (0, 0, z), "rusted_metal", 8, "X")
+    for sx in (-1, 1):
+        cube("foot", (0.05, d, 0.03), (sx * (w / 2 - 0.04), 0, 0.015), "rusted_metal")
+    export("radiator")
+
+
+def bucket():
+    """A cell's tin bucket."""
+    lathe("bucket", [(0.0, 0.0), (0.12, 0.0), (0.15, 0.3), (0.155, 0.31), (0.145, 0.31),
+                     (0.11, 0.01), (0.0, 0.01)], "rusted_metal", 20)
+    export("bucket")
+
+
+def shelf_brackets():
+    """The server room's wall shelf under the keycard: a steel board on two brackets."""
+    cube("board", (1.6, 0.5, 0.05), (0, 0, 0), "painted_metal")
+    for sx in (-1, 1):
+        cube("bracket", (0.04, 0.4, 0.04), (sx * 0.6, 0.03, -0.045), "rusted_metal")
+        strut = cube("strut", (0.03, 0.5, 0.03), (sx * 0.6, 0.05, -0.2), "rusted_metal")
+        strut.rotation_euler = (math.radians(-38), 0, 0)
+    cube("wall plate", (1.4, 0.02, 0.35), (0, 0.25, -0.15), "rusted_metal")
+    export("wall_shelf")
+
+
 PROPS = [bunk, counter, cafe_table, meeting_table, vending_machine, server_rack, bottle, can,
          keycard, cell_door, glass_door, desk, shelving, ceiling_fan, lamp_housing, lamp_tube,
-         lamp_shade, bulb, toy_bear, toy_duck, dialer_item, phone, tree, street_lamp]
+         lamp_shade, bulb, toy_bear, toy_duck, dialer_item, phone, tree, street_lamp, bench, planter,
+         radiator, bucket, shelf_brackets]
 
 
 def main():

@@ -23,7 +23,7 @@ room_dialers      | 2 | 300 | -12,1.55,-8.45,0,-6              |
 room_cell_3       | 2 | 300 | -8.45,2.2,-11.0,55,-28           |
 room_cell_corridor| 2 | 300 | -7.5,1.8,-14.4,-125,-8           |
 room_main_corridor| 2 | 300 | -19.4,1.8,-6.0,-90,-4            |
-room_meeting_room | 2 | 300 | 19.4,2.3,-8.5,58,-14             | lights_on.txt
+room_meeting_room | 2 | 300 | 14.5,1.7,-9.0,54,12              | lights_on.txt
 room_cafe         | 2 | 300 | -10.6,2.3,-3.6,135,-18           |
 room_office_a     | 2 | 300 | -2.5,2.3,-3.5,128,-18            |
 room_server_room  | 2 | 300 | -6.0,2.2,3.4,180,-14             |
