@@ -67,8 +67,10 @@ def glb(path, picture):
         "nodes": [{"name": "note " + picture, "mesh": 0}],
         "meshes": [{"name": "note", "primitives": prims}],
         "materials": [
+            # the writing on the paper's own grain
             {"name": "page", "pbrMetallicRoughness": {
-                "baseColorTexture": {"index": 0}, "metallicFactor": 0, "roughnessFactor": 0.9}},
+                "baseColorTexture": {"index": 0}, "metallicRoughnessTexture": {"index": 3},
+                "metallicFactor": 0, "roughnessFactor": 0.9}, "normalTexture": {"index": 2}},
             {"name": "paper", "pbrMetallicRoughness": {
                 "baseColorTexture": {"index": 1}, "metallicRoughnessTexture": {"index": 3},
                 "metallicFactor": 0, "roughnessFactor": 1}, "normalTexture": {"index": 2}}],
