@@ -262,6 +262,14 @@ def corridor_dressing():
             for i, x in enumerate([-17, -11, 5, 16])]
 
 
+def cell_corridor_dressing():
+    """What the institute left in the cell corridor: shelving at its north-east end, a desk against
+    its east wall, away from the way between the walkway and the main corridor."""
+    return ([solid_look("Cell Corridor Shelving %d" % (i + 1), x, -15 + WALL_T / 2 + SHELVING[2] / 2,
+                        SHELVING, MODEL["shelving"]) for i, x in enumerate([-0.6, 0.5])]
+            + desk("Cell Corridor Desk", 2 - WALL_T / 2 - DESK[2] / 2, -10.6, turn=-90))
+
+
 def outside():
     """What lies beyond the lobby's glass doors: the yard at night, a path to the gate between
     trees and lamp posts, a wall round it. Seen only, never walked: nothing out there is solid."""
@@ -373,6 +381,7 @@ def building():
     objs += server_room_dressing()
     objs += lobby_dressing()
     objs += corridor_dressing()
+    objs += cell_corridor_dressing()
     objs.append(solid_look("Cell 1 Bucket", -19.65, -14.6, [0.31, 0.31, 0.31], MODEL["bucket"]))
     # --- office B (locked) and the lobby -------------------------------------------------------------
     objs += room_floor("Office B", -2, 6, -4, 8)
