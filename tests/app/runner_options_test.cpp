@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--window", "844x390"}, true, false, false, 844, 390},
                       OptionCase{{"--window", "844x390x2"}, false, false, false, 0, 0},
                       OptionCase{{"--window", "844"}, false, false, false, 0, 0},
+                      OptionCase{{"--view", "1,2,3,90"}, false, false, false, 0, 0},
+                      OptionCase{{"--view=1,2,3,90,0@"}, false, false, false, 0, 0},
                       OptionCase{{"--window", "10x10"}, false, false, false, 0, 0},
                       OptionCase{{"--window"}, false, false, false, 0, 0},
                       OptionCase{{"--headless", "reckless"}, false, false, false, 0, 0},
@@ -207,5 +209,21 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{{"--seed"}, "error: --seed needs a value"},
         SpellingCase{{"--scene=1", "--scene-file=a.json"},
                      "error: --scene and --scene-file exclude each other"}));
+
+TEST(RunnerOptions, AViewIsKeptAsGiven) {
+    std::string words[] = {"abismo", "--view=0,1.85,-1.35,180,2@Morvane", "--scene", "2"};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data()};
+    app::RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunnerOptions(4, argv, options, error)) << error;
+    ASSERT_TRUE(options.view.has_value());
+    EXPECT_EQ(options.view->relativeTo, "Morvane");
+    EXPECT_EQ(options.view->yaw, 180);
+    EXPECT_EQ(options.view->position.z, -1.35f);
+    app::RunnerOptions none;
+    char* bare[] = {words[0].data()};
+    ASSERT_TRUE(app::ParseRunnerOptions(1, bare, none, error)) << error;
+    EXPECT_FALSE(none.view.has_value()) << "the game's own camera unless a view is asked for";
+}
 
 }  // namespace
