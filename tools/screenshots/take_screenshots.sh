@@ -47,7 +47,7 @@ while IFS='|' read -r name scene frames view script; do
         for n in "$@"; do [ "$n" = "$name" ] && want=yes; done
         [ $want = yes ] || continue
     fi
-    args="--scene $(echo $scene) --frames $(echo $frames) --seed 1 --render-scale 1"
+    args="--scene $(echo $scene) --frames $(echo $frames) --seed 1 --render-scale 1 --window 960x540"
     view=$(echo "$view" | tr -d ' ')
     script=$(echo "$script" | tr -d ' ')
     [ -n "$view" ] && args="$args --view=$view"
