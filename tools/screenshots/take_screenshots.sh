@@ -29,7 +29,7 @@ room_office_a     | 2 | 300 | -2.5,2.3,-3.5,128,-18            |
 room_server_room  | 2 | 300 | -6.0,2.2,3.4,180,-14             |
 room_lobby        | 2 | 300 | 19.4,2.2,-3.4,150,-10            |
 lobby_exit_doors  | 2 | 300 | 13,1.6,3.5,180,2                 |
-morvane_close_up  | 2 | 520 | 0,1.85,-1.35,180,2@Morvane       |
+morvane_close_up  | 2 | 520 | 0,1.95,-1.3,180,-2@Morvane        |
 finale            | 2 | 500 | 13,1.6,4.0,180,4                 | finale.txt
 main_menu         | 0 | 200 |                                  |
 intro_phone       | 1 | 330 |                                  |
