@@ -104,6 +104,7 @@ protected:
             return;
         }
         renderer_->settings.renderScale = 1;  // the whole picture, whatever the GPU
+        renderer_->settings.quality = engine::GraphicsQuality::High;  // whatever Auto would pick
     }
     static void TearDownTestSuite() {
         delete renderer_;
