@@ -42,14 +42,69 @@ std::unique_ptr<OpenAlLoopbackDevice> OpenAlLoopbackDevice::Open(int sampleRate,
                                  ALC_HRTF_SOFT,  // plain stereo panning, the same on every machine
                                  ALC_FALSE,
                                  0};
-    std::unique_ptr<OpenAlLoopbackDevice> d(new OpenAlLoopbackDevice(sampleRate));
+    std::unique_ptr<OpenAlLoopbackDevice> d(new OpenAlLoopbackDevice(sampleRate, voices));
     if (!d->Init(device, attributes, voices, error)) return nullptr;
     d->render_ = render;
     d->floatOutput_ = useFloat;
     return d;
 }
 
+void OpenAlLoopbackDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip,
+                                 const VoiceParams& params, bool paused) {
+    if (listening_) return OpenAlDevice::Start(voice, clip, params, paused);
+    clock_.Start(voice, clip, params, paused);
+    waiting_[static_cast<size_t>(voice)] = {clip, params, paused};
+}
+
+void OpenAlLoopbackDevice::Update(int voice, const VoiceParams& params) {
+    if (listening_) return OpenAlDevice::Update(voice, params);
+    clock_.Update(voice, params);
+    waiting_[static_cast<size_t>(voice)].params = params;
+}
+
+void OpenAlLoopbackDevice::Stop(int voice) {
+    if (listening_) return OpenAlDevice::Stop(voice);
+    clock_.Stop(voice);
+    waiting_[static_cast<size_t>(voice)] = {};
+}
+
+void OpenAlLoopbackDevice::SetPaused(int voice, bool paused) {
+    if (listening_) return OpenAlDevice::SetPaused(voice, paused);
+    clock_.SetPaused(voice, paused);
+    waiting_[static_cast<size_t>(voice)].paused = paused;
+}
+
+bool OpenAlLoopbackDevice::IsFinished(int voice) const {
+    return listening_ ? OpenAlDevice::IsFinished(voice) : clock_.IsFinished(voice);
+}
+
+float OpenAlLoopbackDevice::PlaybackTime(int voice) const {
+    return listening_ ? OpenAlDevice::PlaybackTime(voice) : clock_.PlaybackTime(voice);
+}
+
+MixCapture* OpenAlLoopbackDevice::Listen() {
+    if (listening_) return &mix_;
+    listening_ = true;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        Waiting& w = waiting_[i];
+        const int voice = static_cast<int>(i);
+        if (w.clip && !clock_.IsFinished(voice)) {
+            // Started held, so it picks up where its clock is rather than from the top.
+            OpenAlDevice::Start(voice, w.clip, w.params, /*paused=*/true);
+            Seek(voice, clock_.PlaybackTime(voice));
+            if (!w.paused) OpenAlDevice::SetPaused(voice, false);
+        }
+        clock_.Stop(voice);
+        w = {};
+    }
+    return &mix_;
+}
+
 void OpenAlLoopbackDevice::Advance(float unscaledDt) {
+    if (!listening_) {
+        clock_.Advance(unscaledDt);
+        return;
+    }
     const double wanted = static_cast<double>(unscaledDt) * mix_.sampleRate() + carry_;
     const int frames = wanted > 0 ? static_cast<int>(std::floor(wanted)) : 0;
     carry_ = wanted > 0 ? wanted - frames : 0;

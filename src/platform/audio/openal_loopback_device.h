@@ -2,6 +2,11 @@
 // as the sound-card backend, but nothing plays until Advance asks the mixer for the frame's
 // worth of sound (unscaled frame time × mix rate, the fraction carried over). The stereo mix
 // lands in a MixCapture. Needs no sound hardware; headless runs and tests use it.
+//
+// Mixing is most of a headless frame's sound cost, and only a recording or a level check reads
+// it, so until something listens the voices keep time by the clock as the silent backend's do
+// (nothing decoded, uploaded or mixed). Listen hands each voice to the mixer at the point its
+// clock reached, and from then on every frame is mixed.
 #pragma once
 
 #include <AL/alext.h>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio/mix_capture.h"
+#include "platform/audio/null_audio_device.h"
 #include "platform/audio/openal_device.h"
 
 namespace engine {
@@ -23,14 +29,34 @@ public:
                                                       std::string& error);
 
     AudioBackend backend() const override { return AudioBackend::Loopback; }
+    void Start(int voice, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
+               bool paused) override;
+    void Update(int voice, const VoiceParams& params) override;
+    void Stop(int voice) override;
+    void SetPaused(int voice, bool paused) override;
+    bool IsFinished(int voice) const override;
+    float PlaybackTime(int voice) const override;
     void Advance(float unscaledDt) override;
-    MixCapture* mix() override { return &mix_; }
+    MixCapture* Listen() override;
+    MixCapture* mix() override { return listening_ ? &mix_ : nullptr; }
+    bool listening() const { return listening_; }
 
 private:
-    explicit OpenAlLoopbackDevice(int sampleRate) : mix_(sampleRate) {}
+    OpenAlLoopbackDevice(int sampleRate, int voices)
+        : clock_(voices), waiting_(static_cast<size_t>(voices)), mix_(sampleRate) {}
+
+    // A voice started before anything listened: what the mixer needs to take it over.
+    struct Waiting {
+        std::shared_ptr<const AudioClip> clip;
+        VoiceParams params;
+        bool paused = false;
+    };
 
     LPALCRENDERSAMPLESSOFT render_ = nullptr;
     bool floatOutput_ = true;
+    bool listening_ = false;
+    NullAudioDevice clock_;  // the voices' play state until something listens
+    std::vector<Waiting> waiting_;
     std::vector<int16_t> shortBlock_;  // when the library renders only 16-bit
     double carry_ = 0;                 // fraction of a sample frame owed to the next frame
     MixCapture mix_;
