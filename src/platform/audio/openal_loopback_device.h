@@ -5,8 +5,8 @@
 //
 // Mixing is most of a headless frame's sound cost, and only a recording or a level check reads
 // it, so until something listens the voices keep time by the clock as the silent backend's do
-// (nothing decoded, uploaded or mixed). Listen hands each voice to the mixer at the point its
-// clock reached, and from then on every frame is mixed.
+// (no mixer opened, nothing decoded, uploaded or mixed). Listen opens the mixer, hands it each
+// voice at the point its clock reached, and from then on every frame is mixed.
 #pragma once
 
 #include <AL/alext.h>
@@ -24,11 +24,13 @@ namespace engine {
 class OpenAlLoopbackDevice : public OpenAlDevice {
 public:
     static constexpr int kDefaultRate = 44100;
-    // Null with `error` when the library has no loopback support or refuses the format.
+    // Null with `error` when the library has no loopback support. The mixer itself opens when
+    // something listens; Listen is null (and says why) if it cannot.
     static std::unique_ptr<OpenAlLoopbackDevice> Open(int sampleRate, int voices,
                                                       std::string& error);
 
     AudioBackend backend() const override { return AudioBackend::Loopback; }
+    int voiceCount() const override { return clock_.voiceCount(); }
     void Start(int voice, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
                bool paused) override;
     void Update(int voice, const VoiceParams& params) override;
@@ -36,6 +38,8 @@ public:
     void SetPaused(int voice, bool paused) override;
     bool IsFinished(int voice) const override;
     float PlaybackTime(int voice) const override;
+    void SetListener(const Vector3& position, const Quaternion& rotation) override;
+    void SetMasterGain(float gain) override;
     void Advance(float unscaledDt) override;
     MixCapture* Listen() override;
     MixCapture* mix() override { return listening_ ? &mix_ : nullptr; }
@@ -52,9 +56,17 @@ private:
         bool paused = false;
     };
 
+    bool OpenMixer(std::string& error);
+
+    LPALCLOOPBACKOPENDEVICESOFT open_ = nullptr;
+    LPALCISRENDERFORMATSUPPORTEDSOFT supported_ = nullptr;
     LPALCRENDERSAMPLESSOFT render_ = nullptr;
     bool floatOutput_ = true;
     bool listening_ = false;
+    bool mixerFailed_ = false;
+    Vector3 listenerPosition_{0, 0, 0};  // what the mixer starts with
+    Quaternion listenerRotation_{1, 0, 0, 0};
+    float gain_ = 1;
     NullAudioDevice clock_;  // the voices' play state until something listens
     std::vector<Waiting> waiting_;
     std::vector<int16_t> shortBlock_;  // when the library renders only 16-bit
