@@ -23,7 +23,7 @@ int RunHeadless(const RunnerOptions& options) {
     // --record: the loopback mix of the whole run, written as a 16-bit stereo WAV at the end.
     engine::MixCapture* recording = nullptr;
     if (!options.record.empty()) {
-        recording = world.GetFacility<engine::AudioSystem>().mix();
+        recording = world.GetFacility<engine::AudioSystem>().ListenToMix();
         if (!recording) {
             std::fprintf(stderr, "abismo: --record: sound is off (no OpenAL loopback)\n");
             return 1;

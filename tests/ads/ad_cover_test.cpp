@@ -69,7 +69,7 @@ struct AdOverGame : test::GameScene {
     }
     // The peak of the mix over `seconds` (negative when there is no loopback mix to hear).
     float Listen(float seconds) {
-        engine::MixCapture* mix = audio.mix();
+        engine::MixCapture* mix = audio.ListenToMix();
         if (mix) mix->Mark();
         world.StepSeconds(seconds);
         return mix ? mix->SinceMark().Peak() : -1;

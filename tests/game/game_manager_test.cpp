@@ -95,7 +95,7 @@ TEST(GameManagerPause, OneShotsAreHeldThroughThePauseScreenAndGoOnAfter) {
     });
     s.world.StartScene();
     engine::AudioSystem& audio = s.world.GetFacility<engine::AudioSystem>();
-    engine::MixCapture* mix = audio.mix();
+    engine::MixCapture* mix = audio.ListenToMix();
     door.PlayOneShot(Beep(1.0f));
     s.world.StepSeconds(0.4f);
     ASSERT_TRUE(door.isSounding());
@@ -248,7 +248,7 @@ TEST(GameManagerAppAway, HoldsTheGameAndComesBackToThePauseScreenWherePausingIsA
             a.spatialBlend = 0;
         });
         s.world.StartScene();
-        engine::MixCapture* mix = s.world.GetFacility<engine::AudioSystem>().mix();
+        engine::MixCapture* mix = s.world.GetFacility<engine::AudioSystem>().ListenToMix();
         door.PlayOneShot(Beep(1.0f));
         s.world.StepSeconds(0.2f);
         ASSERT_TRUE(door.isSounding());

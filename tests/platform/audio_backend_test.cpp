@@ -1,5 +1,5 @@
-// The same play-state rules on the loopback and silent backends, switching between them, and
-// recording the mix.
+// The same play-state rules on the loopback (mixed or not yet listened to) and silent backends,
+// switching between them, listening to the mix from the middle of a clip, and recording it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,13 +27,21 @@ using test::Tone;
 
 // --- the same play-state rules on each backend ---------------------------------------------------
 
-class AudioOnEachBackend : public ::testing::TestWithParam<AudioBackend> {
+struct BackendCase {
+    const char* name;
+    AudioBackend backend;
+    bool listened;  // the mix is rendered
+};
+
+class AudioOnEachBackend : public ::testing::TestWithParam<BackendCase> {
 protected:
     void SetUp() override {
         world.StartScene();
         audio = &world.GetFacility<AudioSystem>();
-        ASSERT_TRUE(audio->UseBackend(GetParam()));
-        ASSERT_EQ(audio->backend(), GetParam());
+        ASSERT_TRUE(audio->UseBackend(GetParam().backend));
+        ASSERT_EQ(audio->backend(), GetParam().backend);
+        if (GetParam().listened) ASSERT_TRUE(audio->ListenToMix());
+        ASSERT_EQ(audio->mix() != nullptr, GetParam().listened);
     }
     AudioSource& Source(std::shared_ptr<AudioClip> clip, bool loop) {
         return world.Spawn<AudioSource>("Source", [&](AudioSource& s) {
@@ -111,11 +119,80 @@ TEST_P(AudioOnEachBackend, PauseAllHoldsOneShotsUntilResumeAll) {
     EXPECT_EQ(audio->activeVoiceCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AudioOnEachBackend,
-                         ::testing::Values(AudioBackend::Loopback, AudioBackend::Null),
-                         [](const ::testing::TestParamInfo<AudioBackend>& info) {
-                             return info.param == AudioBackend::Loopback ? "Loopback" : "Silent";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, AudioOnEachBackend,
+    ::testing::Values(BackendCase{"Loopback", AudioBackend::Loopback, true},
+                      BackendCase{"LoopbackUnheard", AudioBackend::Loopback, false},
+                      BackendCase{"Silent", AudioBackend::Null, false}),
+    [](const ::testing::TestParamInfo<BackendCase>& info) { return std::string(info.param.name); });
+
+// --- listening -----------------------------------------------------------------------------------
+
+// Nothing is mixed until something listens; a clip started before that is then heard from where
+// its clock got to, and ends when it would have.
+TEST(AudioListening, NothingIsMixedUntilListenedThenVoicesGoOnFromTheirClock) {
+    struct Case {
+        const char* name;
+        float before;     // seconds played before listening
+        bool heldBefore;  // paused by its source when listening starts
+        float loudFor;    // seconds still heard after listening (and un-pausing)
+    };
+    const std::vector<Case> cases = {
+        {"from the start", 0, false, 1.0f},
+        {"after 0.6 s", 0.6f, false, 0.4f},
+        {"held at 0.3 s", 0.3f, true, 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessWorld world;
+        AudioSource& src = world.Spawn<AudioSource>("Beep", [](AudioSource& s) {
+            s.clip = Tone(1);
+            s.spatialBlend = 0;
+            s.playOnAwake = false;
+        });
+        world.StartScene();
+        AudioSystem& audio = world.GetFacility<AudioSystem>();
+        ASSERT_EQ(audio.backend(), AudioBackend::Loopback);
+        EXPECT_FALSE(audio.mix()) << "no one listens yet";
+        src.Play();
+        world.StepSeconds(c.before);
+        if (c.heldBefore) {
+            src.Pause();
+            world.StepSeconds(0.5f);  // a held voice keeps its place meanwhile
+        }
+
+        engine::MixCapture* mix = audio.ListenToMix();
+        ASSERT_TRUE(mix);
+        EXPECT_EQ(mix->framesRendered(), 0) << "nothing was mixed before";
+        EXPECT_EQ(audio.ListenToMix(), mix);
+        if (c.heldBefore) {
+            mix->Mark();
+            world.StepSeconds(0.2f);
+            EXPECT_LT(mix->SinceMark().Peak(), test::kSilent) << "still held";
+            src.UnPause();
+        }
+        mix->Mark();
+        world.StepSeconds(c.loudFor - 0.1f);
+        EXPECT_GT(mix->SinceMark().Peak(), test::kSounding);
+        EXPECT_TRUE(src.isPlaying());
+        world.StepSeconds(0.2f);
+        EXPECT_FALSE(src.isPlaying()) << "ends when its clock said it would";
+        mix->Mark();
+        world.StepSeconds(0.2f);
+        EXPECT_LT(mix->SinceMark().Peak(), test::kSilent);
+    }
+}
+
+TEST(AudioListening, ABackendSwappedInStillMixesForTheListener) {
+    HeadlessWorld world;
+    world.StartScene();
+    AudioSystem& audio = world.GetFacility<AudioSystem>();
+    ASSERT_TRUE(audio.ListenToMix());
+    ASSERT_TRUE(audio.UseBackend(AudioBackend::Loopback));
+    ASSERT_TRUE(audio.mix());
+    world.StepFrames(6);
+    EXPECT_GT(audio.mix()->framesRendered(), 0);
+}
 
 TEST(AudioBackends, SilentBackendHasNoMixAndSwitchingStopsEveryVoice) {
     HeadlessWorld world;
@@ -145,11 +222,11 @@ TEST(AudioRecording, RecordsTheMixAsStereoPcmThatReadsBackAsAWav) {
     });
     world.StartScene();
     AudioSystem& audio = world.GetFacility<AudioSystem>();
-    ASSERT_TRUE(audio.mix());
-    audio.mix()->StartRecording();
+    ASSERT_TRUE(audio.ListenToMix());
+    audio.ListenToMix()->StartRecording();
     src.Play();
     world.StepFrames(60);  // one second
-    PcmData pcm = audio.mix()->Recorded();
+    PcmData pcm = audio.ListenToMix()->Recorded();
     EXPECT_EQ(pcm.channels, 2);
     EXPECT_EQ(pcm.sampleRate, 44100);
     ASSERT_EQ(pcm.frames(), 44100);

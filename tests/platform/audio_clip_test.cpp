@@ -1,6 +1,6 @@
 // Audio clips: the game's sounds and every Ogg Vorbis file decoded, broken and edited streams
-// refused without a crash, the asset cache, clips made in code, and AudioSource fields from
-// scene files.
+// refused without a crash, Ogg audio decoded when first wanted and let go again, the asset cache,
+// clips made in code, and AudioSource fields from scene files.
 #include "platform/audio/audio_clip.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,19 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/mix_capture.h"
 #include "platform/audio/ogg_vorbis_decoder.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
 #include "platform/testing/headless_world.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -62,6 +67,7 @@ TEST(AudioClipLoad, EveryOggInTheGameDecodesWhole) {
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_EQ(clip->sampleRate(), 22050);
+        EXPECT_EQ(static_cast<int64_t>(clip->samples().size()), clip->frames());
     }
     EXPECT_GT(count, 10);
 }
@@ -91,6 +97,10 @@ TEST(OggDecode, RejectsBrokenStreamsSayingWhy) {
         std::string error;
         EXPECT_FALSE(engine::DecodeOggVorbis(bytes, pcm, error));
         EXPECT_FALSE(error.empty());
+        engine::PcmFormat format;
+        std::string probeError;
+        EXPECT_FALSE(engine::ProbeOggVorbis(bytes, format, probeError)) << "passes the load check";
+        EXPECT_FALSE(probeError.empty());
     }
 }
 
@@ -179,6 +189,8 @@ TEST(OggDecode, EditedHeadersAndPagesAreRejectedNotTrusted) {
         EXPECT_FALSE(engine::DecodeOggVorbis(bytes, pcm, error));
         EXPECT_FALSE(error.empty());
         EXPECT_LE(pcm.samples.capacity(), whole.size() * 4096) << "reserved what the file declares";
+        engine::PcmFormat format;
+        EXPECT_FALSE(engine::ProbeOggVorbis(bytes, format, error)) << "passes the load check";
     }
 }
 
@@ -210,6 +222,163 @@ TEST(OggDecode, NoByteEditCrashesTheDecoder) {
     }
     EXPECT_GT(rejected, 0);
     EXPECT_GT(decoded, 0);
+}
+
+// --- decoded when played ------------------------------------------------------------------------
+
+// door_open.ogg with its last page declaring `more` sample frames than its audio holds: every
+// check short of decoding passes, the decode itself fails.
+std::vector<uint8_t> OggLongerThanItsAudio(int64_t more) {
+    std::vector<uint8_t> b = ReadBytes(SoundPath("door_open.ogg"));
+    const size_t granule = OggPages(b).back().begin + 6;
+    uint64_t frames = 0;
+    for (int i = 7; i >= 0; --i) frames = frames << 8 | b[granule + static_cast<size_t>(i)];
+    frames += static_cast<uint64_t>(more);
+    Patch32(b, granule, static_cast<uint32_t>(frames));
+    Patch32(b, granule + 4, static_cast<uint32_t>(frames >> 32));
+    ResealPage(b, granule);
+    return b;
+}
+
+std::string WriteBytes(test::TempFiles& dir, const std::string& name,
+                       const std::vector<uint8_t>& bytes) {
+    return dir.Write(name, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST(AudioClipLazy, OggAudioIsDecodedWhenWantedAndLetGoOnceTheDeviceHasIt) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<AudioClip>()> make;
+        bool decodesWhenWanted;  // else its samples stay in memory throughout
+    };
+    auto load = [](const char* file) {
+        return [file] {
+            std::string error;
+            auto clip = AudioClip::LoadFile(SoundPath(file), error);
+            EXPECT_TRUE(clip) << error;
+            return clip;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"ogg file", load("door_open.ogg"), true},
+        {"wav file", load("button_press.wav"), false},
+        {"made in code", [] { return test::Tone(0.2f); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<AudioClip> clip = c.make();
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->resident(), !c.decodesWhenWanted) << "after loading";
+        EXPECT_GT(clip->frames(), 0) << "known before decoding";
+        const std::vector<int16_t> first(clip->samples().begin(), clip->samples().end());
+        EXPECT_EQ(static_cast<int64_t>(first.size()), clip->frames() * clip->channels());
+        EXPECT_TRUE(clip->resident());
+        clip->ReleaseSamples();
+        EXPECT_EQ(clip->resident(), !c.decodesWhenWanted) << "after letting go";
+        EXPECT_TRUE(
+            std::equal(first.begin(), first.end(), clip->samples().begin(), clip->samples().end()))
+            << "decodes the same again";
+
+        // Played where the mix is heard: the device uploads the samples and the clip lets go.
+        HeadlessWorld world;
+        world.Spawn<AudioListener>("Ears");
+        AudioSource& src = world.Spawn<AudioSource>("Src", [&](AudioSource& s) {
+            s.clip = clip;
+            s.spatialBlend = 0;
+            s.playOnAwake = false;
+        });
+        world.StartScene();
+        engine::MixCapture* mix = world.GetFacility<engine::AudioSystem>().ListenToMix();
+        ASSERT_TRUE(mix);
+        clip->ReleaseSamples();
+        src.Play();
+        EXPECT_EQ(clip->resident(), !c.decodesWhenWanted) << "once the device holds it";
+        mix->Mark();
+        world.StepSeconds(0.15f);
+        EXPECT_GT(mix->SinceMark().Peak(), test::kSounding) << "and it is heard";
+    }
+}
+
+// Not played where anyone hears: a clip keeps time on its length alone and is never decoded.
+TEST(AudioClipLazy, AClipNoOneHearsIsNeverDecoded) {
+    std::string error;
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(SoundPath("door_open.ogg"), error);
+    ASSERT_TRUE(clip) << error;
+    HeadlessWorld world;
+    AudioSource& src = world.Spawn<AudioSource>("Door", [&](AudioSource& s) {
+        s.clip = clip;
+        s.playOnAwake = false;
+    });
+    world.StartScene();
+    src.Play();
+    world.StepSeconds(clip->length() / 2);
+    EXPECT_TRUE(src.isPlaying());
+    world.StepSeconds(clip->length() / 2 + 0.1f);
+    EXPECT_FALSE(src.isPlaying()) << "ended with its length";
+    EXPECT_FALSE(clip->resident());
+}
+
+TEST(AudioClipLazy, AudioThatDoesNotDecodeIsSilenceSaidOnceNotACrash) {
+    test::TempFiles dir;
+    const std::string path = WriteBytes(dir, "too_long.ogg", OggLongerThanItsAudio(10000));
+    std::string error;
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(path, error);
+    ASSERT_TRUE(clip) << "the load check passes: " << error;
+
+    engine::LogCapture log;
+    HeadlessWorld world;
+    world.Spawn<AudioListener>("Ears");
+    AudioSource& src = world.Spawn<AudioSource>("Src", [&](AudioSource& s) {
+        s.clip = clip;
+        s.spatialBlend = 0;
+        s.playOnAwake = false;
+    });
+    world.StartScene();
+    engine::MixCapture* mix = world.GetFacility<engine::AudioSystem>().ListenToMix();
+    ASSERT_TRUE(mix);
+    for (int i = 0; i < 3; ++i) {
+        src.Play();
+        mix->Mark();
+        world.StepSeconds(0.1f);
+        EXPECT_LT(mix->SinceMark().Peak(), test::kSilent);
+        EXPECT_FALSE(src.isPlaying());
+    }
+    EXPECT_TRUE(clip->samples().empty());
+    EXPECT_EQ(log.Count("too_long.ogg"), 1) << "said once, naming the file";
+}
+
+// A broken file fails the scene load naming file, object and field; one whose audio would only
+// fail to decode loads (and plays as silence).
+TEST(AudioClipLazy, SceneLoadChecksEveryClipWithoutDecodingIt) {
+    test::TempFiles dir;
+    std::filesystem::create_directories(dir.dir() / "sounds");
+    const std::vector<uint8_t> whole = ReadBytes(SoundPath("door_open.ogg"));
+    WriteBytes(dir, "sounds/cut.ogg", std::vector<uint8_t>(whole.begin(), whole.end() - 40));
+    WriteBytes(dir, "sounds/too_long.ogg", OggLongerThanItsAudio(10000));
+    WriteBytes(dir, "sounds/whole.ogg", whole);
+    struct Case {
+        const char* file;
+        bool loads;
+    };
+    for (const Case& c :
+         {Case{"cut.ogg", false}, Case{"too_long.ogg", true}, Case{"whole.ogg", true}}) {
+        SCOPED_TRACE(c.file);
+        engine::WorldConfig config;
+        config.assetsDir = dir.dir().string();
+        HeadlessWorld world(config);
+        engine::json scene =
+            engine::json::parse(std::string(R"({ "objects": [ { "name": "Src", "components": [
+                { "type": "AudioSource", "clip": "sounds/)") +
+                                c.file + R"(" } ] } ] })");
+        try {
+            engine::SceneBuilder::BuildJson(world, scene, "sounds.json");
+            EXPECT_TRUE(c.loads) << "the scene loaded";
+        } catch (const engine::SceneError& e) {
+            EXPECT_FALSE(c.loads) << e.message;
+            for (const char* part : {c.file, "Src", "clip"})
+                EXPECT_NE(e.message.find(part), std::string::npos) << e.message;
+        }
+    }
 }
 
 TEST(AudioClipLoad, AssetsAreDecodedOnceAndFailuresNameTheFile) {

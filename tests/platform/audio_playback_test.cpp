@@ -38,7 +38,7 @@ protected:
         world.StartScene();
         audio = &world.GetFacility<AudioSystem>();
         ASSERT_EQ(audio->backend(), AudioBackend::Loopback) << "the loopback mix must always open";
-        ASSERT_TRUE(audio->mix());
+        ASSERT_TRUE(audio->ListenToMix());
     }
 
     AudioSource& Source(const std::string& name, std::shared_ptr<AudioClip> clip,
@@ -52,11 +52,11 @@ protected:
     }
 
     MixLevels Listen(float seconds) {
-        audio->mix()->Mark();
+        audio->ListenToMix()->Mark();
         world.StepSeconds(seconds);
-        return audio->mix()->SinceMark();
+        return audio->ListenToMix()->SinceMark();
     }
-    MixLevels LastFrame() const { return audio->mix()->LastBlockLevels(); }
+    MixLevels LastFrame() const { return audio->ListenToMix()->LastBlockLevels(); }
 
     HeadlessWorld world;
     AudioSystem* audio = nullptr;
@@ -81,7 +81,7 @@ TEST_F(AudioPlayback, MixSoundsWhileAClipPlaysAndIsSilentAfterStop) {
 }
 
 TEST_F(AudioPlayback, FramesRenderUnscaledTimeCarryingTheFraction) {
-    engine::MixCapture& mix = *audio->mix();
+    engine::MixCapture& mix = *audio->ListenToMix();
     const int64_t before = mix.framesRendered();
     world.time().timeScale = 0;  // the mix runs on unscaled time
     for (int i = 0; i < 100; ++i) world.StepFrame(0.013f);

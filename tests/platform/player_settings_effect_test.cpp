@@ -27,7 +27,7 @@ protected:
         world.Spawn<engine::AudioListener>("Ears");
         world.StartScene();
         audio = &world.GetFacility<engine::AudioSystem>();
-        ASSERT_TRUE(audio->mix());
+        ASSERT_TRUE(audio->ListenToMix());
     }
     AudioSource& Source(const std::string& name, AudioChannel channel) {
         auto clip = test::Beep(5);
@@ -43,9 +43,9 @@ protected:
     // The steady level: the mixer ramps a gain change over its first few milliseconds.
     float Rms() {
         world.StepFrame();
-        audio->mix()->Mark();
+        audio->ListenToMix()->Mark();
         world.StepSeconds(0.2f);
-        return audio->mix()->SinceMark().Rms();
+        return audio->ListenToMix()->SinceMark().Rms();
     }
     Vector2 Look(Vector2 degrees, LookDevice device) {
         world.input().AddLookDelta(degrees, device);

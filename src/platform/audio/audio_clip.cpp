@@ -8,6 +8,7 @@
 
 #include "platform/audio/ogg_vorbis_decoder.h"
 #include "platform/audio/wav_format.h"
+#include "platform/core/log.h"
 #include "platform/files/file_source.h"
 
 namespace engine {
@@ -35,6 +36,32 @@ AudioClip::AudioClip(std::string name, PcmData pcm, std::string path)
         throw std::invalid_argument("audio clip '" + name_ + "': sample rate must be positive");
     if (pcm_.samples.size() % static_cast<size_t>(pcm_.channels) != 0)
         throw std::invalid_argument("audio clip '" + name_ + "': samples are not whole frames");
+    format_ = {pcm_.channels, pcm_.sampleRate, pcm_.frames()};
+}
+
+AudioClip::AudioClip(std::string name, PcmFormat format, std::vector<uint8_t> encoded,
+                     std::string path)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      format_(format),
+      encoded_(std::move(encoded)) {}
+
+std::span<const int16_t> AudioClip::samples() const {
+    if (!pcm_.samples.empty() || encoded_.empty() || decodeFailed_) return pcm_.samples;
+    std::string why;
+    if (!DecodeOggVorbis(encoded_, pcm_, why) || pcm_.channels != format_.channels ||
+        pcm_.sampleRate != format_.sampleRate || pcm_.frames() != format_.frames) {
+        decodeFailed_ = true;
+        pcm_.samples = {};
+        Log::Warning("audio: " + (path_.empty() ? name_ : path_) + ": " +
+                     (why.empty() ? std::string("decodes to another format") : why) +
+                     "; the clip plays as silence");
+    }
+    return pcm_.samples;
+}
+
+void AudioClip::ReleaseSamples() const {
+    if (!encoded_.empty()) pcm_.samples = {};  // frees the memory, unlike clear()
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const uint8_t> bytes,
@@ -55,7 +82,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
     std::vector<uint8_t> bytes;
     if (!FileSource::Current().Read(path, bytes, error)) return nullptr;
     std::string why;
-    std::shared_ptr<AudioClip> decoded = Decode(StemOf(path), bytes, why);
+    std::shared_ptr<AudioClip> decoded;
+    PcmFormat format;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+        if (ProbeOggVorbis(bytes, format, why)) {
+            bytes.shrink_to_fit();
+            decoded.reset(new AudioClip(StemOf(path), format, std::move(bytes), path));
+        }
+    } else {
+        decoded = Decode(StemOf(path), bytes, why);
+    }
     if (!decoded) {
         error = path + ": " + why;
         return nullptr;

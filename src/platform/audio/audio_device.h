@@ -1,8 +1,9 @@
 // audio_device.h — what the audio system needs from a backend: a fixed set of voices that each
 // play one clip (looped or not, paused or not, straight or positioned), a listener pose, a
 // master gain and a per-frame hook. Backends: OpenAlDevice (the sound card), OpenAlLoopbackDevice
-// (OpenAL Soft mixing into memory, for headless runs and tests), NullAudioDevice (silent; keeps
-// play state by the clock). Voice indices run 0..voiceCount()-1; the system hands them out.
+// (OpenAL Soft mixing into memory, for headless runs and tests, once something listens),
+// NullAudioDevice (silent; keeps play state by the clock). Voice indices run 0..voiceCount()-1; the
+// system hands them out.
 #pragma once
 
 #include <memory>
@@ -50,7 +51,11 @@ public:
     virtual void SetMasterGain(float gain) = 0;
     // Frame step 10, after the voices were updated: `unscaledDt` of sound goes by.
     virtual void Advance(float unscaledDt) = 0;
-    // The rendered mix, for backends that render into memory; else null.
+    // A backend that renders into memory does so only once something listens (a recording, a
+    // level check): Listen starts it, from the voices as they are, for the device's lifetime, and
+    // returns the mix. Null on the other backends.
+    virtual MixCapture* Listen() { return nullptr; }
+    // The mix being rendered, once listened to; else null.
     virtual MixCapture* mix() { return nullptr; }
 };
 

@@ -60,9 +60,15 @@ bool AudioSystem::UseBackend(AudioBackend backend) {
     }
     device_ = std::move(next);
     device_->SetMasterGain(volume_);
+    if (mixListened_) device_->Listen();
     // Handles keep their generations, so every one given out before stays stale.
     voices_.resize(static_cast<size_t>(device_->voiceCount()));
     return ok;
+}
+
+MixCapture* AudioSystem::ListenToMix() {
+    mixListened_ = true;
+    return device_->Listen();
 }
 
 int AudioSystem::activeVoiceCount() const {

@@ -10,7 +10,7 @@
 // too, and each goes on from where it was once the cover is gone. At frame step 10 (order 1000,
 // after cutscenes and animators started their sounds) every voice takes its source's position and
 // volume, the listener takes its object's pose, the loopback backend renders the frame, and
-// voices that played out are freed.
+// voices that played out are freed. Nothing is mixed until something listens (ListenToMix).
 #pragma once
 
 #include <array>
@@ -76,7 +76,12 @@ public:
     AudioBackend backend() const { return device_->backend(); }
     // Swaps the backend, stopping every voice; false (and the silent backend) when it cannot open.
     bool UseBackend(AudioBackend backend);
-    // The mix rendered into memory by the loopback backend; null on the others.
+    // The loopback backend mixes into memory only for a listener of the mix (a recording, a
+    // level check): ListenToMix starts that, from the voices as they are, for as long as the
+    // world lives (a backend swapped in later mixes too), and returns the mix. Null on the other
+    // backends.
+    MixCapture* ListenToMix();
+    // The mix once listened to; else null.
     MixCapture* mix() { return device_->mix(); }
     int voiceCount() const { return static_cast<int>(voices_.size()); }
     int activeVoiceCount() const;
@@ -146,6 +151,7 @@ private:
     bool paused_ = false;
     bool warnedBusy_ = false;
     bool warnedListeners_ = false;
+    bool mixListened_ = false;
 };
 
 }  // namespace engine

@@ -148,10 +148,10 @@ struct OpenFile {
     }
 };
 
-}  // namespace
-
-bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error) {
-    out.samples.clear();
+// Opens the stream and runs every check that needs no decoding; `most` bounds the sample frames
+// the packets can hold.
+bool Open(std::span<const uint8_t> bytes, MemoryStream& stream, OpenFile& file, PcmFormat& format,
+          int64_t& most, std::string& error) {
     if (bytes.size() < 4 || bytes[0] != 'O' || bytes[1] != 'g' || bytes[2] != 'g' ||
         bytes[3] != 'S')
         return Fail(error, "not an Ogg file");
@@ -159,9 +159,8 @@ bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& 
     size_t packets = 0;
     if (!CheckPages(bytes, packets, error)) return false;
 
-    MemoryStream stream{bytes};
+    stream = MemoryStream{bytes};
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    OpenFile file;
     const int opened = ov_open_callbacks(&stream, &file.vf, nullptr, 0, callbacks);
     if (opened < 0)
         return Fail(error, std::string("not a readable Vorbis stream: ") + VorbisErrorText(opened));
@@ -179,15 +178,39 @@ bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& 
     // at most half a long block, so a last page that declares more lies about the file.
     const int64_t declared = ov_pcm_total(&file.vf, -1);
     const int64_t longBlock = std::max(vorbis_info_blocksize(info, 1), 0);
-    const int64_t most = static_cast<int64_t>(packets) * (longBlock / 2);
+    most = static_cast<int64_t>(packets) * (longBlock / 2);
     if (declared > most)
         return Fail(error, "the last Ogg page declares " + std::to_string(declared) +
                                " sample frames, more than its " + std::to_string(packets) +
                                " packets hold");
+    if (declared <= 0) return Fail(error, "no sample frames");
+    format.channels = info->channels;
+    format.sampleRate = static_cast<int>(info->rate);
+    format.frames = declared;
+    return true;
+}
 
-    out.channels = info->channels;
-    out.sampleRate = static_cast<int>(info->rate);
-    if (declared > 0) out.samples.reserve(static_cast<size_t>(declared) * out.channels);
+}  // namespace
+
+bool ProbeOggVorbis(std::span<const uint8_t> bytes, PcmFormat& format, std::string& error) {
+    MemoryStream stream;
+    OpenFile file;
+    int64_t most = 0;
+    return Open(bytes, stream, file, format, most, error);
+}
+
+bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error) {
+    out.samples.clear();
+    MemoryStream stream;
+    OpenFile file;
+    PcmFormat format;
+    int64_t most = 0;
+    if (!Open(bytes, stream, file, format, most, error)) return false;
+
+    out.channels = format.channels;
+    out.sampleRate = format.sampleRate;
+    const int64_t declared = format.frames;
+    out.samples.reserve(static_cast<size_t>(declared) * out.channels);
     int16_t chunk[4096];
     for (;;) {
         int section = 0;
@@ -202,10 +225,11 @@ bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& 
     }
 
     const int64_t decoded = out.frames();
-    if (decoded == 0) return Fail(error, "no sample frames");
-    if (declared > 0 && decoded < declared)
+    if (decoded < declared)
         return Fail(error, "truncated: decoded " + std::to_string(decoded) + " of " +
                                std::to_string(declared) + " sample frames");
+    // The last page's granule position is where the stream ends, whatever the packets hold.
+    out.samples.resize(static_cast<size_t>(declared) * out.channels);
     return true;
 }
 

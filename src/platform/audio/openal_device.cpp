@@ -78,10 +78,12 @@ ALuint OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
         buffers_.erase(it);
     }
     DropExpiredBuffers();
+    // A clip whose audio does not decode (it said so) plays as silence: no buffer.
+    std::span<const int16_t> samples = clip->samples();
+    if (samples.empty()) return 0;
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    std::span<const int16_t> samples = clip->samples();
     alBufferData(buffer, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
                  samples.data(), static_cast<ALsizei>(samples.size_bytes()), clip->sampleRate());
     if (ALenum err = alGetError(); err != AL_NO_ERROR) {
@@ -91,6 +93,7 @@ ALuint OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
         return 0;
     }
     buffers_.emplace(clip.get(), CachedBuffer{clip, buffer});
+    clip->ReleaseSamples();  // the library holds its own copy now
     return buffer;
 }
 
@@ -186,6 +189,13 @@ float OpenAlDevice::PlaybackTime(int voice) const {
     ALfloat seconds = 0;
     alGetSourcef(v.source, AL_SEC_OFFSET, &seconds);
     return seconds;
+}
+
+void OpenAlDevice::Seek(int voice, float seconds) {
+    const Voice& v = voices_[static_cast<size_t>(voice)];
+    if (!v.clip) return;
+    MakeCurrent();
+    alSourcef(v.source, AL_SEC_OFFSET, std::max(seconds, 0.0f));
 }
 
 void OpenAlDevice::SetListener(const Vector3& position, const Quaternion& rotation) {

@@ -1,7 +1,7 @@
 // openal_device.h — voices as OpenAL sources on one context: the default sound device, or (in
 // OpenAlLoopbackDevice) OpenAL Soft's loopback device. Clips are uploaded to AL buffers on
-// first play and kept while the clip lives. Each call makes this context current first, so
-// several worlds (tests) can each own one.
+// first play and kept while the clip lives; the clip's own decoded copy is let go then. Each call
+// makes this context current first, so several worlds (tests) can each own one.
 #pragma once
 
 #include <AL/al.h>
@@ -41,6 +41,8 @@ protected:
     // sources; false with `error`.
     bool Init(ALCdevice* device, const ALCint* attributes, int voices, std::string& error);
     void MakeCurrent() const;
+    // Moves a started voice to `seconds` into its clip (a paused start begins there).
+    void Seek(int voice, float seconds);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

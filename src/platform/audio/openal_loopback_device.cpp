@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/log.h"
+
 namespace engine {
 
 std::unique_ptr<OpenAlLoopbackDevice> OpenAlLoopbackDevice::Open(int sampleRate, int voices,
@@ -20,36 +22,121 @@ std::unique_ptr<OpenAlLoopbackDevice> OpenAlLoopbackDevice::Open(int sampleRate,
         error = "OpenAL lacks the loopback entry points";
         return nullptr;
     }
-    ALCdevice* device = open(nullptr);
+    std::unique_ptr<OpenAlLoopbackDevice> d(new OpenAlLoopbackDevice(sampleRate, voices));
+    d->open_ = open;
+    d->supported_ = supported;
+    d->render_ = render;
+    return d;
+}
+
+bool OpenAlLoopbackDevice::OpenMixer(std::string& error) {
+    const int sampleRate = mix_.sampleRate();
+    ALCdevice* device = open_(nullptr);
     if (!device) {
         error = "alcLoopbackOpenDeviceSOFT failed";
-        return nullptr;
+        return false;
     }
     // Float output: no dither, so silence renders as exact zeros.
-    bool useFloat = supported(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT);
-    if (!useFloat && !supported(device, sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+    floatOutput_ = supported_(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT);
+    if (!floatOutput_ && !supported_(device, sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
         alcCloseDevice(device);
         error = "the loopback device renders neither float nor 16-bit stereo at " +
                 std::to_string(sampleRate) + " Hz";
-        return nullptr;
+        return false;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
-                                 useFloat ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
+                                 floatOutput_ ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
                                  ALC_FREQUENCY,
                                  sampleRate,
                                  ALC_HRTF_SOFT,  // plain stereo panning, the same on every machine
                                  ALC_FALSE,
                                  0};
-    std::unique_ptr<OpenAlLoopbackDevice> d(new OpenAlLoopbackDevice(sampleRate));
-    if (!d->Init(device, attributes, voices, error)) return nullptr;
-    d->render_ = render;
-    d->floatOutput_ = useFloat;
-    return d;
+    if (!Init(device, attributes, clock_.voiceCount(), error)) return false;
+    if (OpenAlDevice::voiceCount() < clock_.voiceCount()) {
+        error = "the loopback mixer gives too few voices";
+        return false;
+    }
+    OpenAlDevice::SetMasterGain(gain_);
+    OpenAlDevice::SetListener(listenerPosition_, listenerRotation_);
+    return true;
+}
+
+void OpenAlLoopbackDevice::SetListener(const Vector3& position, const Quaternion& rotation) {
+    if (listening_) return OpenAlDevice::SetListener(position, rotation);
+    listenerPosition_ = position;
+    listenerRotation_ = rotation;
+}
+
+void OpenAlLoopbackDevice::SetMasterGain(float gain) {
+    if (listening_) return OpenAlDevice::SetMasterGain(gain);
+    gain_ = gain;
+}
+
+void OpenAlLoopbackDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip,
+                                 const VoiceParams& params, bool paused) {
+    if (listening_) return OpenAlDevice::Start(voice, clip, params, paused);
+    clock_.Start(voice, clip, params, paused);
+    waiting_[static_cast<size_t>(voice)] = {clip, params, paused};
+}
+
+void OpenAlLoopbackDevice::Update(int voice, const VoiceParams& params) {
+    if (listening_) return OpenAlDevice::Update(voice, params);
+    clock_.Update(voice, params);
+    waiting_[static_cast<size_t>(voice)].params = params;
+}
+
+void OpenAlLoopbackDevice::Stop(int voice) {
+    if (listening_) return OpenAlDevice::Stop(voice);
+    clock_.Stop(voice);
+    waiting_[static_cast<size_t>(voice)] = {};
+}
+
+void OpenAlLoopbackDevice::SetPaused(int voice, bool paused) {
+    if (listening_) return OpenAlDevice::SetPaused(voice, paused);
+    clock_.SetPaused(voice, paused);
+    waiting_[static_cast<size_t>(voice)].paused = paused;
+}
+
+bool OpenAlLoopbackDevice::IsFinished(int voice) const {
+    return listening_ ? OpenAlDevice::IsFinished(voice) : clock_.IsFinished(voice);
+}
+
+float OpenAlLoopbackDevice::PlaybackTime(int voice) const {
+    return listening_ ? OpenAlDevice::PlaybackTime(voice) : clock_.PlaybackTime(voice);
+}
+
+MixCapture* OpenAlLoopbackDevice::Listen() {
+    if (listening_) return &mix_;
+    if (mixerFailed_) return nullptr;
+    std::string error;
+    if (!OpenMixer(error)) {
+        mixerFailed_ = true;
+        Log::Warning("audio: " + error + "; there is no mix to listen to");
+        return nullptr;
+    }
+    listening_ = true;
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        Waiting& w = waiting_[i];
+        const int voice = static_cast<int>(i);
+        if (w.clip && !clock_.IsFinished(voice)) {
+            // Started held, so it picks up where its clock is rather than from the top.
+            OpenAlDevice::Start(voice, w.clip, w.params, /*paused=*/true);
+            Seek(voice, clock_.PlaybackTime(voice));
+            if (!w.paused) OpenAlDevice::SetPaused(voice, false);
+        }
+        clock_.Stop(voice);
+        w = {};
+    }
+    return &mix_;
 }
 
 void OpenAlLoopbackDevice::Advance(float unscaledDt) {
+    if (!listening_) {
+        clock_.Advance(unscaledDt);
+        return;
+    }
     const double wanted = static_cast<double>(unscaledDt) * mix_.sampleRate() + carry_;
     const int frames = wanted > 0 ? static_cast<int>(std::floor(wanted)) : 0;
     carry_ = wanted > 0 ? wanted - frames : 0;

@@ -16,4 +16,11 @@ struct PcmData {
     }
 };
 
+// What a sound file holds, known before (or without) decoding it.
+struct PcmFormat {
+    int channels = 1;
+    int sampleRate = 0;
+    int64_t frames = 0;
+};
+
 }  // namespace engine

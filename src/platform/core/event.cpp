@@ -1,6 +1,7 @@
 #include "platform/core/event.h"
 
 #include <climits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -1,7 +1,9 @@
 #include "platform/core/field_codec.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/game_object.h"
@@ -48,6 +50,35 @@ float ReadFloat(const json& j, LoadContext& ctx) {
     if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max())
         ctx.Fail("value " + j.dump() + " is out of range for a float");
     return static_cast<float>(x);
+}
+
+int ReadEnum(const json& j, std::span<const char* const> names, LoadContext& ctx) {
+    if (j.is_string()) {
+        const std::string& v = j.get_ref<const std::string&>();
+        std::string known;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (v == names[i]) return static_cast<int>(i);
+            known += (i ? ", " : "") + std::string(names[i]);
+        }
+        ctx.Fail("unknown value '" + v + "' (one of: " + known + ")");
+    }
+    return static_cast<int>(ReadInteger(j, 0, static_cast<long long>(names.size()) - 1, ctx));
+}
+
+size_t ArraySize(const json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array, got " + JsonKind(j));
+    return j.size();
+}
+
+const json& ArrayElement(const json& j, size_t index) {
+    return j[index];
+}
+
+bool ReadPath(const json& j, std::string& path, const char* expected, LoadContext& ctx) {
+    if (j.is_null()) return false;
+    if (!j.is_string()) ctx.Fail(std::string("expected ") + expected + ", got " + JsonKind(j));
+    path = j.get<std::string>();
+    return true;
 }
 
 std::string JsonKind(const json& j) {
@@ -152,6 +183,20 @@ void FieldCodec<Ref<GameObject>>::Read(const json& j, Ref<GameObject>& out, Load
     }
     if (!j.is_string()) ctx.Fail("expected an object path, got " + detail::JsonKind(j));
     ctx.DeferObjectRef(j.get<std::string>(), [&out](GameObject* go) { out.Reset(go); });
+}
+
+void FieldCodec<bool>::Read(const json& j, bool& out, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail("expected a bool, got " + detail::JsonKind(j));
+    out = j.get<bool>();
+}
+
+void FieldCodec<int>::Read(const json& j, int& out, LoadContext& ctx) {
+    out = static_cast<int>(detail::ReadInteger(j, INT_MIN, INT_MAX, ctx));
+}
+
+void FieldCodec<std::string>::Read(const json& j, std::string& out, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a string, got " + detail::JsonKind(j));
+    out = j.get<std::string>();
 }
 
 }  // namespace engine

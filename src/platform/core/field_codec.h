@@ -3,12 +3,16 @@
 // references, and assets. The class database (reflection.h) reads every field through these;
 // facilities add their own (clips, templates, timelines) by specialising FieldCodec or
 // AssetTraits.
+//
+// Only the JSON library's declarations are seen here: the codecs look into a value through the
+// helpers in detail, so the many files that register a component do not compile the whole
+// parser. A file that reads JSON itself includes <nlohmann/json.hpp>.
 #pragma once
 
-#include <climits>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -52,22 +56,24 @@ bool IsOverflowedNumber(const json& j);
 long long ReadInteger(const json& j, long long lo, long long hi, LoadContext& ctx);
 // The number in `j` as a float; one beyond a float's range fails the load.
 float ReadFloat(const json& j, LoadContext& ctx);
+// The index of the name `j` holds in `names`, or the index it is; anything else fails the load.
+int ReadEnum(const json& j, std::span<const char* const> names, LoadContext& ctx);
+// The number of elements of the array `j` (anything else fails the load), and one of them.
+size_t ArraySize(const json& j, LoadContext& ctx);
+const json& ArrayElement(const json& j, size_t index);
+// The path a reference or an asset field holds; false for null, anything but a string fails.
+bool ReadPath(const json& j, std::string& path, const char* expected, LoadContext& ctx);
 }  // namespace detail
 
 template <>
 struct FieldCodec<bool> {
     static constexpr const char* kName = "bool";
-    static void Read(const json& j, bool& out, LoadContext& ctx) {
-        if (!j.is_boolean()) ctx.Fail("expected a bool, got " + detail::JsonKind(j));
-        out = j.get<bool>();
-    }
+    static void Read(const json& j, bool& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<int> {
     static constexpr const char* kName = "int";
-    static void Read(const json& j, int& out, LoadContext& ctx) {
-        out = static_cast<int>(detail::ReadInteger(j, INT_MIN, INT_MAX, ctx));
-    }
+    static void Read(const json& j, int& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<float> {
@@ -79,10 +85,7 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<std::string> {
     static constexpr const char* kName = "string";
-    static void Read(const json& j, std::string& out, LoadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a string, got " + detail::JsonKind(j));
-        out = j.get<std::string>();
-    }
+    static void Read(const json& j, std::string& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Vector2> {
@@ -115,34 +118,20 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr const char* kName = "enum";
     static_assert(NamedEnum<E>, "an enum read from scene files needs EnumNames");
     static void Read(const json& j, E& out, LoadContext& ctx) {
-        if (j.is_string()) {
-            std::string v = j.get<std::string>();
-            std::string known;
-            int i = 0;
-            for (const char* n : EnumNames<E>::names) {
-                if (v == n) {
-                    out = static_cast<E>(i);
-                    return;
-                }
-                known += (i++ ? ", " : "") + std::string(n);
-            }
-            ctx.Fail("unknown value '" + v + "' (one of: " + known + ")");
-        }
-        constexpr long long last = static_cast<long long>(std::size(EnumNames<E>::names)) - 1;
-        out = static_cast<E>(detail::ReadInteger(j, 0, last, ctx));
+        out = static_cast<E>(detail::ReadEnum(j, EnumNames<E>::names, ctx));
     }
 };
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr const char* kName = "array";
     static void Read(const json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array, got " + detail::JsonKind(j));
+        const size_t n = detail::ArraySize(j, ctx);
         out.clear();
-        out.resize(j.size());
+        out.resize(n);
         std::string base = ctx.field;
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             ctx.field = base + "[" + std::to_string(i) + "]";
-            FieldCodec<T>::Read(j[i], out[i], ctx);
+            FieldCodec<T>::Read(detail::ArrayElement(j, i), out[i], ctx);
         }
         ctx.field = base;
     }
@@ -164,14 +153,14 @@ template <class T>
 struct FieldCodec<std::shared_ptr<T>> {
     static constexpr const char* kName = "asset";
     static void Read(const json& j, std::shared_ptr<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        std::string path;
+        if (!detail::ReadPath(j, path, "an asset path", ctx)) {
             out.reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected an asset path, got " + detail::JsonKind(j));
         std::string err;
-        out = AssetTraits<T>::Load(ctx.AssetPath(j.get<std::string>()), err);
-        if (!out) ctx.Fail("cannot load '" + j.get<std::string>() + "': " + err);
+        out = AssetTraits<T>::Load(ctx.AssetPath(path), err);
+        if (!out) ctx.Fail("cannot load '" + path + "': " + err);
     }
 };
 

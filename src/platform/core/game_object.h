@@ -154,12 +154,11 @@ const engine::TypeInfo& engine::GameObject::TypeOf() {
 template <class T>
 void engine::FieldCodec<engine::Ref<T>, std::enable_if_t<!std::is_same_v<T, engine::GameObject>>>::
     Read(const json& j, Ref<T>& out, LoadContext& ctx) {
-    if (j.is_null()) {
+    std::string path;
+    if (!detail::ReadPath(j, path, "an object path", ctx)) {
         out.Reset();
         return;
     }
-    if (!j.is_string()) ctx.Fail("expected an object path, got " + detail::JsonKind(j));
-    std::string path = j.get<std::string>();
     std::string where = ctx.Where();
     ctx.DeferObjectRef(path, [&out, path, where](GameObject* go) {
         T* c = go->GetComponent<T>();

@@ -1,6 +1,7 @@
 #include "platform/render/model.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/render/gltf_loader.h"
