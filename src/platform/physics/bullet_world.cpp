@@ -78,6 +78,7 @@ void BulletWorld::AddCollider(Collider& collider) {
     s.used = true;
     s.id = nextId_++;
     collider.physicsSlot_ = index;
+    layersStale_ = true;
 }
 
 void BulletWorld::RemoveCollider(Collider& collider) {

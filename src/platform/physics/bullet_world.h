@@ -18,6 +18,8 @@
 
 #include "platform/core/math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_counts.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {
@@ -55,12 +57,19 @@ public:
     Vector3 gravity() const;
     void SetGravity(const Vector3& g);
 
-    // Nearest hit (`best`) or every hit (`all`, sorted nearest first).
+    // Nearest hit (`best`) or every hit (`all`, sorted nearest first). Bodies with no collider
+    // the query takes are passed over before Bullet tests the ray against their shapes. With
+    // `stopLayers`, `all` ends at the first hit on one of them: nothing further is tested.
     void Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                  uint32_t layerMask, bool includeTriggers, const Transform* ignore,
-                 RaycastHit* best, bool* found, std::vector<RaycastHit>* all);
+                 RaycastHit* best, bool* found, std::vector<RaycastHit>* all,
+                 uint32_t stopLayers = kNoLayers);
+    // A mask whose layers hold few colliders is answered from those colliders alone; any other
+    // from the broadphase's tree.
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                        bool includeTriggers, const Transform* ignore, std::vector<Collider*>& out);
+
+    const PhysicsCounts& counts() const { return counts_; }
 
     // Rigidbody state; a rigidbody that is not registered reads as at rest.
     Vector3 Velocity(const Rigidbody& rb) const;
@@ -81,6 +90,7 @@ private:
         bool shapeDirty = true;
         uint32_t id = 0;  // never reused: names the collider in contact pairs
         Body* body = nullptr;
+        int child = -1;  // its compound child in `body`, as of the body's last rebuild
         std::unique_ptr<btCollisionShape> shape;
         Collider::Shape built;
         Vector3 builtScale{0, 0, 0};
@@ -136,6 +146,9 @@ private:
     int SlotAt(const Body& body, int child) const;
     Collider* ColliderAt(const btCollisionObject* object, int child, int* slotOut) const;
     bool Accepts(const Collider& c, uint32_t mask, bool triggers, const Transform* ignore) const;
+    // Whether any collider of the body passes Accepts.
+    bool AcceptsAny(const Body& body, uint32_t mask, bool triggers, const Transform* ignore) const;
+    void IndexLayers();
     // Signed distance from a world point to the slot's shape (negative inside).
     float SignedDistance(const Body& body, int child, const btVector3& point) const;
 
@@ -152,6 +165,13 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;
     uint32_t nextId_ = 1;
     bool resolveAll_ = false;
+
+    // Slots by the layer of their collider's object, rebuilt when a collider joins or any
+    // object changes layer (GameObject::layerChanges).
+    std::vector<int> byLayer_[32];
+    mutable PhysicsCounts counts_;
+    bool layersStale_ = true;
+    uint64_t layersSeen_ = 0;
 
     // Touching pairs, as sorted keys (two slot ids), of the previous and the current step.
     struct Touch {

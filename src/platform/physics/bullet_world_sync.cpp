@@ -118,8 +118,9 @@ void BulletWorld::BuildChildren(Body& b) {
     b.incoming.clear();
 
     float bounce = 0, friction = 0;
-    for (int si : b.children) {
-        Slot& s = slots_[static_cast<size_t>(si)];
+    for (size_t k = 0; k < b.children.size(); ++k) {
+        Slot& s = slots_[static_cast<size_t>(b.children[k])];
+        s.child = static_cast<int>(k);
         if (s.shapeDirty || !s.shape) CreateShape(s);
         b.compound->addChildShape(ChildLocal(b, s), s.shape.get());
         bounce = std::max(bounce, s.built.bounciness);

@@ -34,6 +34,7 @@
 #include "platform/core/facility.h"
 #include "platform/core/math.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_counts.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {
@@ -69,6 +70,11 @@ public:
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                     uint32_t layerMask, std::vector<RaycastHit>& hits, bool includeTriggers = false,
                     const Transform* ignore = nullptr);
+    // Every collider hit along the ray, nearest first, up to and including the first one on a
+    // layer of `stopLayers`: what lies behind a wall is not looked for (`hits` is cleared first).
+    void RaycastUntil(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      uint32_t layerMask, uint32_t stopLayers, std::vector<RaycastHit>& hits,
+                      bool includeTriggers = false, const Transform* ignore = nullptr);
     // Every collider overlapping the sphere, in no particular order (`colliders` is cleared first).
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                        std::vector<Collider*>& colliders, bool includeTriggers = true,
@@ -78,6 +84,7 @@ public:
     void SyncTransforms();
 
     BulletWorld& backend() { return *backend_; }
+    const PhysicsCounts& counts() const;
 
 private:
     void DispatchContacts();
