@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/transform_observer.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_counts.h"
@@ -27,7 +28,7 @@ namespace engine {
 class Rigidbody;
 class Transform;
 
-class BulletWorld {
+class BulletWorld : public TransformObserver {
 public:
     // A pair of colliders that began touching in the last step. `normal` points from b to a.
     struct Contact {
@@ -49,6 +50,8 @@ public:
     void RemoveRigidbody(Rigidbody& rigidbody);
 
     // Catches up with code: membership, shapes, teleports of moved transforms, rigidbody settings.
+    // It visits only the colliders whose transforms moved (their transforms tell it as they move),
+    // joined, left or wait for a body, the bodies those touch, and the rigidbodies.
     void Sync();
     // One step of dt, then dynamic poses written back and the new contacts collected.
     void Step(float dt);
@@ -97,6 +100,8 @@ private:
         Vector3 dims{0, 0, 0};  // scaled: box half extents; sphere (r); capsule (r, half cylinder)
         Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
         uint64_t seenChange = ~0ull;
+        int nextOnTransform = -1;  // the next slot whose collider sits on the same transform
+        bool queued = false;       // in pending_
     };
     struct Motion {  // rigidbody settings as last applied
         float mass = -1, drag = -1, angularDrag = -1;
@@ -118,13 +123,19 @@ private:
         bool dirty = true;        // children, shapes or materials changed
         bool posesDirty = false;  // a child moved relative to the body
         bool inWorld = false;
-        bool placed = false;  // teleported once in the world
+        bool placed = false;   // teleported once in the world
+        bool touched = false;  // in touched_
         int group = 0;
     };
     struct RayCollector;
     struct OverlapCollector;
     struct PairFilter;
 
+    void OnTransformChanged(int key) override;
+    void Queue(int slot);
+    void Visit(Body& body);
+    void Follow(int slot);
+    void Unfollow(int slot);
     Body* CreateBody(bool withTree);
     void DestroyBody(Body* body);
     Body* BodyOf(const Rigidbody& rb) const;
@@ -165,6 +176,10 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;
     uint32_t nextId_ = 1;
     bool resolveAll_ = false;
+    // What the next sync visits: slots (each once, see Slot::queued), and during a sync the
+    // bodies their changes reach; the rigidbodies' bodies are visited every time.
+    std::vector<int> pending_, visiting_;
+    std::vector<Body*> touched_, rigidBodies_, work_;
 
     // Slots by the layer of their collider's object, rebuilt when a collider joins or any
     // object changes layer (GameObject::layerChanges).

@@ -10,7 +10,10 @@
 //   3 writes the pose of every moving dynamic body back into its Transform;
 //   4 raises contact-begin and trigger-enter on the objects involved.
 // After the frame's steps (AfterPhysics, even at time scale 0) it syncs once more so sensors see
-// this frame's moves.
+// this frame's moves. A sync visits only what changed: colliders whose transforms moved (each
+// transform tells the world as it moves), joined or left, and the rigidbodies. So a collider's
+// own fields (size, centre, isTrigger, material) are read when it joins and whenever it moves;
+// changed by code on a collider that stays put, they apply at its next move or re-enable.
 //
 // Contact-begin: two non-trigger colliders that start touching, at least one on a dynamic body.
 // Each side's object gets OnCollisionEnter with the other collider, and so does the object of its
