@@ -7,7 +7,8 @@
 //   ns_per_raw_call          a plain virtual call loop over the same components, for comparison
 //   update_over_raw          ns_per_update over ns_per_raw_call (goal: at most 1.5)
 //
-// Method: three worlds are timed frame by frame with Google Benchmark (median of repetitions):
+// Method: three worlds are timed frame by frame with Google Benchmark (median of repetitions, run
+// interleaved in a random order):
 //   empty   no objects: the frame's fixed cost (input poll, time, facility hooks, ...)
 //   updates the 10,000 components, no sequences
 //   full    the 10,000 components, 1,000 of them running one sequence each
@@ -179,7 +180,7 @@ void BM_RawVirtualCalls(benchmark::State& state) {
     BENCHMARK(fn)                      \
         ->Unit(benchmark::kNanosecond) \
         ->MinTime(0.2)                 \
-        ->Repetitions(5)               \
+        ->Repetitions(9)               \
         ->ReportAggregatesOnly(true)
 FRAME_BENCH(BM_EmptyFrame);
 FRAME_BENCH(BM_UpdatesFrame);
@@ -204,6 +205,14 @@ double AllocationsPerFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The repetitions of the four benchmarks are run in a shuffled order, so that a machine
+    // whose speed drifts (others at work on it) weighs on every figure alike, and the ratio of
+    // update to raw call holds.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     auto medians =
         RunForMedians(argc, argv, "frame_bench",
                       {"BM_EmptyFrame", "BM_UpdatesFrame", "BM_FullFrame", "BM_RawVirtualCalls"});
