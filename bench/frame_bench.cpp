@@ -5,8 +5,10 @@
 //   ns_per_sequence_resume   one sequence resumed and suspended again
 //   allocations_per_frame    heap allocations in a steady-state frame
 //   ns_per_raw_call          a plain virtual call loop over the same components, for comparison
+//   update_over_raw          ns_per_update over ns_per_raw_call (goal: at most 1.5)
 //
-// Method: three worlds are timed frame by frame with Google Benchmark (median of repetitions):
+// Method: three worlds are timed frame by frame with Google Benchmark (median of repetitions, run
+// interleaved in a random order):
 //   empty   no objects: the frame's fixed cost (input poll, time, facility hooks, ...)
 //   updates the 10,000 components, no sequences
 //   full    the 10,000 components, 1,000 of them running one sequence each
@@ -163,8 +165,13 @@ void BM_FullFrame(benchmark::State& state) {
 
 void BM_RawVirtualCalls(benchmark::State& state) {
     Scene scene(kComponents, 0);
+    // Through a member pointer the optimiser cannot see into, so every call goes through the
+    // vtable as the world's do: called by name, Ticker::Update is devirtualised and inlined into
+    // a bare increment, which is no virtual call at all.
+    void (Ticker::*update)() = &Ticker::Update;
+    benchmark::DoNotOptimize(update);
     for (auto _ : state) {
-        for (Ticker* t : scene.tickers) t->Update();
+        for (Ticker* t : scene.tickers) (t->*update)();
         benchmark::ClobberMemory();
     }
 }
@@ -173,7 +180,7 @@ void BM_RawVirtualCalls(benchmark::State& state) {
     BENCHMARK(fn)                      \
         ->Unit(benchmark::kNanosecond) \
         ->MinTime(0.2)                 \
-        ->Repetitions(5)               \
+        ->Repetitions(9)               \
         ->ReportAggregatesOnly(true)
 FRAME_BENCH(BM_EmptyFrame);
 FRAME_BENCH(BM_UpdatesFrame);
@@ -198,6 +205,14 @@ double AllocationsPerFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The repetitions of the four benchmarks are run in a shuffled order, so that a machine
+    // whose speed drifts (others at work on it) weighs on every figure alike, and the ratio of
+    // update to raw call holds.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     auto medians =
         RunForMedians(argc, argv, "frame_bench",
                       {"BM_EmptyFrame", "BM_UpdatesFrame", "BM_FullFrame", "BM_RawVirtualCalls"});
@@ -207,6 +222,9 @@ int main(int argc, char** argv) {
     std::printf("ns_per_sequence_resume: %.2f\n",
                 (m["BM_FullFrame"] - m["BM_UpdatesFrame"]) / kSequences);
     std::printf("allocations_per_frame: %.2f\n", AllocationsPerFrame());
-    std::printf("ns_per_raw_call: %.2f\n", m["BM_RawVirtualCalls"] / kComponents);
+    double raw = m["BM_RawVirtualCalls"] / kComponents;
+    std::printf("ns_per_raw_call: %.2f\n", raw);
+    std::printf("update_over_raw: %.2f  (goal: <= 1.5)\n",
+                (m["BM_UpdatesFrame"] - m["BM_EmptyFrame"]) / kComponents / raw);
     return 0;
 }

@@ -63,8 +63,12 @@ bool ThreatSense::LineOfSight(const engine::Vector3& from, const engine::Vector3
     float length = glm::length(d);
     if (length < 1e-3f) return true;
     static thread_local std::vector<engine::RaycastHit> hits;
-    uint32_t mask = (1u << 0) | (1u << Layers::kFloor) | (1u << Layers::kUsable);
-    world_->GetFacility<engine::PhysicsWorld>().RaycastAll(from, d / length, length, mask, hits);
+    // Walls and floors block; on the usable layer only doors do. Past the first wall nothing
+    // can open the view again.
+    uint32_t walls = (1u << 0) | (1u << Layers::kFloor);
+    uint32_t mask = walls | (1u << Layers::kUsable);
+    world_->GetFacility<engine::PhysicsWorld>().RaycastUntil(from, d / length, length, mask, walls,
+                                                             hits);
     for (const engine::RaycastHit& hit : hits) {
         if (!hit.gameObject) continue;
         int layer = hit.gameObject->layer();

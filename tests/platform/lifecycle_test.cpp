@@ -1,12 +1,15 @@
 // Lifecycle order: Awake/OnEnable before any Start, execution order, late activation, Start
-// waiting for enable, OnDisable/OnDestroy on destroy, and the same order from a scene file.
+// waiting for enable, OnDisable/OnDestroy on destroy, the same order from a scene file, and which
+// components the frame loop calls Update on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/scene_loader.h"
@@ -208,6 +211,118 @@ TEST_F(Lifecycle, SceneFileLoadGivesTheSameOrderAsTheSameLayoutBuiltInCode) {
         engine::SceneBuilder::BuildJson(loaded, engine::json::parse(kLayoutScene), "layout.json");
     EXPECT_EQ(objects.size(), 6u);
     EXPECT_EQ(Take(), Log{});
+}
+
+// --- the update list ---------------------------------------------------------------------------
+
+class Still : public engine::Component {};
+class StillToo : public Still {};
+class OpenTick : public engine::Component {
+public:
+    void Update() override {}
+};
+class PrivateTick : public engine::Component {
+    void Update() override {}
+};
+class InheritedTick : public OpenTick {};
+// Hides Update with another signature: Component's empty one is all that runs, but a type that
+// names an Update of its own is kept in the list rather than guessed about.
+class OtherUpdate : public engine::Component {
+public:
+    void Update(int) {}
+};
+
+TEST(UpdateList, HoldsOnlyTypesWithAnUpdateOfTheirOwn) {
+    struct Case {
+        const char* type;
+        const engine::TypeInfo& info;
+        bool hasUpdate;
+    };
+    const Case cases[] = {
+        {"no Update", engine::TypeRegistry::Get<Still>(), false},
+        {"a base without one", engine::TypeRegistry::Get<StillToo>(), false},
+        {"public", engine::TypeRegistry::Get<OpenTick>(), true},
+        {"protected", engine::TypeRegistry::Get<LifeProbe>(), true},
+        {"private", engine::TypeRegistry::Get<PrivateTick>(), true},
+        {"inherited public", engine::TypeRegistry::Get<InheritedTick>(), true},
+        {"inherited protected", engine::TypeRegistry::Get<EarlyProbe>(), true},
+        {"another signature", engine::TypeRegistry::Get<OtherUpdate>(), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.info.hasUpdate, c.hasUpdate) << c.type;
+
+    engine::testing::HeadlessWorld world;
+    for (int i = 0; i < 5; ++i) world.Spawn<Still>("Still");
+    world.Spawn<StillToo>("Still too");
+    world.Spawn<OpenTick>("Open");
+    world.Spawn<InheritedTick>("Inherited");
+    world.StartScene();
+    EXPECT_EQ(world.updatingComponents(), 2u);
+    world.StepFrame();
+    EXPECT_EQ(world.updatingComponents(), 2u);
+    world.Spawn<PrivateTick>("Late");
+    world.Spawn<Still>("Late still");
+    EXPECT_EQ(world.updatingComponents(), 3u) << "counted before their first frame";
+    world.StepFrame();
+    EXPECT_EQ(world.updatingComponents(), 3u);
+    world.Destroy(*world.Find("Open"));
+    world.StepFrame();
+    EXPECT_EQ(world.updatingComponents(), 2u);
+}
+
+// An Update that turns off what comes after it in the same frame.
+class Switcher : public engine::Component {
+public:
+    std::function<void()> act;
+
+protected:
+    void Update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+TEST(UpdateList, WhatAnEarlierUpdateTurnsOffIsNotUpdatedThatFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::World&, LifeProbe&)> off, on;
+        int updatesAfter;  // of the probe, over the two frames after the one it was turned off in
+    };
+    const Case cases[] = {
+        {"object deactivated", [](auto&, LifeProbe& p) { p.gameObject().SetActive(false); },
+         [](auto&, LifeProbe& p) { p.gameObject().SetActive(true); }, 1},
+        {"parent deactivated",
+         [](auto&, LifeProbe& p) { p.transform().parent()->gameObject().SetActive(false); },
+         [](auto&, LifeProbe& p) { p.transform().parent()->gameObject().SetActive(true); }, 1},
+        {"component disabled", [](auto&, LifeProbe& p) { p.SetEnabled(false); },
+         [](auto&, LifeProbe& p) { p.SetEnabled(true); }, 1},
+        {"component destroyed", [](engine::World& w, LifeProbe& p) { w.Destroy(p); },
+         [](auto&, LifeProbe&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        gLog.clear();
+        engine::testing::HeadlessWorld world;
+        auto& first = world.Spawn<Switcher>("First");
+        auto& holder = world.SpawnObject("Holder");
+        auto& probe = world.Spawn<LifeProbe>("Probe", &holder.transform());
+        world.StartScene();
+        world.StepFrame();
+        Take();
+        first.act = [&] { c.off(world, probe); };
+        world.StepFrame();
+        Log log = Take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Probe.Update"), 0) << c.what;
+        if (c.updatesAfter == 0) {
+            world.StepFrames(2);
+            EXPECT_EQ(Take(), Log{}) << c.what;
+            continue;
+        }
+        world.StepFrame();
+        EXPECT_EQ(Take(), Log{}) << c.what << ": still off";
+        first.act = [&] { c.on(world, probe); };
+        world.StepFrame();
+        log = Take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Probe.Update"), c.updatesAfter)
+            << c.what << ": back on";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Rigidbodies: kinematic and dynamic switches, sleep and waking, colliders joining and leaving,
-// disabled colliders, and colliders following the code that moves them.
+// disabled colliders, colliders following the code that moves them, and syncs that visit only
+// what changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -295,6 +296,74 @@ TEST(PhysicsFollowsCode, ColliderJoiningARigidbodyFallsWithIt) {
     EXPECT_LT(card.transform().position().y, 4.0f) << "the card falls with the hand's body";
     EXPECT_NEAR(card.transform().position().x, 3, 0.01f);
     EXPECT_TRUE(RayDownHits(world, {3, 10, 0}, "Card"));
+}
+
+// A room of 40 still crates, a shelf with two crates on it, and a box with a trigger beside its
+// solid part: what one sync visits after each change.
+TEST(PhysicsSync, VisitsOnlyTheCollidersThatChanged) {
+    struct Case {
+        const char* what;
+        void (*change)(HeadlessWorld& world);
+        uint64_t visited;
+    };
+    const Case cases[] = {
+        {"nothing", [](HeadlessWorld&) {}, 0},
+        {"one crate moved",
+         [](HeadlessWorld& w) {
+             w.Find("Crate")->transform().SetPosition({0, 0, -30});
+         },
+         1},
+        {"the shelf moved, with the crates on it",
+         [](HeadlessWorld& w) {
+             w.Find("Shelf")->transform().SetPosition({30, 0, 0});
+         },
+         3},
+        {"a box with two colliders turned",
+         [](HeadlessWorld& w) {
+             w.Find("Box")->transform().SetEulerAngles({0, 90, 0});
+         },
+         2},
+        {"a crate moved twice",
+         [](HeadlessWorld& w) {
+             auto& t = w.Find("Shelf/Top Crate")->transform();
+             t.SetLocalPosition({0, 3, 0});
+             t.SetLocalPosition({0, 4, 0});
+         },
+         1},
+        {"a crate disabled",
+         [](HeadlessWorld& w) { w.Find("Crate")->GetComponent<BoxCollider>()->SetEnabled(false); },
+         1},
+        {"a collider added",
+         [](HeadlessWorld& w) {
+             SpawnBox(w, "Late", {0, 0, 30});
+         },
+         1},
+    };
+    HeadlessWorld world;
+    for (int i = 0; i < 40; ++i) SpawnBox(world, "Crate", {2.0f * (i % 8), 0, 2.0f * (i / 8)});
+    auto& shelf = SpawnBox(world, "Shelf", {-10, 0, 0}, {2, 0.2f, 1});
+    SpawnBox(world, "Low Crate", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, 0, &shelf.transform());
+    SpawnBox(world, "Top Crate", {0, 2, 0}, {0.5f, 0.5f, 0.5f}, 0, &shelf.transform());
+    auto& box = SpawnBox(world, "Box", {-10, 0, 10});
+    world.AddTo<BoxCollider>(box.gameObject(), [](BoxCollider& b) {
+        b.isTrigger = true;
+        b.size = {2, 2, 2};
+    });
+    world.StartScene();
+    world.StepFrame();
+    for (const Case& c : cases) {
+        c.change(world);
+        uint64_t before = Physics(world).counts().syncedSlots;
+        Physics(world).SyncTransforms();
+        EXPECT_EQ(Physics(world).counts().syncedSlots - before, c.visited) << c.what;
+        before = Physics(world).counts().syncedSlots;
+        world.StepFrame();  // a step and the sensors' sync after it: nothing more to visit
+        EXPECT_EQ(Physics(world).counts().syncedSlots - before, 0u) << c.what << ", next frame";
+    }
+    // And what was visited is where code put it.
+    EXPECT_TRUE(RayDownHits(world, {30.8f, 5, 0}, "Shelf"));
+    EXPECT_TRUE(RayDownHits(world, {0, 10, 30}, "Late"));
+    EXPECT_FALSE(RayDownHits(world, {0, 5, -30}, "Crate")) << "disabled";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -33,6 +34,11 @@ struct Collision {
     Vector3 normal{0, 1, 0};
     float impulse = 0;
 };
+
+namespace detail {
+template <class T>
+struct UpdateProbe;
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -91,6 +97,27 @@ private:
     friend class World;
     friend class GameObject;
     friend class SequenceScheduler;
+    template <class T>
+    friend struct detail::UpdateProbe;
 };
+
+namespace detail {
+// Whether a component type has an Update of its own, so the frame loop calls only those that do.
+// `&T::Update` names Component's own unless T or a class between declares an Update; it is out of
+// reach (as a friend of Component) only when that declaration is protected or private, which
+// counts as having one too.
+template <class T>
+struct UpdateProbe {
+    template <class U>
+    static constexpr bool Declared(decltype(&U::Update)*) {
+        return !std::is_same_v<decltype(&U::Update), void (Component::*)()>;
+    }
+    template <class U>
+    static constexpr bool Declared(...) {
+        return true;
+    }
+    static constexpr bool value = Declared<T>(nullptr);
+};
+}  // namespace detail
 
 }  // namespace engine

@@ -15,8 +15,9 @@ GameObject::~GameObject() {
 }
 
 void GameObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) return;
+    if (layer < 0 || layer > 31 || layer == layer_) return;
     layer_ = layer;
+    ++layerChanges_;
 }
 
 std::string GameObject::path() const {

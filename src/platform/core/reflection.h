@@ -65,6 +65,7 @@ struct TypeInfo {
     std::type_index cppType = typeid(void);
     int executionOrder = 0;
     bool isComponent = false;
+    bool hasUpdate = true;  // a component type with an Update of its own
     std::function<std::unique_ptr<Component>()> create;  // components only
     std::function<void*(Component*)> self;               // Component* -> T* as void*
     std::function<bool(const Component*)> isInstance;    // dynamic type test
@@ -308,6 +309,8 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 namespace detail {
+template <class T>
+struct UpdateProbe;
 std::string UnqualifiedName(std::string_view qualified);
 
 template <class T>
@@ -315,6 +318,7 @@ void FillTypeInfo(TypeInfo& info) {
     info.cppType = typeid(T);
     if constexpr (std::is_base_of_v<Component, T>) {
         info.isComponent = true;
+        info.hasUpdate = detail::UpdateProbe<T>::value;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] { return std::unique_ptr<Component>(new T()); };
         info.self = [](Component* c) -> void* { return static_cast<T*>(c); };

@@ -11,6 +11,7 @@ namespace engine {
 void Transform::MarkDirty() {
     dirty_ = true;
     ++changeCount_;
+    if (observer_) observer_->OnTransformChanged(observerKey_);
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/transform_observer.h"
 
 namespace engine {
 
@@ -69,6 +70,13 @@ public:
 
     // Counts every change of the world pose of this transform (its own or an ancestor's).
     uint64_t changeCount() const { return changeCount_; }
+    // One observer at a time hears of those changes as they happen (null: none).
+    void SetObserver(TransformObserver* observer, int key) {
+        observer_ = observer;
+        observerKey_ = key;
+    }
+    TransformObserver* observer() const { return observer_; }
+    int observerKey() const { return observerKey_; }
 
 private:
     void MarkDirty();
@@ -83,6 +91,8 @@ private:
     mutable Matrix4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t changeCount_ = 0;
+    TransformObserver* observer_ = nullptr;
+    int observerKey_ = -1;
     friend class GameObject;
     friend class World;
 };

@@ -10,6 +10,7 @@
 namespace engine {
 namespace {
 World* gCurrent = nullptr;
+constexpr size_t kUpdatePrefetch = 8;
 }  // namespace
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
@@ -87,7 +88,7 @@ void World::MergeNewComponents() {
     if (newComponents_.empty()) return;
     size_t mid = updateList_.size();
     for (Component* c : newComponents_)
-        if (!c->destroyed_) updateList_.push_back(c);
+        if (!c->destroyed_ && c->type_->hasUpdate) updateList_.push_back(c);
     newComponents_.clear();
     auto less = [](const Component* a, const Component* b) {
         if (a->executionOrder_ != b->executionOrder_)
@@ -126,12 +127,23 @@ void World::RunStarts() {
                         pendingStart_.end());
 }
 
+size_t World::updatingComponents() const {
+    size_t n = updateList_.size();
+    for (const Component* c : newComponents_)
+        if (!c->destroyed_ && c->type_->hasUpdate) ++n;
+    return n;
+}
+
 void World::RunUpdates() {
     size_t n = updateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updateList_[i];
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_)
-            c->Update();
+        // The components lie all over the heap: ask for one a few places ahead while this one
+        // runs, so the walk is not one cache miss after another.
+        if (i + kUpdatePrefetch < n) __builtin_prefetch(updateList_[i + kUpdatePrefetch]);
+        // enableCalled_: awake, enabled, on an active object and not destroyed, kept by the
+        // component itself so the loop does not visit its object.
+        if (c->started_ && c->enableCalled_) c->Update();
     }
 }
 

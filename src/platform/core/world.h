@@ -148,6 +148,8 @@ public:
         beforeNextAwake_ = std::move(fn);
     }
     void AddRootPublic(GameObject& object) { AddRoot(object); }
+    // How many components the frame loop calls Update on (or will, once started).
+    size_t updatingComponents() const;
     void RemoveRootPublic(GameObject& object) { RemoveRoot(object); }
 
 private:
@@ -179,7 +181,9 @@ private:
     // read whole, so a root comes and goes in constant time and the order is kept.
     mutable std::vector<GameObject*> roots_;
     mutable size_t rootHoles_ = 0;
-    std::vector<Component*> updateList_;  // started-or-not components, by (order, creation)
+    // Components with an Update of their own (TypeInfo::hasUpdate), started or not, by
+    // (order, creation).
+    std::vector<Component*> updateList_;
     std::vector<Component*> newComponents_;
     std::vector<Component*> pendingStart_;
     std::vector<std::unique_ptr<GameObject>> deadObjects_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/transform.h"
 #include "platform/physics/bullet_world_internal.h"
 #include "platform/physics/rigidbody.h"
 
@@ -78,13 +79,67 @@ void BulletWorld::AddCollider(Collider& collider) {
     s.used = true;
     s.id = nextId_++;
     collider.physicsSlot_ = index;
+    layersStale_ = true;
+    Follow(index);
+    Queue(index);
 }
 
 void BulletWorld::RemoveCollider(Collider& collider) {
     if (collider.physicsSlot_ < 0) return;
+    int index = collider.physicsSlot_;
+    Unfollow(index);
     // Queries and contacts skip the slot from now on; its shape leaves at the next sync.
-    slots_[static_cast<size_t>(collider.physicsSlot_)].collider = nullptr;
+    slots_[static_cast<size_t>(index)].collider = nullptr;
     collider.physicsSlot_ = -1;
+    Queue(index);
+}
+
+// --- what the next sync visits -------------------------------------------------------------------
+
+void BulletWorld::OnTransformChanged(int key) {
+    for (int si = key; si >= 0; si = slots_[static_cast<size_t>(si)].nextOnTransform) Queue(si);
+}
+
+void BulletWorld::Queue(int si) {
+    Slot& s = slots_[static_cast<size_t>(si)];
+    if (s.queued) return;
+    s.queued = true;
+    pending_.push_back(si);
+}
+
+void BulletWorld::Visit(Body& b) {
+    if (b.touched) return;
+    b.touched = true;
+    touched_.push_back(&b);
+}
+
+// The collider's transform tells this world when it moves; colliders on one transform share it
+// as a chain of slots.
+void BulletWorld::Follow(int si) {
+    Slot& s = slots_[static_cast<size_t>(si)];
+    Transform& t = s.collider->transform();
+    s.nextOnTransform = t.observer() == this ? t.observerKey() : -1;
+    t.SetObserver(this, si);
+}
+
+void BulletWorld::Unfollow(int si) {
+    Slot& s = slots_[static_cast<size_t>(si)];
+    Transform& t = s.collider->transform();
+    if (t.observer() == this) {
+        if (t.observerKey() == si) {
+            t.SetObserver(s.nextOnTransform >= 0 ? this : nullptr, s.nextOnTransform);
+        } else {
+            for (int k = t.observerKey(); k >= 0;) {
+                Slot& at = slots_[static_cast<size_t>(k)];
+                if (at.nextOnTransform == si) {
+                    at.nextOnTransform = s.nextOnTransform;
+                    break;
+                }
+                k = at.nextOnTransform;
+            }
+        }
+    }
+    s.nextOnTransform = -1;
 }
 
 void BulletWorld::AddRigidbody(Rigidbody& rb) {
@@ -93,6 +148,7 @@ void BulletWorld::AddRigidbody(Rigidbody& rb) {
     b->rigidbody = &rb;
     b->mover = &rb;
     rb.physicsBody_ = b->index;
+    rigidBodies_.push_back(b);
     Teleport(*b);
     ConfigureMotion(*b);
     ConfigureFilter(*b);
@@ -108,6 +164,7 @@ void BulletWorld::RemoveRigidbody(Rigidbody& rb) {
             if (s.body != b) continue;
             s.body = nullptr;
             s.needsResolve = true;
+            Queue(si);
         }
     rb.physicsBody_ = -1;
     DestroyBody(b);
@@ -127,6 +184,9 @@ BulletWorld::Body* BulletWorld::CreateBody(bool withTree) {
 
 void BulletWorld::DestroyBody(Body* body) {
     if (body->inWorld) world_->removeRigidBody(body->object.get());
+    if (body->touched) touched_.erase(std::find(touched_.begin(), touched_.end(), body));
+    if (body->rigidbody)
+        rigidBodies_.erase(std::find(rigidBodies_.begin(), rigidBodies_.end(), body));
     int index = body->index;
     if (static_cast<size_t>(index) != bodies_.size() - 1) {
         std::swap(bodies_[static_cast<size_t>(index)], bodies_.back());
@@ -168,6 +228,7 @@ void BulletWorld::Resolve(int si) {
             target->group = -1;  // filters to be set again
         }
     }
+    Visit(*target);
     if (s.body == target) return;
     Detach(si);
     s.body = target;
@@ -187,6 +248,7 @@ void BulletWorld::Detach(int si) {
         return;
     }
     old->dirty = true;
+    Visit(*old);
 }
 
 void BulletWorld::ReleaseSlot(int si) {

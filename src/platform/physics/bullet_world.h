@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/transform_observer.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_counts.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {
@@ -25,7 +28,7 @@ namespace engine {
 class Rigidbody;
 class Transform;
 
-class BulletWorld {
+class BulletWorld : public TransformObserver {
 public:
     // A pair of colliders that began touching in the last step. `normal` points from b to a.
     struct Contact {
@@ -47,6 +50,8 @@ public:
     void RemoveRigidbody(Rigidbody& rigidbody);
 
     // Catches up with code: membership, shapes, teleports of moved transforms, rigidbody settings.
+    // It visits only the colliders whose transforms moved (their transforms tell it as they move),
+    // joined, left or wait for a body, the bodies those touch, and the rigidbodies.
     void Sync();
     // One step of dt, then dynamic poses written back and the new contacts collected.
     void Step(float dt);
@@ -55,12 +60,19 @@ public:
     Vector3 gravity() const;
     void SetGravity(const Vector3& g);
 
-    // Nearest hit (`best`) or every hit (`all`, sorted nearest first).
+    // Nearest hit (`best`) or every hit (`all`, sorted nearest first). Bodies with no collider
+    // the query takes are passed over before Bullet tests the ray against their shapes. With
+    // `stopLayers`, `all` ends at the first hit on one of them: nothing further is tested.
     void Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                  uint32_t layerMask, bool includeTriggers, const Transform* ignore,
-                 RaycastHit* best, bool* found, std::vector<RaycastHit>* all);
+                 RaycastHit* best, bool* found, std::vector<RaycastHit>* all,
+                 uint32_t stopLayers = kNoLayers);
+    // A mask whose layers hold few colliders is answered from those colliders alone; any other
+    // from the broadphase's tree.
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                        bool includeTriggers, const Transform* ignore, std::vector<Collider*>& out);
+
+    const PhysicsCounts& counts() const { return counts_; }
 
     // Rigidbody state; a rigidbody that is not registered reads as at rest.
     Vector3 Velocity(const Rigidbody& rb) const;
@@ -81,12 +93,15 @@ private:
         bool shapeDirty = true;
         uint32_t id = 0;  // never reused: names the collider in contact pairs
         Body* body = nullptr;
+        int child = -1;  // its compound child in `body`, as of the body's last rebuild
         std::unique_ptr<btCollisionShape> shape;
         Collider::Shape built;
         Vector3 builtScale{0, 0, 0};
         Vector3 dims{0, 0, 0};  // scaled: box half extents; sphere (r); capsule (r, half cylinder)
         Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
         uint64_t seenChange = ~0ull;
+        int nextOnTransform = -1;  // the next slot whose collider sits on the same transform
+        bool queued = false;       // in pending_
     };
     struct Motion {  // rigidbody settings as last applied
         float mass = -1, drag = -1, angularDrag = -1;
@@ -108,13 +123,19 @@ private:
         bool dirty = true;        // children, shapes or materials changed
         bool posesDirty = false;  // a child moved relative to the body
         bool inWorld = false;
-        bool placed = false;  // teleported once in the world
+        bool placed = false;   // teleported once in the world
+        bool touched = false;  // in touched_
         int group = 0;
     };
     struct RayCollector;
     struct OverlapCollector;
     struct PairFilter;
 
+    void OnTransformChanged(int key) override;
+    void Queue(int slot);
+    void Visit(Body& body);
+    void Follow(int slot);
+    void Unfollow(int slot);
     Body* CreateBody(bool withTree);
     void DestroyBody(Body* body);
     Body* BodyOf(const Rigidbody& rb) const;
@@ -136,6 +157,9 @@ private:
     int SlotAt(const Body& body, int child) const;
     Collider* ColliderAt(const btCollisionObject* object, int child, int* slotOut) const;
     bool Accepts(const Collider& c, uint32_t mask, bool triggers, const Transform* ignore) const;
+    // Whether any collider of the body passes Accepts.
+    bool AcceptsAny(const Body& body, uint32_t mask, bool triggers, const Transform* ignore) const;
+    void IndexLayers();
     // Signed distance from a world point to the slot's shape (negative inside).
     float SignedDistance(const Body& body, int child, const btVector3& point) const;
 
@@ -152,6 +176,17 @@ private:
     std::vector<std::unique_ptr<Body>> bodies_;
     uint32_t nextId_ = 1;
     bool resolveAll_ = false;
+    // What the next sync visits: slots (each once, see Slot::queued), and during a sync the
+    // bodies their changes reach; the rigidbodies' bodies are visited every time.
+    std::vector<int> pending_, visiting_;
+    std::vector<Body*> touched_, rigidBodies_, work_;
+
+    // Slots by the layer of their collider's object, rebuilt when a collider joins or any
+    // object changes layer (GameObject::layerChanges).
+    std::vector<int> byLayer_[32];
+    mutable PhysicsCounts counts_;
+    bool layersStale_ = true;
+    uint64_t layersSeen_ = 0;
 
     // Touching pairs, as sorted keys (two slot ids), of the previous and the current step.
     struct Touch {

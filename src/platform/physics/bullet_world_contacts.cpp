@@ -30,7 +30,7 @@ void BulletWorld::Step(float dt) {
 }
 
 void BulletWorld::WriteBack() {
-    for (auto& bp : bodies_) {
+    for (Body* bp : rigidBodies_) {
         Body& b = *bp;
         if (!b.rigidbody || b.applied.kinematic || !b.inWorld || !b.object->isActive()) continue;
         const btTransform& pose = b.object->getWorldTransform();

@@ -1,6 +1,7 @@
 // BulletWorld's queries: rays and sphere overlaps, judged per collider (layer, trigger, ignored
 // subtree) rather than per Bullet body.
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -46,6 +47,15 @@ float BulletWorld::SignedDistance(const Body& b, int child, const btVector3& poi
     return 0;
 }
 
+bool BulletWorld::AcceptsAny(const Body& b, uint32_t mask, bool triggers,
+                             const Transform* ignore) const {
+    for (int si : b.children) {
+        const Slot& s = slots_[static_cast<size_t>(si)];
+        if (s.body == &b && s.collider && Accepts(*s.collider, mask, triggers, ignore)) return true;
+    }
+    return false;
+}
+
 struct BulletWorld::RayCollector : btCollisionWorld::RayResultCallback {
     const BulletWorld& self;
     uint32_t mask;
@@ -54,15 +64,25 @@ struct BulletWorld::RayCollector : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     float length;
     std::vector<RaycastHit>* all;
+    uint32_t stop;
     RaycastHit best;
     bool found = false;
+    float stopDistance = std::numeric_limits<float>::infinity();
 
     RayCollector(const BulletWorld& w, uint32_t m, bool t, const Transform* ig, const btVector3& f,
-                 const btVector3& e, float len, std::vector<RaycastHit>* a)
-        : self(w), mask(m), triggers(t), ignore(ig), from(f), to(e), length(len), all(a) {}
+                 const btVector3& e, float len, std::vector<RaycastHit>* a, uint32_t s)
+        : self(w), mask(m), triggers(t), ignore(ig), from(f), to(e), length(len), all(a), stop(s) {}
 
-    // Layers and triggers are judged per collider below, not per body.
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // The broadphase found the body along the ray: its shapes are tested only when one of its
+    // colliders could be reported. Each hit is still judged per collider below.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!self.AcceptsAny(*static_cast<const Body*>(object->getUserPointer()), mask, triggers,
+                             ignore))
+            return false;
+        ++self.counts_.rayBodies;
+        return true;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
@@ -84,7 +104,12 @@ struct BulletWorld::RayCollector : btCollisionWorld::RayResultCallback {
         m_collisionObject = r.m_collisionObject;
         if (all) {
             all->push_back(hit);
-            return m_closestHitFraction;  // keep looking further along
+            if (LayerInMask(hit.gameObject->layer(), stop) && hit.distance <= stopDistance) {
+                // Bullet reports only hits nearer than this from now on.
+                stopDistance = hit.distance;
+                m_closestHitFraction = r.m_hitFraction;
+            }
+            return m_closestHitFraction;
         }
         found = true;
         best = hit;
@@ -95,15 +120,22 @@ struct BulletWorld::RayCollector : btCollisionWorld::RayResultCallback {
 
 void BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                           uint32_t layerMask, bool includeTriggers, const Transform* ignore,
-                          RaycastHit* best, bool* found, std::vector<RaycastHit>* all) {
+                          RaycastHit* best, bool* found, std::vector<RaycastHit>* all,
+                          uint32_t stopLayers) {
     if (found) *found = false;
     float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return;
     Vector3 dir = direction / len;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCollector cb(*this, layerMask, includeTriggers, ignore, from, to, maxDistance, all);
+    RayCollector cb(*this, layerMask, includeTriggers, ignore, from, to, maxDistance, all,
+                    stopLayers);
     world_->rayTest(from, to, cb);
     if (all) {
+        // Hits found before the stop that lie past it go.
+        all->erase(
+            std::remove_if(all->begin(), all->end(),
+                           [&](const RaycastHit& h) { return h.distance > cb.stopDistance; }),
+            all->end());
         std::sort(all->begin(), all->end(),
                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     } else if (cb.found) {
@@ -129,6 +161,7 @@ struct BulletWorld::OverlapCollector : btBroadphaseAabbCallback {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const Body& b = *static_cast<const Body*>(object->getUserPointer());
         for (size_t k = 0; k < b.children.size(); ++k) {
+            ++self.counts_.overlapColliders;
             Collider* c = self.ColliderAt(object, static_cast<int>(k), nullptr);
             if (!c || !self.Accepts(*c, mask, triggers, ignore)) continue;
             if (self.SignedDistance(b, static_cast<int>(k), center) <= radius) out.push_back(c);
@@ -137,14 +170,56 @@ struct BulletWorld::OverlapCollector : btBroadphaseAabbCallback {
     }
 };
 
+void BulletWorld::IndexLayers() {
+    for (auto& list : byLayer_) list.clear();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (!s.used || !s.collider) continue;
+        int layer = s.collider->gameObject().layer();
+        if (layer >= 0 && layer < 32) byLayer_[layer].push_back(static_cast<int>(i));
+    }
+    layersStale_ = false;
+    layersSeen_ = GameObject::layerChanges();
+}
+
 void BulletWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                                 bool includeTriggers, const Transform* ignore,
                                 std::vector<Collider*>& out) {
     out.clear();
     if (!(radius >= 0)) return;
     btVector3 c = ToBt(center), r(radius, radius, radius);
-    OverlapCollector cb(*this, c, radius, layerMask, includeTriggers, ignore, out);
-    broadphase_->aabbTest(c - r, c + r, cb);
+    if (layersStale_ || layersSeen_ != GameObject::layerChanges()) IndexLayers();
+    size_t population = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (LayerInMask(layer, layerMask)) population += byLayer_[layer].size();
+    // A sensor looking for the player among a crowd of walls and enemies tests the player
+    // alone; a wide mask goes through the tree, which skips what is far away.
+    constexpr size_t kTreeShare = 4;
+    if (population * kTreeShare > slots_.size()) {
+        OverlapCollector cb(*this, c, radius, layerMask, includeTriggers, ignore, out);
+        broadphase_->aabbTest(c - r, c + r, cb);
+        return;
+    }
+    btVector3 lo = c - r, hi = c + r;
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!LayerInMask(layer, layerMask)) continue;
+        for (int si : byLayer_[layer]) {
+            ++counts_.overlapColliders;
+            const Slot& s = slots_[static_cast<size_t>(si)];
+            // As the tree would see it: in a body in the world, as one of its children, with
+            // bounds that reach the sphere's box.
+            const Body* b = s.body;
+            if (!s.collider || !b || !b->inWorld || s.child < 0 ||
+                static_cast<size_t>(s.child) >= b->children.size() ||
+                b->children[static_cast<size_t>(s.child)] != si)
+                continue;
+            const btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
+            if (!proxy || !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi))
+                continue;
+            if (!Accepts(*s.collider, layerMask, includeTriggers, ignore)) continue;
+            if (SignedDistance(*b, s.child, c) <= radius) out.push_back(s.collider);
+        }
+    }
 }
 
 }  // namespace engine

@@ -27,17 +27,27 @@ btTransform PoseOf(const Transform& t) {
 }  // namespace
 
 void BulletWorld::Sync() {
+    const bool resolveAll = resolveAll_;  // a rigidbody came or went: any collider may move body
+    if (resolveAll)
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].used) Queue(static_cast<int>(i));
+    resolveAll_ = false;
+    // In slot order, as a walk over every slot would meet them.
+    visiting_.swap(pending_);
+    std::sort(visiting_.begin(), visiting_.end());
+    for (int si : visiting_) slots_[static_cast<size_t>(si)].queued = false;
+    counts_.syncedSlots += visiting_.size();
     // Which body each collider belongs in, and what changed about it.
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
+    for (int si : visiting_) {
+        Slot& s = slots_[static_cast<size_t>(si)];
         if (!s.used || !s.collider) continue;
         Collider& c = *s.collider;
         uint64_t change = c.transform().changeCount();
         bool moved = change != s.seenChange;
         Collider::Shape shape = c.shape();
-        if (moved || resolveAll_ || s.needsResolve || !s.body ||
+        if (moved || resolveAll || s.needsResolve || !s.body ||
             shape.isTrigger != s.built.isTrigger) {
-            Resolve(static_cast<int>(i));
+            Resolve(si);
             s.needsResolve = false;
         }
         if (!(shape == s.built)) {
@@ -52,15 +62,24 @@ void BulletWorld::Sync() {
             s.body->posesDirty = true;
             s.seenChange = change;
         }
+        Visit(*s.body);
     }
-    resolveAll_ = false;
     // Unregistered colliders leave their bodies.
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].used && !slots_[i].collider && slots_[i].body) Detach(static_cast<int>(i));
+    for (int si : visiting_) {
+        Slot& s = slots_[static_cast<size_t>(si)];
+        if (s.used && !s.collider && s.body) Detach(si);
+    }
+    // The bodies to visit, in the order of bodies_: those touched, and every rigidbody's.
+    work_.clear();
+    for (Body* b : touched_)
+        if (!b->rigidbody) work_.push_back(b);
+    work_.insert(work_.end(), rigidBodies_.begin(), rigidBodies_.end());
+    std::sort(work_.begin(), work_.end(),
+              [](const Body* a, const Body* b) { return a->index < b->index; });
     // Empty compounds first, so no shape about to be rebuilt is still held by one.
-    for (auto& b : bodies_)
+    for (Body* b : work_)
         if (b->dirty) ClearChildren(*b);
-    for (auto& bp : bodies_) {
+    for (Body* bp : work_) {
         Body& b = *bp;
         bool teleport = false;
         if (b.rigidbody) {
@@ -95,9 +114,13 @@ void BulletWorld::Sync() {
         }
         b.posesDirty = false;
     }
+    for (Body* b : touched_) b->touched = false;
+    touched_.clear();
     // Slots of colliders that left are free now that no compound holds their shapes.
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].used && !slots_[i].collider) ReleaseSlot(static_cast<int>(i));
+    for (int si : visiting_)
+        if (slots_[static_cast<size_t>(si)].used && !slots_[static_cast<size_t>(si)].collider)
+            ReleaseSlot(si);
+    visiting_.clear();
 }
 
 void BulletWorld::ClearChildren(Body& b) {
@@ -118,8 +141,9 @@ void BulletWorld::BuildChildren(Body& b) {
     b.incoming.clear();
 
     float bounce = 0, friction = 0;
-    for (int si : b.children) {
-        Slot& s = slots_[static_cast<size_t>(si)];
+    for (size_t k = 0; k < b.children.size(); ++k) {
+        Slot& s = slots_[static_cast<size_t>(b.children[k])];
+        s.child = static_cast<int>(k);
         if (s.shapeDirty || !s.shape) CreateShape(s);
         b.compound->addChildShape(ChildLocal(b, s), s.shape.get());
         bounce = std::max(bounce, s.built.bounciness);

@@ -43,6 +43,10 @@ void PhysicsWorld::AfterPhysics() {
     backend_->Sync();
 }
 
+const PhysicsCounts& PhysicsWorld::counts() const {
+    return backend_->counts();
+}
+
 void PhysicsWorld::SyncTransforms() {
     backend_->Sync();
 }
@@ -92,6 +96,15 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     hits.clear();
     backend_->Raycast(origin, direction, std::min(maxDistance, kMaxRayDistance), layerMask,
                       includeTriggers, ignore, nullptr, nullptr, &hits);
+}
+
+void PhysicsWorld::RaycastUntil(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                uint32_t layerMask, uint32_t stopLayers,
+                                std::vector<RaycastHit>& hits, bool includeTriggers,
+                                const Transform* ignore) {
+    hits.clear();
+    backend_->Raycast(origin, direction, std::min(maxDistance, kMaxRayDistance), layerMask,
+                      includeTriggers, ignore, nullptr, nullptr, &hits, stopLayers);
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,

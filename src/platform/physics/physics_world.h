@@ -10,7 +10,10 @@
 //   3 writes the pose of every moving dynamic body back into its Transform;
 //   4 raises contact-begin and trigger-enter on the objects involved.
 // After the frame's steps (AfterPhysics, even at time scale 0) it syncs once more so sensors see
-// this frame's moves.
+// this frame's moves. A sync visits only what changed: colliders whose transforms moved (each
+// transform tells the world as it moves), joined or left, and the rigidbodies. So a collider's
+// own fields (size, centre, isTrigger, material) are read when it joins and whenever it moves;
+// changed by code on a collider that stays put, they apply at its next move or re-enable.
 //
 // Contact-begin: two non-trigger colliders that start touching, at least one on a dynamic body.
 // Each side's object gets OnCollisionEnter with the other collider, and so does the object of its
@@ -34,6 +37,7 @@
 #include "platform/core/facility.h"
 #include "platform/core/math.h"
 #include "platform/physics/layer_mask.h"
+#include "platform/physics/physics_counts.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {
@@ -69,6 +73,11 @@ public:
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                     uint32_t layerMask, std::vector<RaycastHit>& hits, bool includeTriggers = false,
                     const Transform* ignore = nullptr);
+    // Every collider hit along the ray, nearest first, up to and including the first one on a
+    // layer of `stopLayers`: what lies behind a wall is not looked for (`hits` is cleared first).
+    void RaycastUntil(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      uint32_t layerMask, uint32_t stopLayers, std::vector<RaycastHit>& hits,
+                      bool includeTriggers = false, const Transform* ignore = nullptr);
     // Every collider overlapping the sphere, in no particular order (`colliders` is cleared first).
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                        std::vector<Collider*>& colliders, bool includeTriggers = true,
@@ -78,6 +87,7 @@ public:
     void SyncTransforms();
 
     BulletWorld& backend() { return *backend_; }
+    const PhysicsCounts& counts() const;
 
 private:
     void DispatchContacts();

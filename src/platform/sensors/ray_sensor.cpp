@@ -9,8 +9,8 @@ namespace engine {
 
 void RaySensor::Pulse(PhysicsWorld& physics) {
     Transform& t = transform();
-    physics.RaycastAll(t.position(), t.forward(), length, detectedLayers | blockingLayers, hits_,
-                       includeTriggers, &t);
+    physics.RaycastUntil(t.position(), t.forward(), length, detectedLayers | blockingLayers,
+                         blockingLayers, hits_, includeTriggers, &t);
     next_.clear();
     for (const RaycastHit& hit : hits_) {
         GameObject* go = hit.gameObject;

@@ -48,10 +48,11 @@ bool SightSensor::ClearLine(PhysicsWorld& physics, const Vector3& eye, const Vec
     float distance = glm::length(d);
     if (distance < 1e-4f) return true;
     // Nearest first: the first hit that is the target (or part of it) means a clear line, the
-    // first blocker means cover. Others on the target's layer are looked past.
-    physics.RaycastAll(eye, d / distance, distance, blockingLayers | LayerBit(target.layer()),
-                       hits_,
-                       /*includeTriggers=*/false, &transform());
+    // first blocker means cover, and the ray goes no further. Others on the target's layer are
+    // looked past.
+    physics.RaycastUntil(eye, d / distance, distance, blockingLayers | LayerBit(target.layer()),
+                         blockingLayers, hits_,
+                         /*includeTriggers=*/false, &transform());
     for (const RaycastHit& hit : hits_) {
         const GameObject& go = *hit.gameObject;
         if (&go == &target || go.transform().IsChildOf(target.transform())) return true;
