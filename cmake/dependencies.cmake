@@ -7,6 +7,10 @@
 #   RecastNavigation::Recast/Detour/DetourCrowd   the navmesh and its queries
 #   Vorbis::vorbisfile               the audio clips' Ogg Vorbis decoder
 #   GLES::GLES                       OpenGL ES 3.0
+if(EMSCRIPTEN)
+  include(cmake/web_dependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig QUIET)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)

@@ -10,10 +10,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format
 )
-# Extra packages for the asset generators: scripts/deps.sh --tools
-if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(sox espeak-ng blender python3-numpy fonts-dejavu-core)  # fonts: the note pictures
-fi
+# Extra packages: scripts/deps.sh --tools (the asset generators), --web (the web build)
+for flag in "$@"; do
+  case "$flag" in
+    --tools) packages+=(sox espeak-ng blender python3-numpy fonts-dejavu-core) ;;  # fonts: the note pictures
+    # The web build: Emscripten (its optimiser runs on node with Debian's acorn), and apt's
+    # source download with dpkg-dev for the libraries scripts/web_deps.sh compiles.
+    --web) packages+=(emscripten node-acorn dpkg-dev xz-utils) ;;
+    *) echo "deps: unknown flag '$flag' (--tools, --web)" >&2 && exit 1 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,12 +7,26 @@
 // caller when it finishes.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+#if __has_include(<coroutine>)
+#include <coroutine>
+#else
+#include <experimental/coroutine>  // libc++ before 14 (Emscripten 3.1) keeps them here
+#endif
 
 namespace engine {
+
+namespace coro {
+#if __has_include(<coroutine>)
+using coro::coroutine_handle;
+using coro::suspend_always;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
+}  // namespace coro
 
 struct WaitSeconds {
     float seconds = 0;
@@ -27,39 +41,39 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         float seconds = 0;
-        std::coroutine_handle<promise_type> nested;  // child being awaited
-        std::coroutine_handle<promise_type> parent;  // who awaits this one
+        coro::coroutine_handle<promise_type> nested;  // child being awaited
+        coro::coroutine_handle<promise_type> parent;  // who awaits this one
         std::exception_ptr error;
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitSeconds w) {
+        coro::suspend_always await_transform(WaitSeconds w) {
             wait = WaitKind::Seconds;
             seconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(NextFrame) {
+        coro::suspend_always await_transform(NextFrame) {
             wait = WaitKind::NextFrame;
             return {};
         }
-        std::suspend_always await_transform(WaitEndOfFrame) {
+        coro::suspend_always await_transform(WaitEndOfFrame) {
             wait = WaitKind::EndOfFrame;
             return {};
         }
-        std::suspend_always await_transform(Sequence&& child) {
+        coro::suspend_always await_transform(Sequence&& child) {
             wait = WaitKind::Nested;
             nested = child.Release();
-            nested.promise().parent = std::coroutine_handle<promise_type>::from_promise(*this);
+            nested.promise().parent = coro::coroutine_handle<promise_type>::from_promise(*this);
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
