@@ -69,10 +69,32 @@ cmake_lib() {  # source build prefix [cmake args...]
     "$@" >&2
 }
 
+# SDL's own configuration for Emscripten (include/SDL_config_emscripten.h) and the sources of
+# its Emscripten, dummy and generic backends, as Emscripten's SDL port builds it: SDL's CMake
+# configuration runs some 300 checks through emcc, four minutes on two cores, to learn what
+# that header already says.
 build_libsdl2() {
   local src=$1 prefix=$2
-  cmake_lib "$src" "$src/build" "$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF
+  mkdir -p "$src/web"
+  cat >"$src/web/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(SDL2_web C)
+get_filename_component(root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+set(patterns . atomic audio cpuinfo dynapi events file haptic joystick power render render/*
+    sensor stdlib thread timer video locale misc libm video/emscripten video/dummy video/yuv2rgb
+    audio/emscripten audio/disk audio/dummy loadso/dlopen power/emscripten joystick/emscripten
+    filesystem/emscripten timer/unix haptic/dummy locale/emscripten misc/emscripten sensor/dummy
+    thread/generic)
+list(TRANSFORM patterns REPLACE "(.+)" "${root}/src/\\1/*.c")
+file(GLOB sources ${patterns})
+add_library(SDL2 STATIC ${sources})
+target_include_directories(SDL2 PRIVATE ${root}/include)
+target_compile_options(SDL2 PRIVATE -w)
+install(TARGETS SDL2 ARCHIVE DESTINATION lib)
+file(GLOB headers ${root}/include/*.h)
+install(FILES ${headers} DESTINATION include/SDL2)
+CMAKE
+  cmake_lib "$src/web" "$src/build" "$prefix"
   cmake --build "$src/build" -j"$jobs" >&2
   cmake --install "$src/build" >&2
 }
