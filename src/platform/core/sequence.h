@@ -13,15 +13,15 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
-#include <experimental/coroutine>  // libc++ before 14 (Emscripten 3.1) keeps them here
+#include <experimental/coroutine>  // older libc++ (Emscripten 3.1) keeps them here
 #endif
 
 namespace engine {
 
 namespace coro {
 #if __has_include(<coroutine>)
-using coro::coroutine_handle;
-using coro::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 #else
 using std::experimental::coroutine_handle;
 using std::experimental::suspend_always;
