@@ -16,7 +16,9 @@ import sys
 
 PAGE = "abismo.html"
 TYPES = {".wasm": "application/wasm", ".data": "application/octet-stream",
-         ".js": "text/javascript", ".html": "text/html; charset=utf-8"}
+         ".js": "text/javascript", ".mjs": "text/javascript", ".html": "text/html; charset=utf-8",
+         ".css": "text/css", ".png": "image/png", ".svg": "image/svg+xml", ".ico": "image/x-icon",
+         ".webmanifest": "application/manifest+json"}
 
 
 class GameHandler(http.server.SimpleHTTPRequestHandler):
