@@ -22,8 +22,51 @@ namespace {
 constexpr uint64_t kScreenshotFrames = 120;
 }  // namespace
 
-DesktopOutcome RunDesktop(const RunnerOptions& options) {
-    const bool screenshot = !options.screenshot.empty();
+struct DesktopRunner::Run {
+    RunnerOptions options;
+    engine::GameWindow window;
+    engine::GlRenderer renderer;
+    std::unique_ptr<GameSession> session;
+    FrameClock clock;
+    uint64_t frames = 0;  // the run's length
+    uint64_t run = 0;     // frames run so far
+    bool saved = false;
+    int exitCode = 0;
+    std::string error;
+    // Auto quality times the first frames of a run played by hand; a screenshot keeps High, so
+    // its picture repeats.
+    engine::QualityChooser chooser;
+    bool chooserReported = false;
+    std::chrono::steady_clock::time_point lastFrame;
+
+    bool screenshot() const { return !options.screenshot.empty(); }
+    void Save() {
+        if (!renderer.SaveScreenshot(options.screenshot, error)) {
+            std::fprintf(stderr, "abismo: %s\n", error.c_str());
+            exitCode = 1;
+        }
+        saved = true;
+    }
+    void Draw() {
+        engine::Vector2 size = window.drawableSize();
+        std::optional<PhotoViewScope> view;
+        if (options.view) view.emplace(session->world(), *options.view);
+        renderer.Render(session->world(), int(size.x), int(size.y));
+    }
+};
+
+DesktopRunner::DesktopRunner() = default;
+DesktopRunner::~DesktopRunner() = default;
+
+engine::World* DesktopRunner::world() {
+    return run_ && run_->session ? &run_->session->world() : nullptr;
+}
+
+bool DesktopRunner::Start(const RunnerOptions& options, DesktopOutcome& outcome) {
+    run_ = std::make_unique<Run>();
+    Run& r = *run_;
+    r.options = options;
+    const bool screenshot = r.screenshot();
     engine::WindowOptions windowOptions;
     windowOptions.mouseAsFinger = options.touch;
     windowOptions.width = options.windowWidth;
@@ -33,83 +76,98 @@ DesktopOutcome RunDesktop(const RunnerOptions& options) {
         windowOptions.drivers = {"", "offscreen"};
         windowOptions.vsync = false;
     }
-    engine::GameWindow window;
-    std::string error;
     // No screen at all is a headless run; a screen the game cannot draw on is an error.
-    if (!window.Open(windowOptions, error)) return {!window.displayFound(), error, 1};
-
-    engine::GlRenderer renderer;
+    if (!r.window.Open(windowOptions, r.error)) {
+        outcome = {!r.window.displayFound(), r.error, 1};
+        run_.reset();
+        return false;
+    }
     const std::string assetsDir = engine::AssetRoot::Find(options.assetsDir);
-    if (!renderer.Init(assetsDir, error)) return {false, "GL: " + error, 1};
-    renderer.settings.renderScale = options.renderScale;
+    if (!r.renderer.Init(assetsDir, r.error)) {
+        outcome = {false, "GL: " + r.error, 1};
+        run_.reset();
+        return false;
+    }
+    r.renderer.settings.renderScale = options.renderScale;
 
     int exitCode = 0;
-    auto session = GameSession::Start(options, /*headless=*/false, exitCode);
-    if (!session) return {false, {}, exitCode};
-    engine::World& world = session->world();
+    r.session = GameSession::Start(options, /*headless=*/false, exitCode);
+    if (!r.session) {
+        outcome = {false, {}, exitCode};
+        run_.reset();
+        return false;
+    }
+    engine::World& world = r.session->world();
     world.GetFacility<engine::Haptics>().UseDevice(engine::SdlHapticsDevice::Open());
 
-    const uint64_t frames =
-        session->frameLimit(screenshot ? kScreenshotFrames : std::numeric_limits<uint64_t>::max());
-    bool saved = false;
-    auto save = [&] {
-        if (!renderer.SaveScreenshot(options.screenshot, error)) {
-            std::fprintf(stderr, "abismo: %s\n", error.c_str());
-            exitCode = 1;
-        }
-        saved = true;
-    };
-    // Auto quality times the first frames of a run played by hand; a screenshot keeps High, so
-    // its picture repeats.
-    engine::QualityChooser chooser;
-    bool chooserReported = screenshot;
-    auto lastFrame = std::chrono::steady_clock::now();
-    world.SetRenderCallback([&] {
-        renderer.settings.quality =
-            options.quality ? *options.quality
-                            : world.GetFacility<engine::SettingsService>().current().quality;
+    r.frames = r.session->frameLimit(screenshot ? kScreenshotFrames
+                                                : std::numeric_limits<uint64_t>::max());
+    r.chooserReported = screenshot;
+    r.lastFrame = std::chrono::steady_clock::now();
+    world.SetRenderCallback([&r, &world] {
+        r.renderer.settings.quality =
+            r.options.quality ? *r.options.quality
+                              : world.GetFacility<engine::SettingsService>().current().quality;
         const auto now = std::chrono::steady_clock::now();
-        if (!screenshot) {
-            chooser.AddFrame(std::chrono::duration<float, std::milli>(now - lastFrame).count());
-            renderer.settings.autoLevel = chooser.level();
-            if (chooser.decided() && !chooserReported) {
-                chooserReported = true;
+        if (!r.screenshot()) {
+            r.chooser.AddFrame(std::chrono::duration<float, std::milli>(now - r.lastFrame).count());
+            r.renderer.settings.autoLevel = r.chooser.level();
+            if (r.chooser.decided() && !r.chooserReported) {
+                r.chooserReported = true;
                 engine::Log::Info(std::string("graphics: auto quality is ") +
-                                  engine::QualityLevelName(chooser.level()) + " (" +
-                                  std::to_string(int(chooser.medianMs() + 0.5f)) +
+                                  engine::QualityLevelName(r.chooser.level()) + " (" +
+                                  std::to_string(int(r.chooser.medianMs() + 0.5f)) +
                                   " ms a frame over the first frames)");
             }
         }
-        lastFrame = now;
-        engine::Vector2 size = window.drawableSize();
-        {
-            std::optional<PhotoViewScope> view;
-            if (options.view) view.emplace(world, *options.view);
-            renderer.Render(world, int(size.x), int(size.y));
-        }
-        if (screenshot && world.time().frameCount == frames) save();
-        window.Swap();
+        r.lastFrame = now;
+        r.Draw();
+        if (r.screenshot() && world.time().frameCount == r.frames) r.Save();
+        r.window.Swap();
     });
 
     const double ticks = double(SDL_GetPerformanceFrequency());
-    FrameClock clock = FrameClock::ForDesktop(
+    r.clock = FrameClock::ForDesktop(
         options, [ticks] { return double(SDL_GetPerformanceCounter()) / ticks; });
-    session->Run(frames, clock, [&] {
-        window.PumpEvents(world);
-        return !window.closeRequested();
+    return true;
+}
+
+bool DesktopRunner::Step() {
+    if (!run_) return false;
+    Run& r = *run_;
+    if (r.run >= r.frames) return false;
+    engine::World& world = r.session->world();
+    const bool stepped = r.session->Step(r.clock, [&r, &world] {
+        r.window.PumpEvents(world);
+        return !r.window.closeRequested();
     });
-    if (screenshot && !saved) {
+    if (stepped) ++r.run;
+    return stepped;
+}
+
+DesktopOutcome DesktopRunner::Finish() {
+    if (!run_) return {};
+    Run& r = *run_;
+    if (r.screenshot() && !r.saved) {
         // The run ended early (a script's quit): the picture is of the world as it stands.
-        engine::Vector2 size = window.drawableSize();
-        std::optional<PhotoViewScope> view;
-        if (options.view) view.emplace(world, *options.view);
-        renderer.Render(world, int(size.x), int(size.y));
-        save();
+        r.Draw();
+        r.Save();
     }
-    world.SetRenderCallback(nullptr);
-    session->End();
-    if (exitCode == 0) exitCode = session->RunExitCode();
+    r.session->world().SetRenderCallback(nullptr);
+    r.session->End();
+    int exitCode = r.exitCode;
+    if (exitCode == 0) exitCode = r.session->RunExitCode();
+    run_.reset();
     return {false, {}, exitCode};
+}
+
+DesktopOutcome RunDesktop(const RunnerOptions& options) {
+    DesktopRunner runner;
+    DesktopOutcome outcome;
+    if (!runner.Start(options, outcome)) return outcome;
+    while (runner.Step()) {
+    }
+    return runner.Finish();
 }
 
 }  // namespace app

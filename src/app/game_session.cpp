@@ -103,19 +103,22 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
 }
 
 uint64_t GameSession::Run(uint64_t frames, FrameClock& clock, const std::function<bool()>& pump) {
-    engine::World& world = *world_;
     uint64_t run = 0;
-    while (run < frames && !world.quitRequested()) {
-        if (pump && !pump()) break;
-        if (world.quitRequested()) break;
-        if (bot_) {
-            bot_->Tick(world, world.time().frameCount + 1);
-            if (bot_->done()) world.RequestQuit();
-        }
-        world.StepFrame(clock.Next());
-        ++run;
-    }
+    while (run < frames && Step(clock, pump)) ++run;
     return run;
+}
+
+bool GameSession::Step(FrameClock& clock, const std::function<bool()>& pump) {
+    engine::World& world = *world_;
+    if (world.quitRequested()) return false;
+    if (pump && !pump()) return false;
+    if (world.quitRequested()) return false;
+    if (bot_) {
+        bot_->Tick(world, world.time().frameCount + 1);
+        if (bot_->done()) world.RequestQuit();
+    }
+    world.StepFrame(clock.Next());
+    return true;
 }
 
 void GameSession::End() {

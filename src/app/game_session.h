@@ -29,6 +29,9 @@ public:
     // closed), and the bot, when one plays, has its turn (a bot that has finished asks the
     // world to quit); `clock` gives each frame its step. Returns the number of frames run.
     uint64_t Run(uint64_t frames, FrameClock& clock, const std::function<bool()>& pump = {});
+    // One turn of that loop, for front ends whose frames are called back (a browser's animation
+    // frames): false, with no frame run, once the game asked to quit or `pump` ended the run.
+    bool Step(FrameClock& clock, const std::function<bool()>& pump = {});
     // The exit code of a run that went its length: 3 when a bot was playing and did not finish.
     int RunExitCode() const { return bot_ && !bot_->done() ? 3 : 0; }
     // --frames, or `otherwise` when not given.
