@@ -1,5 +1,6 @@
 // main.cpp — the game executable: the desktop front end when a display is there, otherwise (or
-// with --headless) the headless runner, which runs the same frame loop with null backends.
+// with --headless) the headless runner, which runs the same frame loop with null backends. In a
+// browser the page is the display, and its animation frames drive the loop (the web runner).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,9 @@
 #include "app/headless_runner.h"
 #include "app/monkey.h"
 #include "app/runner_options.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web_runner.h"
+#endif
 
 int main(int argc, char** argv) {
     app::RunnerOptions options;
@@ -24,6 +28,14 @@ int main(int argc, char** argv) {
         std::fputs(app::RunnerVersion().c_str(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // A run that never yields to the browser would freeze the page.
+    if (options.monkeySeed || options.check || options.headless) {
+        std::fprintf(stderr, "abismo: --headless, --monkey and --check do not run in a browser\n");
+        return 1;
+    }
+    return app::RunWeb(options);
+#endif
     if (options.monkeySeed) return app::RunMonkey(options);  // always headless
     if (options.check) return app::RunHeadlessChecked(options);
     if (!options.headless) {

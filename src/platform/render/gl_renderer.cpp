@@ -134,6 +134,14 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     meshes.Init();
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string rendererName = name ? name : "";
+#ifdef __EMSCRIPTEN__
+    // WebGL calls itself "WebKit WebGL"; the GL behind it (SwiftShader, say) has the unmasked name.
+    constexpr GLenum kUnmaskedRenderer = 0x9246;  // WEBGL_debug_renderer_info
+    if (const GLubyte* unmasked = glGetString(kUnmaskedRenderer))
+        rendererName += std::string(" ") + reinterpret_cast<const char*>(unmasked);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+#endif
     softwareRenderer = rendererName.find("llvmpipe") != std::string::npos ||
                        rendererName.find("softpipe") != std::string::npos ||
                        rendererName.find("SwiftShader") != std::string::npos;
