@@ -9,6 +9,7 @@ packages=(
   libbullet-dev librecast-dev libopenal-dev libvorbis-dev libglm-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth clang-format
+  chromium  # the web build's browser tests (tests/web), headless
 )
 # Extra packages: scripts/deps.sh --tools (the asset generators), --web (the web build)
 for flag in "$@"; do

@@ -28,16 +28,13 @@ int main(int argc, char** argv) {
         std::fputs(app::RunnerVersion().c_str(), stdout);
         return 0;
     }
-#ifdef __EMSCRIPTEN__
-    // A run that never yields to the browser would freeze the page.
-    if (options.monkeySeed || options.check || options.headless) {
-        std::fprintf(stderr, "abismo: --headless, --monkey and --check do not run in a browser\n");
-        return 1;
-    }
-    return app::RunWeb(options);
-#endif
     if (options.monkeySeed) return app::RunMonkey(options);  // always headless
     if (options.check) return app::RunHeadlessChecked(options);
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's animation frames drive the run; headless runs (under node, say)
+    // keep the loop of their own.
+    if (!options.headless) return app::RunWeb(options);
+#endif
     if (!options.headless) {
         app::DesktopOutcome outcome = app::RunDesktop(options);
         if (!outcome.noDisplay) {

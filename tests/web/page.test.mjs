@@ -1,0 +1,152 @@
+// The game on a phone's screen in a real browser: it loads cleanly, draws its menu, goes
+// Play -> intro -> "Tap to continue" -> the building by taps, turns with a drag on the right half,
+// walks with the stick, pauses with the pause button and when the tab is hidden.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import {
+  distinctColours, drag, launch, openPhone, phone, probe, serve, waitForProbe, waitFrames,
+} from './harness.mjs';
+
+// ABISMO_WEB_SHOTS=DIR keeps the pictures (docs/screenshots/web_menu.png, web_game.png).
+const shots = process.env.ABISMO_WEB_SHOTS;
+
+// The probe's drawable pixels in the page's CSS pixels.
+function css(p, x, y) {
+  const k = p.screen.w / phone.width;
+  return { x: x / k, y: y / k };
+}
+
+function buttonWith(p, text) {
+  return p.buttons.find((b) => b.text === text);
+}
+
+async function tapButton(page, text) {
+  const p = await waitForProbe(page, `a "${text}" button`, (q) => !!buttonWith(q, text));
+  const b = buttonWith(p, text);
+  const at = css(p, b.x + b.w / 2, b.y + b.h / 2);
+  await page.touchscreen.tap(at.x, at.y);
+  return p;
+}
+
+function turned(a, b) {
+  const d = Math.abs(a.yaw - b.yaw) % 360;
+  return Math.min(d, 360 - d);
+}
+
+function walked(a, b) {
+  return Math.hypot(a.x - b.x, a.z - b.z);
+}
+
+async function picture(page, name) {
+  const png = await page.screenshot();
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: join(shots, name) });
+  }
+  return png;
+}
+
+describe('the web build on a phone', { timeout: 300000 }, () => {
+  let server, browser, phoneTab;
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+    phoneTab = await openPhone(browser, server.url);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it('loads with no console error and fills the screen with its canvas', async () => {
+    const { page, console } = phoneTab;
+    const p = await waitFrames(page, 30);
+    assert.equal(p.scene, 'main_menu');
+    const errors = console.filter((m) => m.type === 'error' || m.type === 'pageerror');
+    assert.deepEqual(errors, [], 'console errors');
+    const shown = await page.evaluate(() => ({
+      error: !document.getElementById('error').hidden,
+      canvas: document.getElementById('canvas').getBoundingClientRect().toJSON(),
+      pixels: [Module.canvas.width, Module.canvas.height],
+    }));
+    assert.equal(shown.error, false);
+    assert.deepEqual([shown.canvas.width, shown.canvas.height], [phone.width, phone.height]);
+    // Drawn at the phone's own pixels, which the game's screen is.
+    assert.deepEqual(shown.pixels, [phone.width * 3, phone.height * 3]);
+    assert.deepEqual([p.screen.w, p.screen.h], shown.pixels);
+  });
+
+  it('draws the menu', async () => {
+    const { page } = phoneTab;
+    await waitFrames(page, 10);
+    const colours = await distinctColours(page, await picture(page, 'web_menu.png'));
+    assert.ok(colours > 50, `the menu screenshot has only ${colours} colours`);
+  });
+
+  it('goes from the menu through the intro into the building by taps, starting sound on the first', async () => {
+    const { page } = phoneTab;
+    const before = await page.evaluate(() => abismo.audioContexts.map((c) => c.state));
+    await tapButton(page, 'Play');
+    await waitForProbe(page, 'the intro', (p) => p.scene === 'intro');
+    const sound = await page.evaluate(() => abismo.audioContexts.map((c) => c.state));
+    assert.ok(sound.length > 0, 'the game made no sound context');
+    assert.ok(before.every((s) => s !== 'running'), `sound ran before a gesture: ${before}`);
+    assert.ok(sound.every((s) => s === 'running'), `sound after the first tap: ${sound}`);
+    await tapButton(page, 'Tap to continue');
+    await waitForProbe(page, 'the game scene', (p) => p.scene === 'game' && p.player !== null);
+  });
+
+  it('turns the view with a drag on the right half and walks with the stick', async () => {
+    const { page } = phoneTab;
+    // Control comes back after the wake-up: the touch controls show.
+    const start = await waitForProbe(page, 'the touch controls', (p) => p.touch !== null, 90000);
+    const pad = start.touch.lookPad;
+    const from = css(start, pad.x + pad.w / 2, pad.y + pad.h / 2);
+    await drag(page, from, { x: from.x - 120, y: from.y });
+    const looked = await waitFrames(page, 5);
+    assert.ok(turned(start.player, looked.player) > 10, `turned ${turned(start.player, looked.player)} degrees`);
+    assert.ok(walked(start.player, looked.player) < 0.1, 'a look does not walk');
+
+    const stick = start.touch.stick;
+    const centre = css(start, stick.x, stick.y);
+    const push = stick.r / (start.screen.w / phone.width);
+    await drag(page, centre, { x: centre.x, y: centre.y - push }, { holdFrames: 60 });
+    const moved = await waitFrames(page, 2);
+    assert.ok(walked(looked.player, moved.player) > 0.5, `walked ${walked(looked.player, moved.player)} m`);
+    assert.ok(turned(looked.player, moved.player) < 1, 'the stick does not turn');
+    await picture(page, 'web_game.png');
+  });
+
+  it('pauses with the pause button and goes on with Resume', async () => {
+    const { page } = phoneTab;
+    const p = await waitForProbe(page, 'the touch controls', (q) => q.touch !== null);
+    assert.equal(p.paused, false);
+    const at = css(p, p.touch.pause.x, p.touch.pause.y);
+    await page.touchscreen.tap(at.x, at.y);
+    await waitForProbe(page, 'the pause', (q) => q.paused && q.touch === null);
+    await tapButton(page, 'Resume');
+    await waitForProbe(page, 'the game going on', (q) => !q.paused && q.touch !== null);
+  });
+
+  it('pauses when the tab is hidden, and shows the pause screen on return', async () => {
+    const { page } = phoneTab;
+    await waitForProbe(page, 'the game running', (q) => !q.paused && q.touch !== null);
+    const visibility = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', {
+        configurable: true, get: () => (h ? 'hidden' : 'visible'),
+      });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await visibility(true);
+    const away = await waitForProbe(page, 'the game held', (q) => q.held && q.paused);
+    await visibility(false);
+    const back = await waitFrames(page, 10);
+    assert.equal(back.paused, true, 'the pause screen is up on return');
+    assert.equal(back.held, false);
+    assert.ok(buttonWith(back, 'Resume'), 'Resume shows');
+    assert.ok(away.frame < back.frame);
+  });
+});
