@@ -10,6 +10,8 @@
 #include "app/monkey.h"
 #include "app/runner_options.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "app/web_runner.h"
 #endif
 
@@ -46,5 +48,11 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "abismo: no display (%s); running headless\n", outcome.reason.c_str());
     }
-    return app::RunHeadless(options);
+    const int exitCode = app::RunHeadless(options);
+#ifdef __EMSCRIPTEN__
+    // The page keeps the runtime after main returns: the exit code must end it to reach the page.
+    std::fflush(stdout);
+    emscripten_force_exit(exitCode);
+#endif
+    return exitCode;
 }

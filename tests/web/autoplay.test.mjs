@@ -1,10 +1,13 @@
-// The bot plays the whole game through in the browser, on the page's animation frames
-// (?autoplay&seed=1 is its command line), and the run ends with exit code 0.
+// The bot plays the whole game through in the browser (?autoplay&seed=1 is its command line),
+// and the run ends with exit code 0. By default the world runs headless in the page, its frames
+// back to back (a minute or so); ABISMO_WEB_AUTOPLAY_DRAWN=1 plays it drawn on the page's
+// animation frames, which in software WebGL takes about half an hour.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launch, openPhone, serve } from './harness.mjs';
 
 const seed = process.env.ABISMO_WEB_AUTOPLAY_SEED || '1';
+const drawn = process.env.ABISMO_WEB_AUTOPLAY_DRAWN === '1';
 
 describe('the bot in the browser', { timeout: 1800000 }, () => {
   let server, browser;
@@ -18,8 +21,9 @@ describe('the bot in the browser', { timeout: 1800000 }, () => {
     await server?.close();
   });
 
-  it(`finishes the game (seed ${seed})`, async () => {
-    const { page, console } = await openPhone(browser, `${server.url}?autoplay&seed=${seed}&render-scale=0.25`);
+  it(`finishes the game (seed ${seed}, ${drawn ? 'drawn' : 'headless'})`, async () => {
+    const query = drawn ? `?autoplay&seed=${seed}` : `?autoplay&seed=${seed}&headless`;
+    const { page, console } = await openPhone(browser, server.url + query);
     await page.waitForFunction(() => abismo.exitCode !== null, null, { timeout: 1700000, polling: 1000 });
     const lines = console.map((m) => m.text);
     const last = lines.filter((l) => l.startsWith('autoplay: ')).at(-1);

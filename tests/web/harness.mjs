@@ -104,13 +104,29 @@ export async function probe(page) {
   });
 }
 
-// Waits until `test(probe)` holds, polling the probe; fails with the last probe after `ms`.
+// The X of a full-screen ad that is up, or null. Ads come as they would on a phone (the
+// simulated network), and a player closes them.
+export function adClose(p) {
+  if (!p || !p.held) return null;
+  return p.buttons.find((b) => b.name === 'Close Button' && b.text === 'X') || null;
+}
+
+// Taps a button the probe reported, at its middle.
+export async function tapBox(page, p, b) {
+  const k = p.screen.w / phone.width;
+  await page.touchscreen.tap((b.x + b.w / 2) / k, (b.y + b.h / 2) / k);
+}
+
+// Waits until `test(probe)` holds, polling the probe and closing the ads that come up meanwhile;
+// fails with the last probe after `ms`.
 export async function waitForProbe(page, what, test, ms = 60000) {
   const until = Date.now() + ms;
   let last = null;
   for (;;) {
     last = await probe(page);
     if (last && test(last)) return last;
+    const close = adClose(last);
+    if (close) await tapBox(page, last, close);
     if (Date.now() > until) throw new Error(`waited ${ms} ms for ${what}; last probe ${JSON.stringify(last)}`);
     await page.waitForTimeout(100);
   }
@@ -122,20 +138,26 @@ export async function waitFrames(page, frames) {
   return waitForProbe(page, `${frames} frames`, (p) => p.frame >= start.frame + frames);
 }
 
-// One finger: down at `from`, `steps` moves to `to`, up. Coordinates in CSS pixels.
-export async function drag(page, from, to, { steps = 12, holdFrames = 0 } = {}) {
+// One finger: down at `from`, `steps` moves to `to`, then held there for `holdMs` (a held finger
+// trembles: it keeps moving by a fraction of a pixel), up. Coordinates in CSS pixels.
+export async function drag(page, from, to, { steps = 12, holdMs = 0 } = {}) {
   const cdp = await page.context().newCDPSession(page);
   const at = (x, y) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(from.x, from.y) });
-  for (let i = 1; i <= steps; i++) {
-    const x = from.x + ((to.x - from.x) * i) / steps;
-    const y = from.y + ((to.y - from.y) * i) / steps;
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(x, y) });
-    await page.waitForTimeout(16);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  try {
+    await touch('touchStart', at(from.x, from.y));
+    for (let i = 1; i <= steps; i++) {
+      await touch('touchMove', at(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps));
+      await page.waitForTimeout(16);
+    }
+    for (let t = 0, i = 0; t < holdMs; t += 16, i++) {
+      await touch('touchMove', at(to.x + (i % 2) * 0.25, to.y));
+      await page.waitForTimeout(16);
+    }
+  } finally {
+    await touch('touchEnd', []);
+    await cdp.detach();
   }
-  if (holdFrames > 0) await waitFrames(page, holdFrames);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
 }
 
 // How many distinct colours a PNG (a screenshot) has, counted in the page's own image decoder

@@ -87,12 +87,17 @@ describe('the web build on a phone', { timeout: 300000 }, () => {
 
   it('goes from the menu through the intro into the building by taps, starting sound on the first', async () => {
     const { page } = phoneTab;
-    const before = await page.evaluate(() => abismo.audioContexts.map((c) => c.state));
+    // A phone's browser holds sound until a gesture. This one lets it run (the test's own
+    // calls count as gestures), so it is held here as a phone would, to see the tap start it.
+    const held = await page.evaluate(async () => {
+      await Promise.all(abismo.audioContexts.map((c) => c.suspend()));
+      return abismo.audioContexts.map((c) => c.state);
+    });
+    assert.ok(held.length > 0, 'the game made no sound context');
+    assert.ok(held.every((s) => s === 'suspended'), `held: ${held}`);
     await tapButton(page, 'Play');
     await waitForProbe(page, 'the intro', (p) => p.scene === 'intro');
     const sound = await page.evaluate(() => abismo.audioContexts.map((c) => c.state));
-    assert.ok(sound.length > 0, 'the game made no sound context');
-    assert.ok(before.every((s) => s !== 'running'), `sound ran before a gesture: ${before}`);
     assert.ok(sound.every((s) => s === 'running'), `sound after the first tap: ${sound}`);
     await tapButton(page, 'Tap to continue');
     await waitForProbe(page, 'the game scene', (p) => p.scene === 'game' && p.player !== null);
@@ -112,7 +117,7 @@ describe('the web build on a phone', { timeout: 300000 }, () => {
     const stick = start.touch.stick;
     const centre = css(start, stick.x, stick.y);
     const push = stick.r / (start.screen.w / phone.width);
-    await drag(page, centre, { x: centre.x, y: centre.y - push }, { holdFrames: 60 });
+    await drag(page, centre, { x: centre.x, y: centre.y - push }, { holdMs: 1500 });
     const moved = await waitFrames(page, 2);
     assert.ok(walked(looked.player, moved.player) > 0.5, `walked ${walked(looked.player, moved.player)} m`);
     assert.ok(turned(looked.player, moved.player) < 1, 'the stick does not turn');

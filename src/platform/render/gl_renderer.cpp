@@ -1,6 +1,9 @@
 #include "platform/render/gl_renderer.h"
 
 #include <stb_image_write.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -137,8 +140,10 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
 #ifdef __EMSCRIPTEN__
     // WebGL calls itself "WebKit WebGL"; the GL behind it (SwiftShader, say) has the unmasked name.
     constexpr GLenum kUnmaskedRenderer = 0x9246;  // WEBGL_debug_renderer_info
-    if (const GLubyte* unmasked = glGetString(kUnmaskedRenderer))
-        rendererName += std::string(" ") + reinterpret_cast<const char*>(unmasked);
+    if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                          "WEBGL_debug_renderer_info"))
+        if (const GLubyte* unmasked = glGetString(kUnmaskedRenderer))
+            rendererName += std::string(" ") + reinterpret_cast<const char*>(unmasked);
     while (glGetError() != GL_NO_ERROR) {
     }
 #endif
