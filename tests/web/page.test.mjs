@@ -107,6 +107,7 @@ describe('the web build on a phone', { timeout: 300000 }, () => {
     const { page } = phoneTab;
     // Control comes back after the wake-up: the touch controls show.
     const start = await waitForProbe(page, 'the touch controls', (p) => p.touch !== null, 90000);
+    await picture(page, 'web_game.png');
     const pad = start.touch.lookPad;
     const from = css(start, pad.x + pad.w / 2, pad.y + pad.h / 2);
     await drag(page, from, { x: from.x - 120, y: from.y });
@@ -121,7 +122,6 @@ describe('the web build on a phone', { timeout: 300000 }, () => {
     const moved = await waitFrames(page, 2);
     assert.ok(walked(looked.player, moved.player) > 0.5, `walked ${walked(looked.player, moved.player)} m`);
     assert.ok(turned(looked.player, moved.player) < 1, 'the stick does not turn');
-    await picture(page, 'web_game.png');
   });
 
   it('pauses with the pause button and goes on with Resume', async () => {
