@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/render/gl_renderer.h"
 #include "platform/window/game_window.h"
 
 namespace test {
@@ -92,5 +93,15 @@ private:
     std::unique_ptr<engine::GameWindow> window_;
     pid_t xvfb_ = -1;
 };
+
+// A renderer over the game's assets on the current GL context, or null with the reason in `why`.
+inline engine::GlRenderer* NewTestRenderer(std::string& why) {
+    auto* renderer = new engine::GlRenderer;
+    std::string error;
+    if (renderer->Init(std::string(ABISMO_SOURCE_DIR) + "/assets", error)) return renderer;
+    why = "renderer: " + error;
+    delete renderer;
+    return nullptr;
+}
 
 }  // namespace test

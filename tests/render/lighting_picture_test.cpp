@@ -55,13 +55,7 @@ protected:
     static void SetUpTestSuite() {
         display_ = new test::GlTestDisplay;
         if (!display_->Open(kWidth, kHeight, why_)) return;
-        renderer_ = new engine::GlRenderer;
-        std::string error;
-        if (!renderer_->Init(std::string(ABISMO_SOURCE_DIR) + "/assets", error)) {
-            why_ = "renderer: " + error;
-            delete renderer_;
-            renderer_ = nullptr;
-        }
+        renderer_ = test::NewTestRenderer(why_);
     }
     static void TearDownTestSuite() {
         delete renderer_;

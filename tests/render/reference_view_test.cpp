@@ -95,14 +95,8 @@ protected:
     static void SetUpTestSuite() {
         display_ = new test::GlTestDisplay;
         if (!display_->Open(kWidth, kHeight, why_)) return;
-        renderer_ = new engine::GlRenderer;
-        std::string error;
-        if (!renderer_->Init(std::string(ABISMO_SOURCE_DIR) + "/assets", error)) {
-            why_ = "renderer: " + error;
-            delete renderer_;
-            renderer_ = nullptr;
-            return;
-        }
+        renderer_ = test::NewTestRenderer(why_);
+        if (!renderer_) return;
         renderer_->settings.renderScale = 1;  // the whole picture, whatever the GPU
         renderer_->settings.quality = engine::GraphicsQuality::High;  // whatever Auto would pick
     }
