@@ -13,6 +13,7 @@ import http.server
 import os
 import socket
 import sys
+import urllib.parse
 
 PAGE = "abismo.html"
 TYPES = {".wasm": "application/wasm", ".data": "application/octet-stream",
@@ -24,14 +25,26 @@ TYPES = {".wasm": "application/wasm", ".data": "application/octet-stream",
 class GameHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
-    def do_GET(self):
-        path = self.path.split("?", 1)[0]
+    def page_file(self):
+        """True for the page's own files; `/` becomes the page."""
+        # Decoded first: an escaped slash (%2f) must not reach into the build tree's folders.
+        path = urllib.parse.unquote(self.path.split("?", 1)[0].split("#", 1)[0])
         if path == "/":
             self.path = "/" + PAGE
-        elif "/" in path[1:] or os.path.splitext(path)[1] not in TYPES:
+            return True
+        return "/" not in path[1:] and "\\" not in path and os.path.splitext(path)[1] in TYPES
+
+    def do_GET(self):
+        if self.page_file():
+            super().do_GET()
+        else:
             self.send_error(404)  # only files beside the page
-            return
-        super().do_GET()
+
+    def do_HEAD(self):
+        if self.page_file():
+            super().do_HEAD()
+        else:
+            self.send_error(404)
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")  # a rebuild is seen on reload
