@@ -4,6 +4,7 @@
 
 #include "platform/core/scene_manager.h"
 #include "platform/files/file_source.h"
+#include "platform/render/gltf_loader.h"
 #include "platform/settings/file_settings_store.h"
 #include "platform/settings/settings_service.h"
 
@@ -14,6 +15,8 @@ std::unique_ptr<GameSession> GameSession::Start(const RunnerOptions& options, bo
     std::unique_ptr<GameSession> s(new GameSession);
     engine::WorldConfig config;
     config.headless = headless;
+    // Nothing draws in a headless run: textures are checked as scenes load, never decoded.
+    engine::GltfLoader::DecodeImagesOnLoad(!headless);
     config.seed = options.seed;
     config.assetsDir = options.assetsDir;
     s->world_ = std::make_unique<engine::World>(config);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "platform/core/scene_loader.h"
@@ -253,6 +255,98 @@ TEST_F(GltfFiles, ASceneWithABrokenOrMissingModelFailsNamingFileObjectAndField) 
             ADD_FAILURE() << "the scene loaded";
         } catch (const engine::SceneError& e) {
             for (const char* part : {"cells.json", "Bunk", "model", path})
+                EXPECT_NE(e.message.find(part), std::string::npos) << e.message;
+        }
+    }
+}
+
+// A headless run's loads: textures only checked, so a model's pixels stay encoded until asked
+// for, and come out as a decoding load's would; a broken texture is refused all the same.
+class HeadlessTextures : public GltfFiles {
+protected:
+    void SetUp() override {
+        GltfFiles::SetUp();
+        GltfLoader::DecodeImagesOnLoad(false);
+    }
+    void TearDown() override { GltfLoader::DecodeImagesOnLoad(true); }
+
+    std::vector<uint8_t> Paint() const {
+        std::ifstream in(root / "textures/paint.png", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<uint8_t> WithTexture(const std::string& name, const std::vector<uint8_t>& png) {
+        std::ofstream(root / "textures" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        Quad q;
+        q.gltf["images"][0]["uri"] = "../textures/" + name;
+        return q.Bytes();
+    }
+};
+
+TEST_F(HeadlessTextures, AModelsTextureIsDecodedOnlyWhenAskedFor) {
+    std::string error;
+    auto model = Loader().Decode(Quad().Bytes(), "models/quad.glb", error);
+    ASSERT_TRUE(model) << error;
+    const auto& texture = model->MaterialOf(model->primitives[0]).baseColorTexture;
+    ASSERT_TRUE(texture);
+    EXPECT_FALSE(texture->decoded());
+    engine::ImageFile eager;
+    ASSERT_TRUE(eager.Decode(Paint(), error)) << error;
+    EXPECT_EQ(texture->width(), eager.width());
+    EXPECT_EQ(texture->height(), eager.height());
+    EXPECT_EQ(texture->rgba(), eager.rgba());
+    EXPECT_TRUE(texture->decoded());
+}
+
+TEST_F(HeadlessTextures, ABrokenTextureIsStillRefused) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>(std::vector<uint8_t>)> edit;  // of the good PNG
+        const char* expected;                                            // in the error
+    };
+    const std::vector<Case> cases = {
+        {"not an image", [](std::vector<uint8_t>) { return Quad().Bytes(); }, "not an image"},
+        {"cut short",
+         [](std::vector<uint8_t> png) {
+             png.resize(png.size() / 2);
+             return png;
+         },
+         "a chunk claims"},
+        {"wider than any texture",
+         [](std::vector<uint8_t> png) {
+             png[16] = png[18] = png[19] = 0;  // IHDR width, big-endian: 65536
+             png[17] = 1;
+             return png;
+         },
+         "a side"},
+        {"empty", [](std::vector<uint8_t>) { return std::vector<uint8_t>(); }, "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = c.name;
+        std::replace(file.begin(), file.end(), ' ', '_');
+        const auto model = WithTexture(file + ".png", c.edit(Paint()));
+        std::string error;
+        EXPECT_FALSE(Loader().Decode(model, "models/bad.glb", error));
+        for (const std::string& part :
+             std::vector<std::string>{"image 0", file + ".png", std::string(c.expected)})
+            EXPECT_NE(error.find(part), std::string::npos) << error;
+        // And a scene that names the model fails as it would with the pixels decoded.
+        WriteModel(file + ".glb", model);
+        engine::WorldConfig config;
+        config.assetsDir = root.string();
+        engine::testing::HeadlessWorld world(config);
+        const json scene = {
+            {"objects",
+             {{{"name", "Bunk"},
+               {"components",
+                {{{"type", "MeshRenderer"}, {"model", "models/" + file + ".glb"}}}}}}}};
+        try {
+            engine::SceneBuilder::BuildJson(world, scene, "cells.json");
+            ADD_FAILURE() << "the scene loaded";
+        } catch (const engine::SceneError& e) {
+            for (const std::string& part :
+                 std::vector<std::string>{"cells.json", "Bunk", "model", file + ".png"})
                 EXPECT_NE(e.message.find(part), std::string::npos) << e.message;
         }
     }

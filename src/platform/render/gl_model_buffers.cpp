@@ -27,6 +27,7 @@ GLuint ModelBuffers::Texture(const ImageFile* image, bool srgb, const uint8_t (&
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     const GLint format = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    if (image && image->rgba().empty()) image = nullptr;  // pixels that did not decode
     if (image) {
         glTexImage2D(GL_TEXTURE_2D, 0, format, image->width(), image->height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, image->rgba().data());

@@ -36,6 +36,16 @@ std::unordered_map<std::string, std::shared_ptr<const ImageFile>>& ImageCache() 
     return cache;
 }
 
+bool& DecodeOnLoad() {
+    static bool decode = true;
+    return decode;
+}
+
+// An image's bytes, decoded now or, when no renderer will ask for them soon, only checked.
+bool ReadImage(ImageFile& image, std::span<const uint8_t> bytes, std::string& error) {
+    return DecodeOnLoad() ? image.Decode(bytes, error) : image.Check(bytes, error);
+}
+
 // What the tinygltf callbacks need: the loader (for files) and the images that came as data
 // URIs, decoded as they were met.
 struct CallbackContext {
@@ -80,7 +90,7 @@ bool LoadImage(tinygltf::Image* image, const int index, std::string*, std::strin
     if (image->bufferView >= 0) return true;
     auto decoded = std::make_shared<ImageFile>();
     std::string error;
-    if (size <= 0 || !decoded->Decode({bytes, size_t(size)}, error))
+    if (size <= 0 || !ReadImage(*decoded, {bytes, size_t(size)}, error))
         ctx->imageErrors[index] = error.empty() ? "empty" : error;
     else
         ctx->dataImages[index] = std::move(decoded);
@@ -392,7 +402,7 @@ private:
             if (!ViewBytes(m_, image.bufferView, bytes, length, why))
                 return Fail(name + ": " + why);
             auto decoded = std::make_shared<ImageFile>();
-            if (!decoded->Decode({bytes, length}, why))
+            if (!ReadImage(*decoded, {bytes, length}, why))
                 return Fail(name + " does not decode: " + why);
             out = std::move(decoded);
             return true;
@@ -411,7 +421,7 @@ private:
         if (!loader_.ReadFile(path, bytes, why))
             return Fail(name + " ('" + image.uri + "'): " + why);
         auto decoded = std::make_shared<ImageFile>();
-        if (!decoded->Decode(bytes, why))
+        if (!ReadImage(*decoded, bytes, why))
             return Fail(name + " ('" + image.uri + "') does not decode: " + why);
         out = cache[path] = std::move(decoded);
         return true;
@@ -822,6 +832,10 @@ std::string StemOf(const std::string& path) {
 }
 
 }  // namespace
+
+void GltfLoader::DecodeImagesOnLoad(bool decode) {
+    DecodeOnLoad() = decode;
+}
 
 GltfLoader::GltfLoader(std::string root, std::string folder)
     : root_(root.empty() ? std::string() : fs::path(root).lexically_normal().string()),

@@ -25,6 +25,11 @@ public:
     // `folder`: the model's own folder, which its relative URIs start from.
     explicit GltfLoader(std::string root = {}, std::string folder = {});
 
+    // Whether the images models name are decoded as they load (the default), or only checked
+    // (every check that reads no pixel), their pixels decoded when a renderer first asks for
+    // them. A headless run, which never uploads a texture, loads its scenes faster without.
+    static void DecodeImagesOnLoad(bool decode);
+
     // The model in `bytes`, or null with `error` saying why. `name` names it in the error.
     std::shared_ptr<Model> Decode(std::span<const uint8_t> bytes, const std::string& name,
                                   std::string& error) const;

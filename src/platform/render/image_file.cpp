@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <initializer_list>
 
 #include "platform/files/file_source.h"
@@ -104,9 +105,10 @@ std::string PngProblem(std::span<const uint8_t> png, std::vector<uint8_t>& out, 
 
 }  // namespace
 
-bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
+bool ImageFile::Check(std::span<const uint8_t> bytes, std::string& error) {
     width_ = height_ = 0;
     rgba_.clear();
+    pending_.clear();
     if (bytes.empty()) {
         error = "empty file";
         return false;
@@ -146,18 +148,46 @@ bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
         error = "does not decode: " + problem;
         return false;
     }
-    if (stripped) bytes = withoutEmptyData;
+    if (stripped)
+        pending_ = std::move(withoutEmptyData);
+    else
+        pending_.assign(bytes.begin(), bytes.end());
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+bool ImageFile::DecodePending(std::string& error) const {
+    if (pending_.empty()) return true;
+    int w = 0, h = 0, n = 0;
     unsigned char* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+        stbi_load_from_memory(pending_.data(), static_cast<int>(pending_.size()), &w, &h, &n, 4);
+    pending_.clear();
+    pending_.shrink_to_fit();
     if (!data) {
         error = std::string("does not decode: ") + stbi_failure_reason();
         return false;
     }
-    width_ = w;
-    height_ = h;
     rgba_.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
     return true;
+}
+
+bool ImageFile::Decode(std::span<const uint8_t> bytes, std::string& error) {
+    if (!Check(bytes, error)) return false;
+    if (!DecodePending(error)) {
+        width_ = height_ = 0;
+        return false;
+    }
+    return true;
+}
+
+const std::vector<uint8_t>& ImageFile::rgba() const {
+    if (!pending_.empty()) {
+        std::string error;
+        if (!DecodePending(error)) std::fprintf(stderr, "abismo: image %s\n", error.c_str());
+    }
+    return rgba_;
 }
 
 bool ImageFile::Load(const std::string& path, std::string& error) {

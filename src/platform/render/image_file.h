@@ -1,5 +1,7 @@
 // image_file.h — a PNG, JPEG, BMP or GIF file decoded to RGBA8 through stb_image, its header
-// checked first so a file cannot ask for more memory than its size could ever fill.
+// checked first so a file cannot ask for more memory than its size could ever fill. A checked
+// file may keep its pixels encoded until they are first asked for: a run that never draws
+// never pays for them.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +23,27 @@ public:
     // kMaxSide a side
     // whose size is within what its bytes can hold.
     bool Decode(std::span<const uint8_t> bytes, std::string& error);
+    // Decode()'s checks alone (every one that reads no pixel), the bytes kept to be decoded when
+    // rgba() is first called. width() and height() are known at once.
+    bool Check(std::span<const uint8_t> bytes, std::string& error);
     // Decode() of the file at `path`; the error, "image '<path>' does not load: ...", names it.
     bool Load(const std::string& path, std::string& error);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& rgba() const { return rgba_; }  // width x height, top row first
+    // width x height, top row first; decoded now if only checked so far. Empty if those pixels
+    // turn out not to decode (the reason goes to stderr).
+    const std::vector<uint8_t>& rgba() const;
+    // False while a checked file's pixels are still encoded.
+    bool decoded() const { return pending_.empty(); }
 
 private:
+    bool DecodePending(std::string& error) const;
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> rgba_;
+    // Pixels are decoded on first use, from a const image a model shares.
+    mutable std::vector<uint8_t> rgba_;
+    mutable std::vector<uint8_t> pending_;  // the checked file, while not yet decoded
 };
 
 }  // namespace engine
