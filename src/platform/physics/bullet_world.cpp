@@ -40,7 +40,14 @@ struct BulletWorld::PairFilter : btOverlapFilterCallback {
 BulletWorld::BulletWorld() {
     gCalculateCombinedRestitutionCallback = &CombineRestitution;
     gCalculateCombinedFrictionCallback = &CombineFriction;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, every page
+    // written as the world is made: megabytes touched at start for a level that keeps a few
+    // dozen contacts. Past the pool Bullet allocates from the heap, so smaller ones only cost
+    // a level that outgrows them an allocation per extra pair.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
