@@ -212,6 +212,36 @@ TEST_P(RenderView, DrawsALitRoomNotABlankScreen) {
     EXPECT_GT(renderer_->stats().lights, 0);
 }
 
+// Low may shade more cheaply on software GL (its surfaces' textures from one mip level), but it
+// draws the same room: with the effects and the scale held equal, the two levels' pictures
+// differ only in the texture's fine grain, not in a surface gone dark, flat or smeared.
+TEST_P(RenderView, LowDrawsTheSameSurfacesAsHigh) {
+    engine::RenderSettings& s = renderer_->settings;
+    const engine::RenderSettings saved = s;
+    s.quality = engine::GraphicsQuality::Auto;
+    s.renderScale = 0.45f;
+    s.effects = engine::QualityProfile{};  // no shadows, no screen effects at either level
+    auto drawAt = [&](engine::QualityLevel level) {
+        s.autoLevel = level;
+        return Draw();
+    };
+    const Picture high = drawAt(engine::QualityLevel::High);
+    const Picture low = drawAt(engine::QualityLevel::Low);
+    s = saved;
+    ASSERT_EQ(low.rgba.size(), high.rgba.size());
+    double total = 0;
+    int far = 0;
+    for (int y = 0; y < low.height; ++y)
+        for (int x = 0; x < low.width; ++x) {
+            const int d = Difference(low.At(x, y), high.At(x, y));
+            total += d;
+            if (d > 36) ++far;
+        }
+    const int pixels = low.width * low.height;
+    EXPECT_LT(total / (3.0 * pixels), 0.5) << "mean channel difference";
+    EXPECT_LT(far, pixels / 1000) << "pixels more than 12 levels a channel apart";
+}
+
 TEST_P(RenderView, OutlineGlowsAroundTheItemOnlyWhileEnabled) {
     engine::Outline& outline = FirstOutline();
     const engine::Color c = outline.color;

@@ -68,6 +68,10 @@ struct GlRenderer::Impl {
     GLuint depthProgram = 0;
     GLint duViewProj = -1;
     GLuint volumeTexture = 0;
+    // Low on software GL samples the surfaces' textures from the nearer mip level alone:
+    // a trilinear fetch is two bilinear ones, and the walls and floors cover most of the view.
+    GLuint nearestMipSampler = 0;
+    bool nearestMips = false;  // this frame's lit passes use it
     AmbientVolume volume;
     std::vector<StaticSolid> bakeSolids;
     std::vector<RenderLight> bakeLights;
@@ -116,6 +120,7 @@ void GlRenderer::Impl::Lap(RenderPassId next) {
 
 GlRenderer::Impl::~Impl() {
     if (volumeTexture) glDeleteTextures(1, &volumeTexture);
+    if (nearestMipSampler) glDeleteSamplers(1, &nearestMipSampler);
     if (depthProgram) glDeleteProgram(depthProgram);
 }
 
@@ -152,6 +157,13 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
                        rendererName.find("SwiftShader") != std::string::npos;
     if (softwareRenderer && gl::HasExtension("GL_OES_texture_float_linear"))
         volumeFormat = GL_RGBA32F;
+    if (softwareRenderer) {
+        glGenSamplers(1, &nearestMipSampler);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(nearestMipSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     glGenTextures(1, &volumeTexture);
     UploadVolume();  // neutral until the first bake
     return true;
@@ -224,6 +236,10 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
     lit.frame.viewProj = viewProj;
     ++lit.frame.stamp;
     glDepthFunc(GL_LEQUAL);
+    // The surfaces' colour, normal and metal-rough units (every one of them repeats).
+    constexpr GLuint kSurfaceUnits[] = {1, 3, 4};
+    if (nearestMips)
+        for (GLuint unit : kSurfaceUnits) glBindSampler(unit, nearestMipSampler);
     for (size_t i = 0; i < pass.batches.size(); ++i) {
         const RenderBatch& b = pass.batches[i];
         // Halfway, the first half goes to the rasterizer while the second is set up.
@@ -267,6 +283,8 @@ void GlRenderer::Impl::DrawPass(const RenderPass& pass, const PassRanges& ranges
         if (b.transparent) glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
+    if (nearestMips)
+        for (GLuint unit : kSurfaceUnits) glBindSampler(unit, 0);
     stats.batches += int(pass.batches.size());
     stats.instances += int(pass.instances.size());
     if (!pass.texts.empty())
@@ -289,6 +307,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     const QualityLevel level = ResolveQuality(settings.quality, settings.autoLevel);
     const QualityProfile profile = settings.effects ? *settings.effects : QualityProfileFor(level);
     stats.quality = level;
+    nearestMips = nearestMipSampler && level == QualityLevel::Low;
     // The cutscene fade darkens the 3D view in its own shaders (and its clear colour), so it
     // costs no full-screen pass; under a full fade the view is not drawn at all.
     float fade = 0;
