@@ -5,7 +5,6 @@
 #include "platform/animation/skeleton.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_shader_sources.h"
-#include "platform/render/gl_skinned_vertex.h"
 
 namespace engine::gl {
 
@@ -49,12 +48,9 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     fragment.insert(fragment.find('\n') + 1, defines);
-    std::string vertex = surface == Surface::Skinned ? kSkinnedVertex
-                         : surface == Surface::Model ? kModelVertex
-                                                     : kWorldVertex;
-    if (surface == Surface::Skinned)
-        vertex.insert(vertex.find('\n') + 1,
-                      "#define MAX_JOINTS " + std::to_string(Skeleton::kMaxJoints) + "\n");
+    const std::string vertex = surface == Surface::Skinned ? SkinnedModelVertex()
+                               : surface == Surface::Model ? kModelVertex
+                                                           : kWorldVertex;
     std::string why;
     p.id = BuildProgram(vertex.c_str(), fragment.c_str(), why);
     if (!p.id) {

@@ -1,5 +1,7 @@
 #include "platform/render/gl_shader_sources.h"
 
+#include "platform/animation/skeleton.h"
+
 namespace engine::gl {
 
 const char* const kWorldVertex = R"(#version 300 es
@@ -37,7 +39,8 @@ void main() {
 }
 )";
 
-// A model's vertices carry their own texture coordinates and tangents.
+// A model's vertices carry their own texture coordinates and tangents. With SKINNED (and
+// MAX_JOINTS) the vertex is first bent by up to four joints, whose weights add up to 1.
 const char* const kModelVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -50,6 +53,12 @@ layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iExtra;
 layout(location = 10) in vec2 aUv;
 layout(location = 11) in vec4 aTangent;
+#ifdef SKINNED
+layout(location = 12) in vec4 aJoints;
+layout(location = 13) in vec4 aWeights;
+// Joint in the model's space times its inverse bind matrix, one a joint of the figure.
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
 uniform mat4 uViewProj;
 invariant gl_Position;
 out vec3 vWorldPos;
@@ -60,12 +69,25 @@ flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out float vMetallic;
 void main() {
+#ifdef SKINNED
+    mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+    vec3 pos = (skin * vec4(aPos, 1.0)).xyz;
+    // Joints rotate and scale evenly: their 3x3 part bends normals and tangents as it bends the
+    // surface.
+    vec3 normal = mat3(skin) * aNormal;
+    vec3 tangent = mat3(skin) * aTangent.xyz;
+#else
+    vec3 pos = aPos;
+    vec3 normal = aNormal;
+    vec3 tangent = aTangent.xyz;
+#endif
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 s = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
-    vec4 world = model * vec4(aPos, 1.0);
+    vec4 world = model * vec4(pos, 1.0);
     vWorldPos = world.xyz;
-    vNormal = mat3(model) * (aNormal / max(s * s, vec3(1e-8)));
-    vTangent = vec4(mat3(model) * aTangent.xyz, aTangent.w);
+    vNormal = mat3(model) * (normal / max(s * s, vec3(1e-8)));
+    vTangent = vec4(mat3(model) * tangent, aTangent.w);
     vUv = aUv;
     vColor = iColor;
     vEmission = iEmission;
@@ -73,6 +95,13 @@ void main() {
     gl_Position = uViewProj * world;
 }
 )";
+
+std::string SkinnedModelVertex() {
+    std::string source = kModelVertex;
+    source.insert(source.find('\n') + 1, "#define SKINNED\n#define MAX_JOINTS " +
+                                             std::to_string(Skeleton::kMaxJoints) + "\n");
+    return source;
+}
 
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
 const char* const kDepthVertex = R"(#version 300 es

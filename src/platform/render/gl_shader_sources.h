@@ -3,6 +3,8 @@
 // final composite to the window.
 #pragma once
 
+#include <string>
+
 namespace engine::gl {
 
 // The lit pass. The fragment source is completed with "#define POINTS n", "#define SPOTS n",
@@ -12,6 +14,8 @@ namespace engine::gl {
 // LitPrograms).
 extern const char* const kWorldVertex;
 extern const char* const kModelVertex;
+// kModelVertex for a skinned figure (SKINNED, MAX_JOINTS): the lit pass's and the shadow maps'.
+std::string SkinnedModelVertex();
 extern const char* const kWorldFragment;
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
 extern const char* const kDepthVertex;

@@ -9,7 +9,6 @@
 #include "platform/render/gl_mesh_buffers.h"
 #include "platform/render/gl_model_buffers.h"
 #include "platform/render/gl_shader_sources.h"
-#include "platform/render/gl_skinned_vertex.h"
 #include "platform/render/model.h"
 
 namespace engine::gl {
@@ -23,9 +22,7 @@ ShadowPass::~ShadowPass() {
 GLuint ShadowPass::SkinnedProgram() {
     if (skinned_ || skinnedFailed_) return skinned_;
     // The lit pass's skinned vertex stage: the figure's shadow takes the pose it is drawn in.
-    std::string vertex = kSkinnedVertex;
-    vertex.insert(vertex.find('\n') + 1,
-                  "#define MAX_JOINTS " + std::to_string(Skeleton::kMaxJoints) + "\n");
+    const std::string vertex = SkinnedModelVertex();
     std::string error;
     skinned_ = BuildProgram(vertex.c_str(), kDepthFragment, error);
     if (!skinned_) {
