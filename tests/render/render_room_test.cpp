@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/animation/skinned_animator.h"
 #include "platform/core/log.h"
@@ -118,6 +119,31 @@ protected:
         Picture p;
         renderer_->ReadPixels(p.rgba, p.width, p.height);
         return p;
+    }
+
+    // Where the camera stands and looks, from what the renderer would draw; none without one.
+    struct CameraPose {
+        engine::Vector3 eye, forward;
+    };
+    std::optional<CameraPose> Camera() const {
+        engine::RenderScene probe;
+        probe.Gather(*world_, float(kWidth) / kHeight);
+        if (!probe.view().hasCamera) return std::nullopt;
+        const engine::Matrix4 pose = glm::inverse(probe.view().view);
+        return CameraPose{engine::Vector3(pose[3]), -engine::Vector3(pose[2])};
+    }
+
+    // A lamp half a metre above the camera, lighting what stands in front of it.
+    void LampAbove(const engine::Vector3& eye) {
+        engine::GameObject& lamp = world_->CreateObject("Lamp");
+        lamp.transform().SetPosition(eye + engine::Vector3(0, 0.5f, 0));
+        lamp.AddComponent<engine::Light>().range = 8;
+    }
+
+    static std::shared_ptr<engine::Model> LoadModel(const std::string& file, std::string& error) {
+        const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+        return engine::GltfLoader(assets, assets + "/models")
+            .Load(assets + "/models/" + file, error);
     }
 
     engine::Outline& FirstOutline() {
@@ -350,19 +376,13 @@ TEST_F(RenderRoom, AModelDrawsWhereItStandsInItsOwnMaterials) {
     // The cafe's vending machine 2 m in front of the camera, a lamp beside the camera: its red
     // paint (the model's material, not the renderer's grey) covers the middle of the view, and
     // a wall hides it once it stands behind the room's far wall.
-    engine::RenderScene probe;
-    probe.Gather(*world_, float(kWidth) / kHeight);
-    ASSERT_TRUE(probe.view().hasCamera);
-    const engine::Matrix4 pose = glm::inverse(probe.view().view);
-    const engine::Vector3 eye(pose[3]), forward = -engine::Vector3(pose[2]);
-    const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    const auto camera = Camera();
+    ASSERT_TRUE(camera);
+    const engine::Vector3 eye = camera->eye, forward = camera->forward;
     std::string error;
-    auto model = engine::GltfLoader(assets, assets + "/models")
-                     .Load(assets + "/models/vending_machine.glb", error);
+    auto model = LoadModel("vending_machine.glb", error);
     ASSERT_TRUE(model) << error;
-    engine::GameObject& lamp = world_->CreateObject("Lamp");
-    lamp.transform().SetPosition(eye + engine::Vector3(0, 0.5f, 0));
-    lamp.AddComponent<engine::Light>().range = 8;
+    LampAbove(eye);
     engine::GameObject& machine = world_->CreateObject("Machine");
     machine.transform().SetPosition(eye + forward * 2.0f);
     machine.transform().SetLocalScale({0.8f, 1.9f, 0.8f});
@@ -383,19 +403,13 @@ TEST_F(RenderRoom, AFigureDrawsInThePoseItsAnimatorGivesIt) {
     // Morvane 1.6 m in front of the camera, facing it, a lamp beside the camera. Standing at
     // rest, then caught in its capture (arms up at the view): the skinned program bends the
     // figure, so the two pictures differ where the arms went; the same pose draws the same.
-    engine::RenderScene probe;
-    probe.Gather(*world_, float(kWidth) / kHeight);
-    ASSERT_TRUE(probe.view().hasCamera);
-    const engine::Matrix4 pose = glm::inverse(probe.view().view);
-    const engine::Vector3 eye(pose[3]), forward = -engine::Vector3(pose[2]);
-    const std::string assets = std::string(ABISMO_SOURCE_DIR) + "/assets";
+    const auto camera = Camera();
+    ASSERT_TRUE(camera);
+    const engine::Vector3 eye = camera->eye, forward = camera->forward;
     std::string error;
-    auto model =
-        engine::GltfLoader(assets, assets + "/models").Load(assets + "/models/morvane.glb", error);
+    auto model = LoadModel("morvane.glb", error);
     ASSERT_TRUE(model) << error;
-    engine::GameObject& lamp = world_->CreateObject("Lamp");
-    lamp.transform().SetPosition(eye + engine::Vector3(0, 0.5f, 0));
-    lamp.AddComponent<engine::Light>().range = 8;
+    LampAbove(eye);
     engine::GameObject& figure = world_->CreateObject("Figure");
     const engine::Vector3 flat = glm::normalize(engine::Vector3(forward.x, 0, forward.z));
     figure.transform().SetPosition(eye + flat * 1.6f - engine::Vector3(0, 1.55f, 0));
