@@ -51,13 +51,17 @@ std::span<const int16_t> AudioClip::samples() const {
     std::string why;
     if (!DecodeOggVorbis(encoded_, pcm_, why) || pcm_.channels != format_.channels ||
         pcm_.sampleRate != format_.sampleRate || pcm_.frames() != format_.frames) {
-        decodeFailed_ = true;
         pcm_.samples = {};
-        Log::Warning("audio: " + (path_.empty() ? name_ : path_) + ": " +
-                     (why.empty() ? std::string("decodes to another format") : why) +
-                     "; the clip plays as silence");
+        ReportUndecodable(why.empty() ? std::string("decodes to another format") : why);
     }
     return pcm_.samples;
+}
+
+void AudioClip::ReportUndecodable(const std::string& why) const {
+    if (decodeFailed_) return;
+    decodeFailed_ = true;
+    Log::Warning("audio: " + (path_.empty() ? name_ : path_) + ": " + why +
+                 "; the clip plays as silence");
 }
 
 void AudioClip::ReleaseSamples() const {

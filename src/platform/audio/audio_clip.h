@@ -7,7 +7,8 @@
 // An Ogg file is checked whole when it loads (pages, checksums, headers, length) but decoded
 // only when first played: a scene holds the compressed bytes of its sounds, and the decoded
 // samples live only until the audio device has its own copy (ReleaseSamples). WAV files and
-// clips made in code keep their samples.
+// clips made in code keep their samples. Long Ogg clips (music, ambience beds) are streamed
+// instead: the device decodes them a piece at a time as they play (streamed()).
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,21 @@ public:
     void ReleaseSamples() const;
     // Whether decoded samples are in memory now.
     bool resident() const { return !pcm_.samples.empty(); }
+
+    // An Ogg clip streams, rather than being decoded whole, when it mixes on the music channel
+    // or lasts longer than this.
+    static constexpr float kStreamSeconds = 10;
+    // Whether the device plays this clip from its compressed bytes, a few buffers ahead.
+    bool streamed() const {
+        return !encoded_.empty() && (channel_ == AudioChannel::Music || length() > kStreamSeconds);
+    }
+    // The Ogg file a streamed clip decodes from; empty for the other clips.
+    std::span<const uint8_t> encoded() const { return encoded_; }
+    // Whether its audio failed to decode, whole or streamed; it plays as silence from then on.
+    bool undecodable() const { return decodeFailed_; }
+    // A stream of this clip failed mid-way: logged once, naming the file; the clip is silent
+    // from then on.
+    void ReportUndecodable(const std::string& why) const;
 
 private:
     AudioClip(std::string name, PcmFormat format, std::vector<uint8_t> encoded, std::string path);

@@ -1,11 +1,11 @@
 #include "platform/audio/ogg_vorbis_decoder.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
+
+#include "platform/audio/ogg_vorbis_stream.h"
 
 namespace engine {
 namespace {
@@ -13,31 +13,6 @@ namespace {
 bool Fail(std::string& error, std::string message) {
     error = std::move(message);
     return false;
-}
-
-const char* VorbisErrorText(long code) {
-    switch (code) {
-        case OV_EREAD:
-            return "read error";
-        case OV_ENOTVORBIS:
-            return "not a Vorbis stream";
-        case OV_EVERSION:
-            return "unknown Vorbis version";
-        case OV_EBADHEADER:
-            return "invalid Vorbis header";
-        case OV_EFAULT:
-            return "decoder fault";
-        case OV_HOLE:
-            return "corrupt or missing data in the stream";
-        case OV_EBADLINK:
-            return "broken stream link";
-        case OV_EINVAL:
-            return "invalid stream";
-        case OV_EIMPL:
-            return "uses an unsupported Vorbis feature";
-        default:
-            return "malformed stream";
-    }
 }
 
 // The Ogg page checksum: CRC-32 with polynomial 0x04c11db7, not reflected, computed over the
@@ -106,130 +81,51 @@ bool CheckPages(std::span<const uint8_t> b, size_t& packets, std::string& error)
     return true;
 }
 
-// vorbisfile reads the stream from memory through these.
-struct MemoryStream {
-    std::span<const uint8_t> bytes;
-    size_t pos = 0;
-};
-
-size_t ReadMemory(void* ptr, size_t size, size_t count, void* source) {
-    auto& s = *static_cast<MemoryStream*>(source);
-    if (size == 0) return 0;
-    const size_t n = std::min(count, (s.bytes.size() - s.pos) / size);
-    std::memcpy(ptr, s.bytes.data() + s.pos, n * size);
-    s.pos += n * size;
-    return n;
-}
-
-int SeekMemory(void* source, ogg_int64_t offset, int whence) {
-    auto& s = *static_cast<MemoryStream*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = static_cast<ogg_int64_t>(s.pos);
-    else if (whence == SEEK_END)
-        base = static_cast<ogg_int64_t>(s.bytes.size());
-    else if (whence != SEEK_SET)
-        return -1;
-    if (offset > static_cast<ogg_int64_t>(s.bytes.size()) - base || base + offset < 0) return -1;
-    s.pos = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long TellMemory(void* source) {
-    return static_cast<long>(static_cast<MemoryStream*>(source)->pos);
-}
-
-// Closes the decoder on every path out.
-struct OpenFile {
-    OggVorbis_File vf{};
-    bool open = false;
-    ~OpenFile() {
-        if (open) ov_clear(&vf);
-    }
-};
-
-// Opens the stream and runs every check that needs no decoding; `most` bounds the sample frames
-// the packets can hold.
-bool Open(std::span<const uint8_t> bytes, MemoryStream& stream, OpenFile& file, PcmFormat& format,
-          int64_t& most, std::string& error) {
+// Every check that needs no decoding; `most` bounds the sample frames the packets can hold.
+bool Open(std::span<const uint8_t> bytes, OggVorbisStream& stream, int64_t& most,
+          std::string& error) {
     if (bytes.size() < 4 || bytes[0] != 'O' || bytes[1] != 'g' || bytes[2] != 'g' ||
         bytes[3] != 'S')
         return Fail(error, "not an Ogg file");
     if (bytes.size() > static_cast<size_t>(INT_MAX)) return Fail(error, "file too large");
     size_t packets = 0;
     if (!CheckPages(bytes, packets, error)) return false;
-
-    stream = MemoryStream{bytes};
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    const int opened = ov_open_callbacks(&stream, &file.vf, nullptr, 0, callbacks);
-    if (opened < 0)
-        return Fail(error, std::string("not a readable Vorbis stream: ") + VorbisErrorText(opened));
-    file.open = true;
-    if (ov_streams(&file.vf) != 1) return Fail(error, "chained Vorbis streams are not supported");
-
-    vorbis_info* info = ov_info(&file.vf, -1);
-    if (!info) return Fail(error, "no Vorbis stream information");
-    if (info->channels != 1 && info->channels != 2)
-        return Fail(error, std::to_string(info->channels) + " channels; only mono and stereo play");
-    if (info->rate <= 0 || info->rate > INT_MAX)
-        return Fail(error, "sample rate " + std::to_string(info->rate));
-
+    if (!stream.Open(bytes, error)) return false;
     // The granule position of the last page: what a complete stream decodes to. A packet yields
     // at most half a long block, so a last page that declares more lies about the file.
-    const int64_t declared = ov_pcm_total(&file.vf, -1);
-    const int64_t longBlock = std::max(vorbis_info_blocksize(info, 1), 0);
-    most = static_cast<int64_t>(packets) * (longBlock / 2);
+    const int64_t declared = stream.format().frames;
+    most = static_cast<int64_t>(packets) * (stream.longBlock() / 2);
     if (declared > most)
         return Fail(error, "the last Ogg page declares " + std::to_string(declared) +
                                " sample frames, more than its " + std::to_string(packets) +
                                " packets hold");
-    if (declared <= 0) return Fail(error, "no sample frames");
-    format.channels = info->channels;
-    format.sampleRate = static_cast<int>(info->rate);
-    format.frames = declared;
     return true;
 }
 
 }  // namespace
 
 bool ProbeOggVorbis(std::span<const uint8_t> bytes, PcmFormat& format, std::string& error) {
-    MemoryStream stream;
-    OpenFile file;
+    OggVorbisStream stream;
     int64_t most = 0;
-    return Open(bytes, stream, file, format, most, error);
+    if (!Open(bytes, stream, most, error)) return false;
+    format = stream.format();
+    return true;
 }
 
 bool DecodeOggVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error) {
     out.samples.clear();
-    MemoryStream stream;
-    OpenFile file;
-    PcmFormat format;
+    OggVorbisStream stream;
     int64_t most = 0;
-    if (!Open(bytes, stream, file, format, most, error)) return false;
-
+    if (!Open(bytes, stream, most, error)) return false;
+    const PcmFormat& format = stream.format();
     out.channels = format.channels;
     out.sampleRate = format.sampleRate;
-    const int64_t declared = format.frames;
-    out.samples.reserve(static_cast<size_t>(declared) * out.channels);
-    int16_t chunk[4096];
-    for (;;) {
-        int section = 0;
-        const long got =
-            ov_read(&file.vf, reinterpret_cast<char*>(chunk), sizeof chunk, 0, 2, 1, &section);
-        if (got == 0) break;
-        if (got < 0) return Fail(error, VorbisErrorText(got));
-        const size_t samples = static_cast<size_t>(got) / sizeof(int16_t);
-        if (static_cast<int64_t>(out.samples.size() + samples) > most * out.channels)
-            return Fail(error, "decodes to more sample frames than its packets hold");
-        out.samples.insert(out.samples.end(), chunk, chunk + samples);
+    // The declared length is bounded by the packets, so this reserves no more than the file holds.
+    out.samples.resize(static_cast<size_t>(format.frames) * out.channels);
+    if (stream.Read(out.samples.data(), format.frames, error) != format.frames) {
+        out.samples = {};
+        return false;
     }
-
-    const int64_t decoded = out.frames();
-    if (decoded < declared)
-        return Fail(error, "truncated: decoded " + std::to_string(decoded) + " of " +
-                               std::to_string(declared) + " sample frames");
-    // The last page's granule position is where the stream ends, whatever the packets hold.
-    out.samples.resize(static_cast<size_t>(declared) * out.channels);
     return true;
 }
 

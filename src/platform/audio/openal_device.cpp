@@ -1,6 +1,7 @@
 #include "platform/audio/openal_device.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
@@ -59,6 +60,7 @@ OpenAlDevice::~OpenAlDevice() {
     for (Voice& v : voices_) {
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
+        DropStream(v);
         alDeleteSources(1, &v.source);
     }
     for (auto& [clip, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
@@ -113,7 +115,10 @@ void OpenAlDevice::Apply(Voice& v, const VoiceParams& p, bool all) {
     const ALuint s = v.source;
     const VoiceParams& old = v.params;
     if (all || p.gain != old.gain) alSourcef(s, AL_GAIN, std::max(p.gain, 0.0f));
-    if (all || p.loop != old.loop) alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    // A stream loops in its decoder: the source only ever sees the queue.
+    const bool loops = p.loop && !v.stream;
+    if (all || loops != (old.loop && !v.stream))
+        alSourcei(s, AL_LOOPING, loops ? AL_TRUE : AL_FALSE);
     if (all || p.spatial != old.spatial) {
         // A straight voice sits on the listener and ignores distance.
         alSourcei(s, AL_SOURCE_RELATIVE, p.spatial ? AL_FALSE : AL_TRUE);
@@ -138,12 +143,130 @@ void OpenAlDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip
     Voice& v = voices_[static_cast<size_t>(voice)];
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
+    const bool wasStream = v.stream != nullptr;
+    DropStream(v);
     v.clip = clip;
-    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
-    Apply(v, params);
+    if (clip->streamed() && !clip->undecodable()) {  // one that failed said so: silence
+        auto stream = std::make_unique<Stream>();
+        std::string why;
+        if (stream->decoder.Open(clip->encoded(), why))
+            v.stream = std::move(stream);
+        else
+            clip->ReportUndecodable(why);
+    } else if (!clip->streamed()) {
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+    }
+    // The looping flag belongs to the decoder or to the source, whichever plays the clip now;
+    // the stream's first buffers already follow it.
+    Apply(v, params, wasStream != (v.stream != nullptr));
+    if (v.stream) RestartStream(v, 0);
     alSourceRewind(v.source);  // initial state: a paused start waits here for SetPaused(false)
     v.paused = paused;
     if (!paused) alSourcePlay(v.source);
+}
+
+void OpenAlDevice::SetStreamBuffering(int buffers, int frames) {
+    streamBufferCount_ = std::max(buffers, 2);
+    streamFrames_ = std::max(frames, 64);
+}
+
+int OpenAlDevice::streamBuffers() const {
+    int n = 0;
+    for (const Voice& v : voices_)
+        if (v.stream) n += static_cast<int>(v.stream->buffers.size());
+    return n;
+}
+
+bool OpenAlDevice::RestartStream(Voice& v, int64_t frame) {
+    Stream& s = *v.stream;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);  // unqueues every buffer of a stopped source
+    s.queued.clear();
+    if (s.buffers.empty()) {
+        s.buffers.resize(static_cast<size_t>(streamBufferCount_));
+        alGenBuffers(streamBufferCount_, s.buffers.data());
+    }
+    s.idle = s.buffers;
+    std::string why;
+    if (!s.decoder.Seek(frame, why)) {
+        v.clip->ReportUndecodable(why);
+        DropStream(v);
+        return false;
+    }
+    while (!s.idle.empty() && QueueNext(v, s.idle.back())) v.stream->idle.pop_back();
+    return v.stream != nullptr;
+}
+
+bool OpenAlDevice::QueueNext(Voice& v, ALuint buffer) {
+    Stream& s = *v.stream;
+    const AudioClip& clip = *v.clip;
+    const int64_t length = s.decoder.format().frames;
+    const int channels = clip.channels();
+    decoded_.resize(static_cast<size_t>(streamFrames_) * channels);
+    const int64_t start = s.decoder.position() % length;
+    int64_t got = 0;
+    std::string why;
+    while (got < streamFrames_) {
+        if (s.decoder.position() >= length) {
+            // The seam of a loop falls inside the buffer, so it plays without a gap.
+            if (!v.params.loop || !s.decoder.Seek(0, why)) break;
+        }
+        const int64_t n =
+            s.decoder.Read(decoded_.data() + got * channels, streamFrames_ - got, why);
+        if (n < 0) break;
+        got += n;
+    }
+    if (!why.empty()) {
+        v.clip->ReportUndecodable(why);
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        DropStream(v);
+        return false;
+    }
+    if (got == 0) return false;
+    alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, decoded_.data(),
+                 static_cast<ALsizei>(got * channels * static_cast<int64_t>(sizeof(int16_t))),
+                 clip.sampleRate());
+    alSourceQueueBuffers(v.source, 1, &buffer);
+    s.queued.push_back({buffer, start, static_cast<int>(got)});
+    return true;
+}
+
+void OpenAlDevice::DropStream(Voice& v) {
+    if (!v.stream) return;
+    alSourcei(v.source, AL_BUFFER, 0);
+    if (!v.stream->buffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(v.stream->buffers.size()), v.stream->buffers.data());
+    v.stream.reset();
+}
+
+bool OpenAlDevice::StreamEnded(const Voice& v) const {
+    return !v.stream ||
+           (v.stream->decoder.position() >= v.stream->decoder.format().frames && !v.params.loop);
+}
+
+void OpenAlDevice::RefillStreams() {
+    bool current = false;
+    for (Voice& v : voices_) {
+        if (!v.stream) continue;
+        if (!current) MakeCurrent();
+        current = true;
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        Stream& s = *v.stream;
+        for (; processed > 0 && !s.queued.empty(); --processed) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(v.source, 1, &buffer);
+            s.queued.pop_front();
+            s.idle.push_back(buffer);
+        }
+        while (!s.idle.empty() && QueueNext(v, s.idle.back())) s.idle.pop_back();
+        if (!v.stream) continue;  // its audio failed: silent now
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        // Ran dry during a long frame: go on with what follows rather than fall silent.
+        if (state == AL_STOPPED && !v.paused && !s.queued.empty()) alSourcePlay(v.source);
+    }
 }
 
 void OpenAlDevice::Update(int voice, const VoiceParams& params) {
@@ -158,6 +281,7 @@ void OpenAlDevice::Stop(int voice) {
     Voice& v = voices_[static_cast<size_t>(voice)];
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
+    DropStream(v);
     v.clip.reset();
     v.paused = false;
 }
@@ -179,22 +303,52 @@ bool OpenAlDevice::IsFinished(int voice) const {
     MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-    return state == AL_STOPPED;
+    // A stream stopped with audio still to come ran dry; the next refill restarts it.
+    return state == AL_STOPPED && StreamEnded(v);
 }
 
 float OpenAlDevice::PlaybackTime(int voice) const {
     const Voice& v = voices_[static_cast<size_t>(voice)];
     if (!v.clip) return 0;
     MakeCurrent();
+    if (v.stream) {
+        // The source counts from the head of its queue; each buffer knows where it starts.
+        ALfloat seconds = 0;
+        alGetSourcef(v.source, AL_SEC_OFFSET, &seconds);
+        const double rate = v.clip->sampleRate();
+        const auto length = static_cast<double>(v.stream->decoder.format().frames);
+        double offset = seconds * rate;
+        for (const Stream::Queued& q : v.stream->queued) {
+            if (offset < q.frames)
+                return static_cast<float>(std::fmod(static_cast<double>(q.start) + offset, length) /
+                                          rate);
+            offset -= q.frames;
+        }
+        return StreamEnded(v) ? v.clip->length() : 0.0f;
+    }
     ALfloat seconds = 0;
     alGetSourcef(v.source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void OpenAlDevice::Seek(int voice, float seconds) {
-    const Voice& v = voices_[static_cast<size_t>(voice)];
+    Voice& v = voices_[static_cast<size_t>(voice)];
     if (!v.clip) return;
     MakeCurrent();
+    if (v.stream) {
+        // Queued from a little before the point, so the resampler has the samples leading up to
+        // it as it would in a whole buffer, then moved on to the point itself, fraction and all.
+        constexpr int64_t kLeadIn = 64;
+        const double rate = v.clip->sampleRate();
+        const double at =
+            std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(v.clip->length()));
+        const int64_t from = std::max<int64_t>(static_cast<int64_t>(at * rate) - kLeadIn, 0);
+        if (!RestartStream(v, from)) return;
+        alSourceRewind(v.source);
+        alSourcef(v.source, AL_SEC_OFFSET, static_cast<ALfloat>(at - from / rate));
+        if (!v.paused) alSourcePlay(v.source);
+        return;
+    }
     alSourcef(v.source, AL_SEC_OFFSET, std::max(seconds, 0.0f));
 }
 

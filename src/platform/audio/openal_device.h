@@ -1,18 +1,24 @@
 // openal_device.h — voices as OpenAL sources on one context: the default sound device, or (in
 // OpenAlLoopbackDevice) OpenAL Soft's loopback device. Clips are uploaded to AL buffers on
-// first play and kept while the clip lives; the clip's own decoded copy is let go then. Each call
-// makes this context current first, so several worlds (tests) can each own one.
+// first play and kept while the clip lives; the clip's own decoded copy is let go then. A
+// streamed clip (music, long beds) is decoded instead from its compressed bytes into a few short
+// buffers queued on the voice's source, refilled each frame as the mixer finishes them, looped by
+// the decoder so the seam is seamless; a source the queue ran dry on (a long frame) restarts at
+// the next refill. Each call makes this context current first, so several worlds (tests) can
+// each own one.
 #pragma once
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/ogg_vorbis_stream.h"
 
 namespace engine {
 
@@ -33,7 +39,15 @@ public:
     float PlaybackTime(int voice) const override;
     void SetListener(const Vector3& position, const Quaternion& rotation) override;
     void SetMasterGain(float gain) override;
-    void Advance(float unscaledDt) override {}
+    void Advance(float unscaledDt) override { RefillStreams(); }
+
+    // How a streaming voice buffers: `buffers` buffers of `frames` sample frames each (at the
+    // clip's rate). Takes effect at the next start of a streamed clip.
+    static constexpr int kStreamBuffers = 4;
+    static constexpr int kStreamFrames = 4096;
+    void SetStreamBuffering(int buffers, int frames);
+    // AL buffers held by the voices' streams now.
+    int streamBuffers() const;
 
 protected:
     OpenAlDevice() = default;
@@ -43,16 +57,32 @@ protected:
     void MakeCurrent() const;
     // Moves a started voice to `seconds` into its clip (a paused start begins there).
     void Seek(int voice, float seconds);
+    // Unqueues what the mixer finished on every streaming voice, queues the audio that follows,
+    // and restarts a source whose queue ran dry.
+    void RefillStreams();
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
 
 private:
+    // A streamed clip playing on a voice.
+    struct Stream {
+        OggVorbisStream decoder;
+        std::vector<ALuint> buffers;  // all it owns
+        std::vector<ALuint> idle;     // not queued
+        struct Queued {
+            ALuint buffer;
+            int64_t start;  // the clip's sample frame the buffer begins at
+            int frames;
+        };
+        std::deque<Queued> queued;  // on the source, oldest first
+    };
     struct Voice {
         ALuint source = 0;
         std::shared_ptr<const AudioClip> clip;  // keeps the buffer's clip alive while attached
         VoiceParams params;
         bool paused = false;
+        std::unique_ptr<Stream> stream;
     };
     struct CachedBuffer {
         std::weak_ptr<const AudioClip> clip;
@@ -61,9 +91,21 @@ private:
     ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip);
     void DropExpiredBuffers();
     void Apply(Voice& v, const VoiceParams& params, bool all = false);
+    // Empties the voice's queue and queues its stream from `frame`; false (the clip said why,
+    // the stream is gone) when the audio does not decode.
+    bool RestartStream(Voice& v, int64_t frame);
+    // Decodes the next piece into `buffer` and queues it: false at the end of a clip that does
+    // not loop, or when the audio fails to decode (the stream is then gone).
+    bool QueueNext(Voice& v, ALuint buffer);
+    // Detaches the voice's buffers and frees them with its decoder.
+    void DropStream(Voice& v);
+    bool StreamEnded(const Voice& v) const;
 
     std::vector<Voice> voices_;
     std::unordered_map<const AudioClip*, CachedBuffer> buffers_;
+    int streamBufferCount_ = kStreamBuffers;
+    int streamFrames_ = kStreamFrames;
+    std::vector<int16_t> decoded_;  // one piece of a stream, on its way to a buffer
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/audio/openal_loopback_device.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -141,14 +142,19 @@ void OpenAlLoopbackDevice::Advance(float unscaledDt) {
     const int frames = wanted > 0 ? static_cast<int>(std::floor(wanted)) : 0;
     carry_ = wanted > 0 ? wanted - frames : 0;
     std::span<float> out = mix_.BeginBlock(frames);
-    if (frames > 0) {
+    // In slices, refilling the streams before each, so a long frame never runs a stream dry.
+    for (int done = 0; done < frames;) {
+        RefillStreams();
+        const int n = std::min(frames - done, kSliceFrames);
+        float* at = out.data() + static_cast<size_t>(done) * MixCapture::kChannels;
         if (floatOutput_) {
-            render_(device_, out.data(), frames);
+            render_(device_, at, n);
         } else {
-            shortBlock_.resize(out.size());
-            render_(device_, shortBlock_.data(), frames);
-            for (size_t i = 0; i < out.size(); ++i) out[i] = shortBlock_[i] / 32768.0f;
+            shortBlock_.resize(static_cast<size_t>(n) * MixCapture::kChannels);
+            render_(device_, shortBlock_.data(), n);
+            for (size_t i = 0; i < shortBlock_.size(); ++i) at[i] = shortBlock_[i] / 32768.0f;
         }
+        done += n;
     }
     mix_.CommitBlock();
 }

@@ -24,6 +24,9 @@ namespace engine {
 class OpenAlLoopbackDevice : public OpenAlDevice {
 public:
     static constexpr int kDefaultRate = 44100;
+    // The mixer renders a frame in slices of at most this many sample frames, refilling the
+    // streaming voices before each: well under what a stream holds queued.
+    static constexpr int kSliceFrames = 2048;
     // Null with `error` when the library has no loopback support. The mixer itself opens when
     // something listens; Listen is null (and says why) if it cannot.
     static std::unique_ptr<OpenAlLoopbackDevice> Open(int sampleRate, int voices,
