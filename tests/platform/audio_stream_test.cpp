@@ -305,6 +305,27 @@ void EditPage(std::vector<uint8_t>& b, const Page& page, size_t field, uint32_t 
     test::Patch32(b, page.begin + 22, OggCrc(b.data() + page.begin, page.end - page.begin));
 }
 
+// music_ambient.ogg with a page missing from the sequence two thirds of the way in: the load
+// check passes, vorbisfile meets a hole there.
+std::vector<uint8_t> MusicWithAHole() {
+    std::vector<uint8_t> b = ReadBytes(SoundPath("music_ambient.ogg"));
+    const std::vector<Page> pages = Pages(b);
+    EXPECT_GT(pages.size(), 20u);
+    EditPage(b, pages[pages.size() * 2 / 3], 18, static_cast<uint32_t>(pages.size() * 2 / 3 + 5));
+    return b;
+}
+
+std::shared_ptr<AudioClip> BrokenMusic(test::TempFiles& dir, const std::vector<uint8_t>& bytes) {
+    const std::string path = dir.Write("broken_music.ogg", std::string(bytes.begin(), bytes.end()));
+    std::string error;
+    std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(path, error);
+    EXPECT_TRUE(clip) << "the load check passes: " << error;
+    if (!clip) return nullptr;
+    clip->SetCaption("", AudioChannel::Music);
+    EXPECT_TRUE(clip->streamed());
+    return clip;
+}
+
 TEST(StreamFailure, AudioThatBreaksMidWayWarnsOnceAndFallsSilent) {
     const std::vector<uint8_t> whole = ReadBytes(SoundPath("music_ambient.ogg"));
     const std::vector<Page> pages = Pages(whole);
@@ -313,10 +334,6 @@ TEST(StreamFailure, AudioThatBreaksMidWayWarnsOnceAndFallsSilent) {
         const char* name;
         std::vector<uint8_t> bytes;
     };
-    // A page missing from the sequence two thirds of the way in: vorbisfile meets a hole.
-    std::vector<uint8_t> hole = whole;
-    const Page& late = pages[pages.size() * 2 / 3];
-    EditPage(hole, late, 18, static_cast<uint32_t>(pages.size() * 2 / 3 + 5));
     // The last page declares more than the audio holds (though no more than its packets could):
     // it runs out before its end.
     std::vector<uint8_t> shortOfItsLength = whole;
@@ -325,16 +342,12 @@ TEST(StreamFailure, AudioThatBreaksMidWayWarnsOnceAndFallsSilent) {
         granule = granule << 8 | whole[pages.back().begin + 6 + static_cast<size_t>(i)];
     EditPage(shortOfItsLength, pages.back(), 6, static_cast<uint32_t>(granule + 2000));
 
-    for (const Case& c : {Case{"a hole", hole}, Case{"shorter than declared", shortOfItsLength}}) {
+    for (const Case& c :
+         {Case{"a hole", MusicWithAHole()}, Case{"shorter than declared", shortOfItsLength}}) {
         SCOPED_TRACE(c.name);
         test::TempFiles dir;
-        const std::string path =
-            dir.Write("broken_music.ogg", std::string(c.bytes.begin(), c.bytes.end()));
-        std::string error;
-        std::shared_ptr<AudioClip> clip = AudioClip::LoadFile(path, error);
-        ASSERT_TRUE(clip) << "the load check passes: " << error;
-        clip->SetCaption("", AudioChannel::Music);
-        ASSERT_TRUE(clip->streamed());
+        std::shared_ptr<AudioClip> clip = BrokenMusic(dir, c.bytes);
+        ASSERT_TRUE(clip);
 
         engine::LogCapture log;
         Listening l(clip);
@@ -353,6 +366,27 @@ TEST(StreamFailure, AudioThatBreaksMidWayWarnsOnceAndFallsSilent) {
         l.world.StepSeconds(0.5f);
         EXPECT_LT(mix->LastBlockLevels().Peak(), test::kSilent) << "and when played again";
         EXPECT_EQ(log.Count("broken_music.ogg"), 1) << "said once, naming the file";
+    }
+}
+
+// On the silent backend, and on the loopback before anything listens, a stream keeps time by
+// the clock and is never decoded: the hole is never met, nothing is said, and it loops on.
+TEST(StreamFailure, AStreamNoOneHearsIsNeverDecoded) {
+    for (engine::AudioBackend backend :
+         {engine::AudioBackend::Null, engine::AudioBackend::Loopback}) {
+        SCOPED_TRACE(engine::AudioBackendName(backend));
+        test::TempFiles dir;
+        std::shared_ptr<AudioClip> clip = BrokenMusic(dir, MusicWithAHole());
+        ASSERT_TRUE(clip);
+        engine::LogCapture log;
+        Listening l(clip);
+        ASSERT_TRUE(l.audio->UseBackend(backend));
+        l.source->Play();
+        l.world.StepSeconds(clip->length() + 1.0f);
+        EXPECT_TRUE(l.source->isPlaying());
+        EXPECT_NEAR(l.source->playbackTime(), 1.0f, 0.05f) << "looped by the clock";
+        EXPECT_EQ(log.Count("broken_music.ogg"), 0) << "decoded after all";
+        EXPECT_FALSE(clip->undecodable());
     }
 }
 

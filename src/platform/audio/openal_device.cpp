@@ -148,6 +148,7 @@ void OpenAlDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip
     v.clip = clip;
     if (clip->streamed() && !clip->undecodable()) {  // one that failed said so: silence
         auto stream = std::make_unique<Stream>();
+        stream->frames = streamFrames_;
         std::string why;
         if (stream->decoder.Open(clip->encoded(), why))
             v.stream = std::move(stream);
@@ -202,17 +203,17 @@ bool OpenAlDevice::QueueNext(Voice& v, ALuint buffer) {
     const AudioClip& clip = *v.clip;
     const int64_t length = s.decoder.format().frames;
     const int channels = clip.channels();
-    decoded_.resize(static_cast<size_t>(streamFrames_) * channels);
+    const int frames = s.frames;
+    decoded_.resize(static_cast<size_t>(frames) * channels);
     const int64_t start = s.decoder.position() % length;
     int64_t got = 0;
     std::string why;
-    while (got < streamFrames_) {
+    while (got < frames) {
         if (s.decoder.position() >= length) {
             // The seam of a loop falls inside the buffer, so it plays without a gap.
             if (!v.params.loop || !s.decoder.Seek(0, why)) break;
         }
-        const int64_t n =
-            s.decoder.Read(decoded_.data() + got * channels, streamFrames_ - got, why);
+        const int64_t n = s.decoder.Read(decoded_.data() + got * channels, frames - got, why);
         if (n < 0) break;
         got += n;
     }

@@ -42,7 +42,7 @@ public:
     void Advance(float unscaledDt) override { RefillStreams(); }
 
     // How a streaming voice buffers: `buffers` buffers of `frames` sample frames each (at the
-    // clip's rate). Takes effect at the next start of a streamed clip.
+    // clip's rate), from the next start of a streamed clip.
     static constexpr int kStreamBuffers = 4;
     static constexpr int kStreamFrames = 4096;
     void SetStreamBuffering(int buffers, int frames);
@@ -68,6 +68,7 @@ private:
     // A streamed clip playing on a voice.
     struct Stream {
         OggVorbisStream decoder;
+        int frames = 0;               // sample frames a buffer holds
         std::vector<ALuint> buffers;  // all it owns
         std::vector<ALuint> idle;     // not queued
         struct Queued {
