@@ -497,6 +497,9 @@ def cutscenes():
                   {"target": "Level/Exit Door Right", "keys": [
                       {"time": 0.5, "position": [13.75, 1.3, 8]},
                       {"time": 2.5, "position": [15.2, 1.3, 8]}]}],
+              "sounds": [{"time": 0.5, "clip": "sounds/electronic_door_slide.ogg",
+                          "source": "Player", "volume": 0.9},
+                         {"time": 1.0, "clip": "sounds/finale_light.ogg", "source": "Player"}],
               "activations": [{"target": "Daylight", "start": 1.0, "end": 7.0},
                               {"target": "HUD/Escaped", "start": 3.0, "end": 7.0}],
               "fade": [{"time": 0, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
@@ -691,7 +694,9 @@ def scenery_in_motion():
     fan_look = look("Fan", [0, 3.0 - 0.18 - 2.75, 0], [1.36, 0.36, 1.36], MODEL["ceiling_fan"],
                     static=False)
     fan = {"name": "Ceiling Fan", "position": [11, 2.75, -11.5], "components": [
-        {"type": "RotateObject", "rotationSpeed": 140, "vectorAxis": [0, 1, 0]}],
+        {"type": "RotateObject", "rotationSpeed": 140, "vectorAxis": [0, 1, 0]},
+        {"type": "AudioSource", "clip": "sounds/fan_hum.ogg", "loop": True, "volume": 0.45,
+         "minDistance": 1, "maxDistance": 8}],
         "children": [fan_look]}
     lamp_light = {"name": "Light", "position": [0, -1.1, 0], "components": [
         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.6,
