@@ -92,7 +92,8 @@ def box(name, center, size, material, layer=0, collider=True, static=True, rotat
 MODEL = {k: "models/%s.glb" % k for k in [
     "bunk", "counter", "cafe_table", "meeting_table", "vending_machine", "server_rack", "cell_door",
     "glass_door", "desk", "shelving", "ceiling_fan", "lamp_housing", "lamp_tube", "lamp_shade",
-    "bulb", "tree", "street_lamp", "bench", "planter", "radiator", "bucket", "wall_shelf"]}
+    "bulb", "tree", "street_lamp", "bench", "planter", "radiator", "bucket", "wall_shelf",
+    "wall_lamp", "desk_lamp"]}
 
 
 def modelled(obj, model):
@@ -771,6 +772,13 @@ DIALER_WORD_SIZE = 0.08
 DIALER_Z = 0.165      # clear of the housing's face at any turn
 
 
+# The reading lamps over the puzzles (sizes of their models; the wall lamp's bulb hangs at the end
+# of its arm, WALL_LAMP_REACH out from the wall, 0.1 under the arm's pivot).
+WALL_LAMP = [0.12, 0.259, 0.599]
+WALL_LAMP_REACH = 0.55
+DESK_LAMP = [0.114, 0.271, 0.386]
+
+
 def dialer_x(i):
     return (i - (len(DIALER_TARGETS) - 1) / 2) * DIALER_PITCH
 
@@ -836,11 +844,15 @@ def dialer_machine():
     bulb["components"][0]["mesh"] = "Sphere"
     width = DIALER_PITCH * len(DIALER_TARGETS) + 0.1
     housing = box("Housing", [0, 1.45, 0], [width, 0.7, 0.1], MAT["metal_door"])
-    # A small warm lamp over the drums, so their words read in the walkway's gloom; it lights the
-    # walkway side only.
-    lamp = {"name": "Lamp", "position": [0, 1.62, 0.5], "components": [
-        {"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.65, 1], "intensity": 0.8,
-         "range": 1.8, "lightLayers": ["Cell Walkway"]}]}
+    # A caged bulb on a bracket over the machine, so the drums' words read in the walkway's gloom;
+    # its light sits in the bulb and lights the walkway side only. The bracket's plate is on the
+    # wall above the success bulb, its arm reaching out past the drums.
+    lamp_at = [0, 1.97, -0.1 + WALL_LAMP_REACH]
+    lamp = {"name": "Lamp", "position": lamp_at, "children": [
+        look("Fixture", [0, -0.039, -0.25], WALL_LAMP, MODEL["wall_lamp"]),
+        {"name": "Light", "position": [0, -0.1, 0], "components": [
+            {"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.65, 1], "intensity": 1.4,
+             "range": 2.2, "lightLayers": ["Cell Walkway"]}]}]}
     return {"name": "Word Dialer", "position": DIALER_MACHINE_AT, "components": [
         {"type": "WordDialer",
          "dialers": ["./Dialer %d" % (i + 1) for i in range(len(DIALER_TARGETS))],
@@ -914,10 +926,13 @@ def sentence_machine():
         {"type": "RangeSensor", "radius": 0, "detectedLayers": [9]},
         {"type": "NoiseMaker", "speedRate": 0.6, "maxRange": 16, "duration": 3,
          "audioClipName": "Noise"}]}
-    # A dim lamp over the keys, so their words read in the office's gloom.
-    lamp = {"name": "Lamp", "position": [0, 1.75, -0.3], "components": [
-        {"type": "Light", "lightType": "Point", "color": [0.85, 0.9, 1, 1], "intensity": 0.4,
-         "range": 1.5, "lightLayers": ["Office A"]}]}
+    # A gooseneck lamp standing on the console and bent out over the keys, so their words read in
+    # the office's gloom; its light sits in the bulb under the shade.
+    lamp = {"name": "Lamp", "position": [0, 1.6, 0.02], "rotation": [0, 180, 0], "children": [
+        look("Fixture", [0, DESK_LAMP[1] / 2, 0.133], DESK_LAMP, MODEL["desk_lamp"]),
+        {"name": "Light", "position": [0, 0.233, 0.291], "components": [
+            {"type": "Light", "lightType": "Point", "color": [0.85, 0.9, 1, 1], "intensity": 0.5,
+             "range": 1.6, "lightLayers": ["Office A"]}]}]}
     return {"name": "Sentence Machine", "position": SENTENCE_MACHINE_AT, "components": [
         {"type": "AudioSource", "playOnAwake": False, "minDistance": 1.5, "maxDistance": 20},
         {"type": "SentenceMachine", "correctSentence": CORRECT_SENTENCE,

@@ -151,7 +151,8 @@ def export(name):
     for v in o.data.vertices:
         v.co = [(v.co[i] - centre[i]) / size[i] for i in range(3)]
     # Blender is Z up, the engine Y up: its real size in engine axes, for the level's script.
-    print("model %s: size %.3f x %.3f x %.3f m" % (name, size[0], size[2], size[1]))
+    print("model %s: size %.3f x %.3f x %.3f m, centre %.3f, %.3f, %.3f" % (
+        name, size[0], size[2], size[1], centre[0], centre[2], -centre[1]))
     path = os.path.join(OUT, name + ".glb")
     bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", export_tangents=True,
                               export_yup=True, export_apply=True, export_materials="EXPORT",
@@ -516,10 +517,54 @@ def shelf_brackets():
     export("wall_shelf")
 
 
+# The reading lamps are two parts each, painted steel and the glowing bulb: two draws a lamp.
+def wall_lamp():
+    """A caged bulb on a bracket, the reading light over a machine on a wall: a wall plate, an arm
+    reaching out and down, the socket and the bulb hanging in a wire cage (the wall is at +Y,
+    engine -Z; the bulb, at the far end, is where the lamp's light sits)."""
+    cube("plate", (0.12, 0.02, 0.16), (0, 0.54, 0.0), "painted_metal")
+    arm = cylinder("arm", 0.014, 0.52, (0, 0.28, 0.04), "painted_metal", 6, "Y")
+    arm.rotation_euler = (math.radians(8), 0, 0)
+    cylinder("drop", 0.014, 0.08, (0, 0.0, 0.03), "painted_metal", 6)
+    cylinder("socket", 0.026, 0.05, (0, 0.0, -0.03), "painted_metal", 8)
+    lathe("bulb", [(0.0, -0.15), (0.022, -0.145), (0.034, -0.125), (0.036, -0.1), (0.024, -0.07),
+                   (0.016, -0.055), (0.0, -0.055)], "bulb_glass", 10)
+    # the cage: a ring at the collar, one round the bulb's widest and four wires down to a cap
+    for z, r in ((-0.06, 0.05), (-0.12, 0.052)):
+        lathe("ring", [(r - 0.004, z - 0.004), (r, z - 0.004), (r, z + 0.004),
+                       (r - 0.004, z + 0.004)], "painted_metal", 10)
+    for i in range(4):
+        wire = cube("wire", (0.006, 0.006, 0.11), (0.05, 0, -0.105), "painted_metal")
+        turned(wire, 45 + 90 * i)
+    cylinder("cap", 0.015, 0.008, (0, 0, -0.165), "painted_metal", 6)
+    export("wall_lamp")
+
+
+def desk_lamp():
+    """A gooseneck desk lamp that stands on a machine's top and bends out over its keys: a weighted
+    foot, a short stem, a long neck out and up (to -Y, the engine's +Z), a cone shade tipped back
+    towards the keys with its bulb in it, where the lamp's light sits."""
+    cylinder("foot", 0.06, 0.02, (0, 0, 0.01), "painted_metal", 10)
+    cylinder("stem", 0.008, 0.12, (0, 0, 0.07), "painted_metal", 6)
+    reach, rise = 0.3, 0.12
+    neck = cylinder("neck", 0.008, math.hypot(reach, rise), (0, -reach / 2, 0.13 + rise / 2),
+                    "painted_metal", 6, "Y")
+    neck.rotation_euler = (-math.atan2(rise, reach), 0, 0)
+    for part_, profile, mat in (
+            ("shade", [(0.02, 0.0), (0.055, -0.06), (0.052, -0.063), (0.016, -0.005), (0.0, 0.0)],
+             "painted_metal"),
+            ("bulb", [(0.0, -0.055), (0.02, -0.05), (0.024, -0.035), (0.012, -0.01), (0.0, -0.01)],
+             "bulb_glass")):
+        o = lathe(part_, profile, mat, 10)
+        o.location = (0, -reach - 0.01, 0.13 + rise + 0.01)
+        o.rotation_euler = (math.radians(35), 0, 0)
+    export("desk_lamp")
+
+
 PROPS = [bunk, counter, cafe_table, meeting_table, vending_machine, server_rack, bottle, can,
          keycard, cell_door, glass_door, desk, shelving, ceiling_fan, lamp_housing, lamp_tube,
          lamp_shade, bulb, toy_bear, toy_duck, dialer_item, phone, tree, street_lamp, bench, planter,
-         radiator, bucket, shelf_brackets]
+         radiator, bucket, shelf_brackets, wall_lamp, desk_lamp]
 
 
 def main():
