@@ -241,6 +241,26 @@ def server_room_dressing():
             solid_look("Server Rack 4", -2.75, 5.45, RACK, MODEL["server_rack"], turn=180)]
 
 
+def office_b_dressing():
+    """Office B, locked since the institute shut: desks along its walls, each where it was left,
+    shelving of binders along the west and south walls, a radiator under the east wall; the
+    floor before the door stays clear."""
+    inner = WALL_T / 2  # the walls' faces, in from their lines
+    west, east, north, south = -2 + inner, 6 - inner, -4 + inner, 8 - inner
+    return (desk("Office B Desk", 0.0, north + DESK[2] / 2)
+            + desk("Office B Desk 2", 4.3, north + DESK[2] / 2)
+            + desk("Office B Desk 3", west + DESK[2] / 2, -1.6, turn=90)
+            + desk("Office B Desk 4", east - DESK[2] / 2, 0.9, turn=-90)
+            + desk("Office B Desk 5", east - DESK[2] / 2, 3.2, turn=-90)
+            + desk("Office B Desk 6", 4.2, south - DESK[2] / 2, turn=180)
+            + [solid_look("Office B Shelving %d" % (i + 1), west + SHELVING[2] / 2, z, SHELVING,
+                          MODEL["shelving"], turn=-90) for i, z in enumerate([1.4, 2.5, 5.6])]
+            + [solid_look("Office B Shelving %d" % (i + 4), x, south - SHELVING[2] / 2, SHELVING,
+                          MODEL["shelving"], turn=180) for i, x in enumerate([0.2, 1.3])]
+            + [solid_look("Office B Radiator", east - RADIATOR[2] / 2, 5.6, RADIATOR,
+                          MODEL["radiator"], turn=90, y=0.1)])
+
+
 BENCH = [1.8, 0.88, 0.465]
 PLANTER = [0.539, 1.58, 0.442]
 RADIATOR = [1.0, 0.58, 0.1]
@@ -383,6 +403,7 @@ def building():
     objs += lobby_dressing()
     objs += corridor_dressing()
     objs += cell_corridor_dressing()
+    objs += office_b_dressing()
     objs.append(solid_look("Cell 1 Bucket", -19.65, -14.6, [0.31, 0.31, 0.31], MODEL["bucket"]))
     # --- office B (locked) and the lobby -------------------------------------------------------------
     objs += room_floor("Office B", -2, 6, -4, 8)
