@@ -50,7 +50,8 @@ def tag_rooms(objs):
     """Gives the fixed geometry of the plan the light layers of the rooms it lies in."""
     for obj in objs:
         renderer = obj.get("components", [{}])[0]
-        if renderer.get("type") != "MeshRenderer" or not renderer.get("isStatic"):
+        if (renderer.get("type") != "MeshRenderer" or not renderer.get("isStatic")
+                or "lightLayers" in renderer):  # tagged where it was made
             continue
         (x, _, z), (sx, _, sz) = obj["position"], obj["scale"]
         if "rotation" in obj:  # quarter turns about the vertical only: the footprint stays a box
@@ -93,7 +94,7 @@ MODEL = {k: "models/%s.glb" % k for k in [
     "bunk", "counter", "cafe_table", "meeting_table", "vending_machine", "server_rack", "cell_door",
     "glass_door", "desk", "shelving", "ceiling_fan", "lamp_housing", "lamp_tube", "lamp_shade",
     "bulb", "tree", "street_lamp", "bench", "planter", "radiator", "bucket", "wall_shelf",
-    "wall_lamp", "desk_lamp"]}
+    "wall_lamp", "desk_lamp", "office_door"]}
 
 
 def modelled(obj, model):
@@ -243,8 +244,9 @@ def server_room_dressing():
 
 def office_b_dressing():
     """Office B, locked since the institute shut: desks along its walls, each where it was left,
-    shelving of binders along the west and south walls, a radiator under the east wall; the
-    floor before the door stays clear."""
+    and shelving of binders along the west and south walls; the floor before the door stays
+    clear. Two models only, which the other offices draw too: behind its walls the room costs
+    the frame few draws."""
     inner = WALL_T / 2  # the walls' faces, in from their lines
     west, east, north, south = -2 + inner, 6 - inner, -4 + inner, 8 - inner
     return (desk("Office B Desk", 0.0, north + DESK[2] / 2)
@@ -254,11 +256,25 @@ def office_b_dressing():
             + desk("Office B Desk 5", east - DESK[2] / 2, 3.2, turn=-90)
             + desk("Office B Desk 6", 4.2, south - DESK[2] / 2, turn=180)
             + [solid_look("Office B Shelving %d" % (i + 1), west + SHELVING[2] / 2, z, SHELVING,
-                          MODEL["shelving"], turn=-90) for i, z in enumerate([1.4, 2.5, 5.6])]
-            + [solid_look("Office B Shelving %d" % (i + 4), x, south - SHELVING[2] / 2, SHELVING,
+                          MODEL["shelving"], turn=-90) for i, z in enumerate([1.4, 2.5])]
+            + [solid_look("Office B Shelving %d" % (i + 3), x, south - SHELVING[2] / 2, SHELVING,
                           MODEL["shelving"], turn=180) for i, x in enumerate([0.2, 1.3])]
-            + [solid_look("Office B Radiator", east - RADIATOR[2] / 2, 5.6, RADIATOR,
-                          MODEL["radiator"], turn=90, y=0.1)])
+            + office_b_papers())
+
+
+def office_b_papers():
+    """Yellowed sheets spilled from the north-west desk across the floor, as if somebody left in a
+    hurry: plain boxes of one look, one draw for them all. Turned freely, they are tagged with the room here."""
+    sheets = []
+    for i, (x, z, turn) in enumerate([(0.3, -2.9, 17), (0.9, -2.4, -35), (0.2, -1.9, 62),
+                                      (1.4, -1.2, 8), (0.7, -0.6, -71), (2.6, 0.4, 40),
+                                      (1.9, 1.3, -12)]):
+        sheet = box("Office B Sheet %d" % (i + 1), [x, 0.002 + 0.001 * (i % 2), z],
+                    [0.21, 0.002, 0.297], {"color": [0.5, 0.48, 0.42, 1], "roughness": 0.9},
+                    collider=False, rotation=[0, turn, 0])
+        sheet["components"][0]["lightLayers"] = ["Office B"]
+        sheets.append(sheet)
+    return sheets
 
 
 BENCH = [1.8, 0.88, 0.465]
@@ -427,7 +443,9 @@ def building():
     objs.append(cell_3_door())  # held shut by the word dialers beside it
     objs.append(hinged_door("Meeting Room Door", 10, -8, angle=-95))
     objs.append(hinged_door("Office A Door", -6, -4, angle=95))
-    objs.append(hinged_door("Office B Door", 2, -4, angle=95, locked=True))
+    # Office B stays locked; a pane in its door shows what the institute left in there.
+    objs.append(hinged_door("Office B Door", 2, -4, angle=95, locked=True,
+                            model=MODEL["office_door"]))
     return tag_rooms(objs)
 
 

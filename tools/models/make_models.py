@@ -296,6 +296,19 @@ def glass_door():
     export("glass_door")
 
 
+def office_door():
+    """An office door with a narrow vision pane at eye height: the wooden leaf round its opening
+    and the glass in it (all within the leaf's box, which the level keeps as its collider)."""
+    w, h, t = 0.96, 2.1, 0.06
+    x0, x1, z0, z1 = 0.12, 0.32, 1.2, 1.75  # the pane's opening, towards the lock side
+    cube("below", (w, t, z0), (0, 0, z0 / 2), "door_wood")
+    cube("above", (w, t, h - z1), (0, 0, (z1 + h) / 2), "door_wood")
+    cube("hinge side", (x0 + w / 2, t, z1 - z0), ((x0 - w / 2) / 2, 0, (z0 + z1) / 2), "door_wood")
+    cube("lock side", (w / 2 - x1, t, z1 - z0), ((x1 + w / 2) / 2, 0, (z0 + z1) / 2), "door_wood")
+    cube("pane", (x1 - x0, 0.01, z1 - z0), ((x0 + x1) / 2, 0, (z0 + z1) / 2), "glass_clear")
+    export("office_door")
+
+
 def desk():
     """An office desk: a wooden top over a pedestal of drawers on the right, a panel on the left
     and a modesty panel at the back (the sitter's side, open, faces south)."""
@@ -562,9 +575,9 @@ def desk_lamp():
 
 
 PROPS = [bunk, counter, cafe_table, meeting_table, vending_machine, server_rack, bottle, can,
-         keycard, cell_door, glass_door, desk, shelving, ceiling_fan, lamp_housing, lamp_tube,
-         lamp_shade, bulb, toy_bear, toy_duck, dialer_item, phone, tree, street_lamp, bench, planter,
-         radiator, bucket, shelf_brackets, wall_lamp, desk_lamp]
+         keycard, cell_door, glass_door, office_door, desk, shelving, ceiling_fan, lamp_housing,
+         lamp_tube, lamp_shade, bulb, toy_bear, toy_duck, dialer_item, phone, tree, street_lamp,
+         bench, planter, radiator, bucket, shelf_brackets, wall_lamp, desk_lamp]
 
 
 def main():

@@ -15,6 +15,7 @@ SETS = {
     "rusted_metal": ("rusted_metal", (1, 1, 1, 1), 1.0, 1.0, False),
     "painted_metal": ("painted_metal", (1, 1, 1, 1), 1.0, 1.0, False),
     "wood": ("wood", (1, 1, 1, 1), 1.0, 0.0, False),
+    "door_wood": ("wood", (0.9, 0.75, 0.65, 1), 0.7, 0.0, False),  # the doors' stained wood
     "cloth": ("cloth", (1, 1, 1, 1), 1.0, 0.0, False),
     "painted_red": ("paper", (0.75, 0.13, 0.1, 1), 0.6, 0.0, False),
     "glass": (None, (0.04, 0.05, 0.06, 1), 0.06, 0.0, False),

@@ -26,6 +26,8 @@ room_main_corridor| 2 | 300 | -19.4,1.8,-6.0,-90,-4            |
 room_meeting_room | 2 | 300 | 14.5,1.7,-9.0,54,12              | lights_on.txt
 room_cafe         | 2 | 300 | -10.6,2.3,-3.6,135,-18           |
 room_office_a     | 2 | 300 | -2.5,2.3,-3.5,128,-18            |
+room_sentence_machine | 2 | 300 | -7.1,1.75,1.75,165,-10     |
+room_office_b     | 2 | 300 | 3.2,2.3,-3.4,155,-18             |
 room_server_room  | 2 | 300 | -6.0,2.2,3.4,180,-14             |
 room_lobby        | 2 | 300 | 19.4,2.2,-3.4,150,-10            |
 lobby_exit_doors  | 2 | 300 | 13,1.6,3.5,180,2                 |
