@@ -311,7 +311,8 @@ def office_door():
 
 def desk():
     """An office desk: a wooden top over a pedestal of drawers on the right, a panel on the left
-    and a modesty panel at the back (the sitter's side, open, faces south)."""
+    and a modesty panel at the back (the sitter's side, open, faces south). The pulls are black
+    plastic like the monitor: one material fewer to draw."""
     w, d, h = 1.4, 0.7, 0.75
     cube("top", (w, d, 0.035), (0, 0, h - 0.0175), "wood")
     cube("pedestal", (0.42, d - 0.04, h - 0.035), (w / 2 - 0.23, 0, (h - 0.035) / 2),
@@ -319,7 +320,7 @@ def desk():
     for i in range(3):
         z = 0.12 + i * 0.22
         cube("drawer", (0.38, 0.012, 0.19), (w / 2 - 0.23, -d / 2 + 0.012, z + 0.08), "painted_metal")
-        cube("pull", (0.12, 0.02, 0.02), (w / 2 - 0.23, -d / 2, z + 0.15), "bare_metal")
+        cube("pull", (0.12, 0.02, 0.02), (w / 2 - 0.23, -d / 2, z + 0.15), "plastic_black")
     cube("side", (0.03, d - 0.04, h - 0.035), (-w / 2 + 0.03, 0, (h - 0.035) / 2), "painted_metal")
     cube("modesty", (w - 0.5, 0.02, 0.42), (-0.2, d / 2 - 0.04, h - 0.27), "painted_metal")
     # what was left on it
@@ -331,7 +332,8 @@ def desk():
 
 
 def shelving():
-    """Steel shelving: four uprights, five shelves, binders and boxes left on them."""
+    """Steel shelving: four uprights, five shelves, binders and boxes left on them (blue binders
+    and brown ones in the boxes' board: three materials, three draws)."""
     w, d, h = 1.0, 0.4, 2.0
     for sx in (-1, 1):
         for sy in (-1, 1):
@@ -353,7 +355,7 @@ def shelving():
                     lean = 0.06 if (i + k + j) % 5 else 0.0
                     cube("binder", (0.06, d - 0.1, 0.3 - lean),
                          (x + 0.035 + j * 0.065, 0, z + 0.16 - lean / 2),
-                         "binder_blue" if (i + j) % 2 else "binder_grey")
+                         "binder_blue" if (i + j) % 2 else "cardboard")
                 x += 0.3
             k += 1
     export("shelving")
