@@ -245,19 +245,17 @@ def server_room_dressing():
 def office_b_dressing():
     """Office B, locked since the institute shut: desks along its walls, each where it was left,
     and shelving of binders along the west and south walls; the floor before the door stays
-    clear. Two models only, which the other offices draw too: behind its walls the room costs
-    the frame few draws."""
+    clear. Few props of two models only, which the other offices draw too: the rooms behind its
+    walls are drawn whenever it lies in view, so it costs the frame little."""
     inner = WALL_T / 2  # the walls' faces, in from their lines
-    west, east, north, south = -2 + inner, 6 - inner, -4 + inner, 8 - inner
+    west, north, south = -2 + inner, -4 + inner, 8 - inner
     return (desk("Office B Desk", 0.0, north + DESK[2] / 2)
             + desk("Office B Desk 2", 4.3, north + DESK[2] / 2)
             + desk("Office B Desk 3", west + DESK[2] / 2, -1.6, turn=90)
-            + desk("Office B Desk 4", east - DESK[2] / 2, 0.9, turn=-90)
-            + desk("Office B Desk 5", east - DESK[2] / 2, 3.2, turn=-90)
-            + desk("Office B Desk 6", 4.2, south - DESK[2] / 2, turn=180)
-            + [solid_look("Office B Shelving %d" % (i + 1), west + SHELVING[2] / 2, z, SHELVING,
-                          MODEL["shelving"], turn=-90) for i, z in enumerate([1.4, 2.5])]
-            + [solid_look("Office B Shelving %d" % (i + 3), x, south - SHELVING[2] / 2, SHELVING,
+            + desk("Office B Desk 4", 4.2, south - DESK[2] / 2, turn=180)
+            + [solid_look("Office B Shelving 1", west + SHELVING[2] / 2, 1.4, SHELVING,
+                          MODEL["shelving"], turn=-90)]
+            + [solid_look("Office B Shelving %d" % (i + 2), x, south - SHELVING[2] / 2, SHELVING,
                           MODEL["shelving"], turn=180) for i, x in enumerate([0.2, 1.3])]
             + office_b_papers())
 
