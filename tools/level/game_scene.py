@@ -1024,9 +1024,12 @@ def morvane():
 
     # The figure, skinned and posed by the Animator's parameters. A footstep every stride of
     # its walk (0.8 m, as the walk and run clips are made), so each lands as a foot comes down.
+    # Its rounds start with the scene, before any change of state sets WalkSpeed: it starts at
+    # the patrol's 1, so the first round is heard too.
     body = {"name": "Body", "layer": ENEMY_LAYER, "components": [
-        {"type": "Animator", "events": [{"parameter": "WalkSpeed", "everyMetres": MORVANE_STRIDE,
-                                         "onEvent": [bind(me, "FootSteps", "PlayFootStep")]}]},
+        {"type": "Animator", "parameters": [{"name": "WalkSpeed", "value": 1.0}],
+         "events": [{"parameter": "WalkSpeed", "everyMetres": MORVANE_STRIDE,
+                     "onEvent": [bind(me, "FootSteps", "PlayFootStep")]}]},
         {"type": "CapsuleCollider", "center": [0, 1.1, 0], "radius": 0.3, "height": 2.2,
          "isTrigger": True},
         {"type": "MeshRenderer", "model": MORVANE_MODEL},
@@ -1047,6 +1050,10 @@ def morvane():
     reach = {"name": "Reach", "components": [
         {"type": "RangeSensor", "radius": 1.6, "detectedLayers": [USABLE_LAYER],
          "onDetection": [ai("OnDetectDoor")]}]}
+    # The steps sound from a source of their own: the voice keeps from talking over itself, not
+    # over the steps it walks with.
+    feet = {"name": "Feet", "components": [
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1}]}
     voices = lambda kind, names: ["sounds/voice_%s_%s.ogg" % (kind, n) for n in names]
     enemy = {"name": me, "layer": ENEMY_LAYER, "position": MORVANE_START, "components": [
         {"type": "NavAgent", "speed": MORVANE_WALK, "angularSpeed": 240, "stoppingDistance": 0.3},
@@ -1057,9 +1064,9 @@ def morvane():
         tree("Investigate", investigate, False),
         {"type": "VoiceSpeaker", "playerNearbyClips": voices("nearby", ["breathing", "class"]),
          "playerDetectedClips": voices("detected", ["there", "seat"])},
-        {"type": "FootSteps", "audioSource": ".",
+        {"type": "FootSteps", "audioSource": "Morvane/Feet",
          "footStepClips": ["sounds/footstep_%d.ogg" % i for i in range(1, 5)]}],
-        "children": [body, eyes, near, grasp, reach]}
+        "children": [body, feet, eyes, near, grasp, reach]}
     waypoints = {"name": "Morvane Waypoints", "children": [
         {"name": name, "position": pos} for name, pos, _ in PATROL]}
     point = {"name": "Investigate Point", "position": MORVANE_START, "children": [
