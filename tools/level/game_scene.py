@@ -504,9 +504,13 @@ def cutscenes():
                               {"target": "HUD/Escaped", "start": 3.0, "end": 7.0}],
               "fade": [{"time": 0, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
               "signals": [
+                  # From the panel beside them the doors are out of view: turn to look out
+                  # through the middle of the doorway, as the kill turns to Morvane.
                   {"time": 0.1, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
                                              bind("Game", "GameManager", "SetPausableState", True),
-                                             bind("Music", "MusicFader", "Stop")]},
+                                             bind("Music", "MusicFader", "Stop"),
+                                             bind("Player", "CameraLook", "FaceTowards",
+                                                  {"object": "Cutscenes/Finale/Doorway"})]},
                   {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
     kill = {"duration": 3.0,
             "sounds": [{"time": 0.1, "clip": "sounds/sting_kill.ogg", "source": "Player"}],
@@ -542,7 +546,8 @@ def cutscenes():
     return {"name": "Cutscenes", "children": [
         {"name": "Wake Up", "components": [owning(wake)]},
         {"name": "Kill", "components": [owning(kill)]},
-        {"name": "Finale", "components": [owning(finale)]},
+        {"name": "Finale", "components": [owning(finale)],
+         "children": [{"name": "Doorway", "position": [13, 1.4, 8]}]},
         {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
