@@ -55,14 +55,12 @@ struct Walker {
     StepCounter* counter = nullptr;
     const int walk = Animator::StringToHash("WalkSpeed");
 
-    explicit Walker(engine::json cycle) {
+    explicit Walker(engine::json cycle, engine::json parameters = engine::json::array()) {
         cycle["parameter"] = "WalkSpeed";
         cycle["onEvent"] = {{{"target", "."}, {"component", "StepCounter"}, {"method", "Step"}}};
+        engine::json body = {{"type", "Animator"}, {"events", {cycle}}, {"parameters", parameters}};
         engine::json scene = {
-            {"objects",
-             {{{"name", "Enemy"},
-               {"components",
-                {{{"type", "StepCounter"}}, {{"type", "Animator"}, {"events", {cycle}}}}}}}}};
+            {"objects", {{{"name", "Enemy"}, {"components", {{{"type", "StepCounter"}}, body}}}}}};
         world.AdoptScene(engine::SceneBuilder::BuildJson(world, scene, "walker.json"));
         world.RunPendingStarts();
         engine::GameObject* go = world.Find("Enemy");
@@ -110,6 +108,31 @@ TEST(FootstepCycles, ATimedCycleRaisesEveryNSecondsOfScaledTime) {
     w.world.time().timeScale = 0;
     w.world.StepFrames(60);
     EXPECT_EQ(w.counter->steps, 4) << "paused: no steps";
+}
+
+TEST(FootstepCycles, AStartingValueFromTheSceneStepsBeforeAnythingSetsIt) {
+    Walker w(engine::json{{"everyMetres", 0.5}},
+             engine::json::parse(R"([{"name": "WalkSpeed", "value": 1}, {"name": "IsIdle",
+                                     "value": 1}])"));
+    EXPECT_FLOAT_EQ(w.animator->GetFloat(w.walk), 1.0f);
+    EXPECT_TRUE(w.animator->GetBool(Animator::StringToHash("IsIdle")));
+    w.Walk(61, 0.05f);  // 3.05 m
+    EXPECT_EQ(w.counter->steps, 6);
+    w.animator->SetFloat(w.walk, 0);  // what the logic sets wins
+    w.Walk(30, 0.05f);
+    EXPECT_EQ(w.counter->steps, 6);
+}
+
+TEST(FootstepCycles, AJumpAfterResetTravelIsNoDistanceAndTheStepInProgressGoesOn) {
+    Walker w(engine::json{{"everyMetres", 0.5}});
+    w.animator->SetFloat(w.walk, 1);
+    w.Walk(6, 0.05f);  // 0.3 m towards the first step
+    w.animator->transform().Translate({40, 0, 0});
+    w.animator->ResetTravel();
+    w.world.StepFrame();
+    EXPECT_EQ(w.counter->steps, 0) << "put 40 m away, not walked there";
+    w.Walk(5, 0.05f);  // 0.55 m walked in all
+    EXPECT_EQ(w.counter->steps, 1);
 }
 
 }  // namespace

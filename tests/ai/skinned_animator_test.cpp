@@ -217,4 +217,18 @@ TEST(SkinnedAnimatorSteps, WhileTheFootstepCycleWaitsTheDistanceKeepsTheWalkGoin
     EXPECT_NEAR(rig.skinned->stepPhase(), 0.5f, 0.03f);
 }
 
+TEST(SkinnedAnimatorSteps, AFigurePutElsewhereGoesOnFromTheSameStep) {
+    Rig rig(0.5f);
+    rig.Drive(false, 0.0f);         // the cycle waits: the distance alone moves the legs
+    for (int i = 0; i < 10; ++i) {  // 0.25 m
+        rig.animator->transform().Translate({0.025f, 0, 0});
+        rig.world.StepFrame();
+    }
+    ASSERT_NEAR(rig.skinned->stepPhase(), 0.25f, 0.03f);
+    rig.animator->transform().Translate({10.3f, 0, 0});
+    rig.skinned->ResetTravel();
+    rig.world.StepFrame();
+    EXPECT_NEAR(rig.skinned->stepPhase(), 0.25f, 0.03f);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "interaction/door.h"
 #include "noise/noise_maker.h"
 #include "platform/ai/behaviour_tree.h"
+#include "platform/animation/animator.h"
 #include "platform/core/transform.h"
 #include "platform/cutscene/cutscene_player.h"
 #include "platform/haptics/haptics.h"
@@ -64,6 +65,37 @@ TEST(MorvaneScene, PatrolsFromTheStartThenACaptureSendsItBackToPatrol) {
     EXPECT_EQ(m.ai().currentState, State::Patrol) << "the cutscene's signals re-enable it";
     EXPECT_TRUE(m.agent().enabled());
     EXPECT_LT(glm::distance(m.at(), start), 0.5f) << "back at its start";
+}
+
+TEST(MorvaneScene, ItsFootstepsKeepToTheGroundItWalksFromTheFirstRoundToTheWarpAfterACapture) {
+    Morvane m;
+    auto& body = test::Get<engine::Animator>(m.world, "Morvane/Body");
+    ASSERT_EQ(body.events.size(), 1u);
+    const float stride = body.events[0].everyMetres;
+    int steps = 0;
+    body.events[0].onEvent.AddListener([&steps](auto) { ++steps; });
+    float walked = 0;
+    engine::Vector3 last = m.at();
+    auto play = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            m.world.StepFrame();
+            float d = glm::distance(m.at(), last);
+            if (d < 0.5f) walked += d;  // a frame's walk; more is the warp home
+            last = m.at();
+        }
+    };
+    play(5);
+    EXPECT_EQ(m.ai().currentState, State::Patrol) << "no change of state has set WalkSpeed yet";
+    EXPECT_GT(walked, 3.0f);
+    EXPECT_NEAR(steps, walked / stride, 1.0f) << "its first round is heard";
+
+    engine::Vector3 caughtAt = m.at();
+    steps = 0, walked = 0;
+    m.ai().Chase();
+    m.ai().Kill();
+    play(3.1f);
+    ASSERT_GT(glm::distance(m.at(), caughtAt), 3.0f) << "warped back to its start";
+    EXPECT_NEAR(steps, walked / stride, 1.0f) << "no burst of steps for the warp";
 }
 
 TEST(MorvaneScene, ACanKnockedOverNearbySendsItToInvestigateThere) {

@@ -121,6 +121,14 @@ TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
     EXPECT_TRUE(test::Get<engine::CutscenePlayer>(s.world, "Cutscenes/Finale").isPlaying());
     s.world.StepSeconds(4);
     EXPECT_TRUE(test::Find(s.world, "HUD/Escaped").activeSelf());
+    // The view has left the panel for the doors: it passes between their frames (x 11.5 to
+    // 14.5 where they stand, z 8) out into the yard.
+    const engine::Transform& head = s.Find("Player/Head").transform();
+    const engine::Vector3 eye = head.position(), ahead = head.forward();
+    ASSERT_GT(ahead.z, 0.1f) << "facing out of the lobby";
+    const float through = eye.x + ahead.x * (8 - eye.z) / ahead.z;
+    EXPECT_GT(through, 11.5f);
+    EXPECT_LT(through, 14.5f);
     s.world.StepSeconds(4);
     EXPECT_EQ(s.world.scenes().activeIndex, 0);
 }

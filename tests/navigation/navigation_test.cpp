@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/navigation/nav_agent.h"
@@ -188,6 +189,28 @@ TEST(NavAgents, DisabledItStandsStillAndSearchPathGoesOnFromWhereItIs) {
     room.agent->SetEnabled(true);
     ASSERT_TRUE(room.agent->SearchPath());
     EXPECT_NEAR(room.agent->remainingDistance(), 10, 0.3f);
+}
+
+TEST(NavAgents, AWarpIsNoWalkForTheFootstepsOfTheFigureBelowIt) {
+    AgentRoom room;
+    int steps = 0;
+    room.world.Spawn<engine::Animator>(
+        "Body",
+        [&steps](engine::Animator& a) {
+            a.parameters = {{"WalkSpeed", 1}};
+            a.events.resize(1);
+            a.events[0].parameter = "WalkSpeed";
+            a.events[0].everyMetres = 0.5f;
+            a.events[0].onEvent.AddListener([&steps](auto) { ++steps; });
+        },
+        &room.agent->transform());
+    room.world.StepFrame();
+    room.agent->Warp({5, 0, -5});  // 14 m from where it stood
+    room.world.StepFrames(2);
+    EXPECT_EQ(steps, 0);
+    ASSERT_TRUE(room.agent->SetDestination({5, 0, 5}));
+    room.world.StepFrames(60);  // 2 m walked: a step every 0.5 m
+    EXPECT_NEAR(steps, 4, 1);
 }
 
 }  // namespace

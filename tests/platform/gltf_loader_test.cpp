@@ -178,6 +178,13 @@ TEST_F(GltfFiles, BrokenFilesAreRefusedWithTheirFault) {
          "accessor 42"},
         {"accessor past its view", edited([](Quad& q) { q.gltf["accessors"][2]["count"] = 400; }),
          "past its buffer view"},
+        // Counts and offsets so large that the last element's end wraps round to a small number.
+        {"accessor count wrapping round",
+         edited([](Quad& q) { q.gltf["accessors"][2]["count"] = uint64_t(1) << 61; }),
+         "past its buffer view"},
+        {"accessor offset wrapping round",
+         edited([](Quad& q) { q.gltf["accessors"][2]["byteOffset"] = ~uint64_t(0) - 3; }),
+         "past its buffer view"},
         {"index past the vertices", edited([](Quad& q) {
              const uint16_t bad = 9;
              std::memcpy(q.bin.data() + 128 + 4, &bad, 2);

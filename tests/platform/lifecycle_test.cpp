@@ -225,12 +225,20 @@ class PrivateTick : public engine::Component {
     void Update() override {}
 };
 class InheritedTick : public OpenTick {};
-// Hides Update with another signature: Component's empty one is all that runs, but a type that
-// names an Update of its own is kept in the list rather than guessed about.
+// Hides Update with another signature, on purpose (so clang's warning about it is held off
+// here): Component's empty one is all that runs, but a type that names an Update of its own is
+// kept in the list rather than guessed about.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
 class OtherUpdate : public engine::Component {
 public:
     void Update(int) {}
 };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 TEST(UpdateList, HoldsOnlyTypesWithAnUpdateOfTheirOwn) {
     struct Case {

@@ -78,8 +78,9 @@ struct Arm {
         Put<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1});  // tip at rest
         Put<float>(bin, {0, 1});                                             // bend times
         Put<float>(bin, {0, 0, 0, 1, 0, 0, kHalf, kHalf});                   // bend rotations
-        Put<float>(bin, {0, 0.5f});                                          // step times
-        Put<float>(bin, {0, 1, 0, 0, 3, 0});                                 // step translations
+        EXPECT_EQ(bin.size(), kStepTimes) << "the offsets above keep to the data";
+        Put<float>(bin, {0, 0.5f});           // step times
+        Put<float>(bin, {0, 1, 0, 0, 3, 0});  // step translations
         gltf = json::parse(R"({
           "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
           "nodes": [{"name": "figure", "mesh": 0, "skin": 0, "translation": [5, 5, 5]},

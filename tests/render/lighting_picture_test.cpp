@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/time.h"
@@ -296,9 +297,9 @@ TEST_F(LightingPicture, AStingTurnsThePictureRedAndSettles) {
     world.GetFacility<engine::ScreenEffects>().Sting(1, 0.5f);
     const Frame stung = Draw(vignette);
     const Vector3 floor{-3.5f, 0, 0};
-    auto [x, y] = Screen(floor);
+    const std::pair<int, int> at = Screen(floor);
     auto redness = [&](const Frame& f) {
-        const uint8_t* p = f.At(x, y);
+        const uint8_t* p = f.At(at.first, at.second);
         return float(p[0]) / float(std::max<int>(p[1], 1));
     };
     EXPECT_GT(redness(stung), redness(calm) * 1.5f);

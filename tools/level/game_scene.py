@@ -542,9 +542,13 @@ def cutscenes():
                               {"target": "HUD/Escaped", "start": 3.0, "end": 7.0}],
               "fade": [{"time": 0, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
               "signals": [
+                  # From the panel beside them the doors are out of view: turn to look out
+                  # through the middle of the doorway, as the kill turns to Morvane.
                   {"time": 0.1, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
                                              bind("Game", "GameManager", "SetPausableState", True),
-                                             bind("Music", "MusicFader", "Stop")]},
+                                             bind("Music", "MusicFader", "Stop"),
+                                             bind("Player", "CameraLook", "FaceTowards",
+                                                  {"object": "Cutscenes/Finale/Doorway"})]},
                   {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
     kill = {"duration": 3.0,
             "sounds": [{"time": 0.1, "clip": "sounds/sting_kill.ogg", "source": "Player"}],
@@ -580,7 +584,8 @@ def cutscenes():
     return {"name": "Cutscenes", "children": [
         {"name": "Wake Up", "components": [owning(wake)]},
         {"name": "Kill", "components": [owning(kill)]},
-        {"name": "Finale", "components": [owning(finale)]},
+        {"name": "Finale", "components": [owning(finale)],
+         "children": [{"name": "Doorway", "position": [13, 1.4, 8]}]},
         {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
@@ -1076,9 +1081,12 @@ def morvane():
 
     # The figure, skinned and posed by the Animator's parameters. A footstep every stride of
     # its walk (0.8 m, as the walk and run clips are made), so each lands as a foot comes down.
+    # Its rounds start with the scene, before any change of state sets WalkSpeed: it starts at
+    # the patrol's 1, so the first round is heard too.
     body = {"name": "Body", "layer": ENEMY_LAYER, "components": [
-        {"type": "Animator", "events": [{"parameter": "WalkSpeed", "everyMetres": MORVANE_STRIDE,
-                                         "onEvent": [bind(me, "FootSteps", "PlayFootStep")]}]},
+        {"type": "Animator", "parameters": [{"name": "WalkSpeed", "value": 1.0}],
+         "events": [{"parameter": "WalkSpeed", "everyMetres": MORVANE_STRIDE,
+                     "onEvent": [bind(me, "FootSteps", "PlayFootStep")]}]},
         {"type": "CapsuleCollider", "center": [0, 1.1, 0], "radius": 0.3, "height": 2.2,
          "isTrigger": True},
         {"type": "MeshRenderer", "model": MORVANE_MODEL},
@@ -1099,6 +1107,10 @@ def morvane():
     reach = {"name": "Reach", "components": [
         {"type": "RangeSensor", "radius": 1.6, "detectedLayers": [USABLE_LAYER],
          "onDetection": [ai("OnDetectDoor")]}]}
+    # The steps sound from a source of their own: the voice keeps from talking over itself, not
+    # over the steps it walks with.
+    feet = {"name": "Feet", "components": [
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1}]}
     voices = lambda kind, names: ["sounds/voice_%s_%s.ogg" % (kind, n) for n in names]
     enemy = {"name": me, "layer": ENEMY_LAYER, "position": MORVANE_START, "components": [
         {"type": "NavAgent", "speed": MORVANE_WALK, "angularSpeed": 240, "stoppingDistance": 0.3},
@@ -1109,9 +1121,9 @@ def morvane():
         tree("Investigate", investigate, False),
         {"type": "VoiceSpeaker", "playerNearbyClips": voices("nearby", ["breathing", "class"]),
          "playerDetectedClips": voices("detected", ["there", "seat"])},
-        {"type": "FootSteps", "audioSource": ".",
+        {"type": "FootSteps", "audioSource": "Morvane/Feet",
          "footStepClips": ["sounds/footstep_%d.ogg" % i for i in range(1, 5)]}],
-        "children": [body, eyes, near, grasp, reach]}
+        "children": [body, feet, eyes, near, grasp, reach]}
     waypoints = {"name": "Morvane Waypoints", "children": [
         {"name": name, "position": pos} for name, pos, _ in PATROL]}
     point = {"name": "Investigate Point", "position": MORVANE_START, "children": [

@@ -25,6 +25,11 @@ bool Animator::ConsumeTrigger(int id) {
 
 void Animator::Awake() {
     for (AnimationCycle& e : events) e.parameterId = StringToHash(e.parameter);
+    for (const AnimatorParameter& p : parameters) SetFloat(StringToHash(p.name), p.value);
+}
+
+void Animator::ResetTravel() {
+    lastPosition_ = transform().position();
 }
 
 void Animator::OnEnable() {
@@ -67,11 +72,18 @@ void AnimationCycle::Reflect(TypeBuilder<AnimationCycle>& type) {
     type.Field("onEvent", &AnimationCycle::onEvent);
 }
 
+void AnimatorParameter::Reflect(TypeBuilder<AnimatorParameter>& type) {
+    type.Field("name", &AnimatorParameter::name);
+    type.Field("value", &AnimatorParameter::value);
+}
+
 void Animator::Reflect(TypeBuilder<Animator>& type) {
     type.Field("events", &Animator::events);
+    type.Field("parameters", &Animator::parameters);
     type.Method("SetBool", &Animator::SetBoolByName);
     type.Method("SetFloat", &Animator::SetFloatByName);
     type.Method("SetTrigger", &Animator::SetTriggerByName);
+    type.Method("ResetTravel", &Animator::ResetTravel);
 }
 
 void AnimatorSystem::Add(Animator& animator) {
@@ -117,4 +129,5 @@ void AnimatorSystem::Advance(float dt, float) {
 }  // namespace engine
 
 ENGINE_REGISTER_TYPE(engine::AnimationCycle)
+ENGINE_REGISTER_TYPE(engine::AnimatorParameter)
 ENGINE_REGISTER_TYPE(engine::Animator)

@@ -6,8 +6,13 @@
 //   { "type": "Animator", "events": [ { "parameter": "WalkSpeed", "everyMetres": 0.8,
 //       "onEvent": [ { "target": ".", "component": "FootSteps", "method": "PlayFootStep" } ] } ] }
 //
+// `parameters` gives parameters their values before anything sets them (an unset one reads 0):
+//
+//   "parameters": [ { "name": "WalkSpeed", "value": 1 } ]
+//
 // Cycles advance at frame step 10 (the AnimatorSystem). A trigger stays set until it is read
-// with ConsumeTrigger or reset.
+// with ConsumeTrigger or reset. An object put somewhere (ResetTravel, as a NavAgent's Warp does)
+// did not walk there: the jump counts for no distance cycle.
 #pragma once
 
 #include <string>
@@ -34,9 +39,17 @@ struct AnimationCycle {
     static void Reflect(TypeBuilder<AnimationCycle>& type);
 };
 
+// A parameter's value when the animator wakes.
+struct AnimatorParameter {
+    std::string name;
+    float value = 0;
+    static void Reflect(TypeBuilder<AnimatorParameter>& type);
+};
+
 class Animator : public Component {
 public:
     std::vector<AnimationCycle> events;
+    std::vector<AnimatorParameter> parameters;
 
     // FNV-1a of the name: the same name always gives the same id.
     static int StringToHash(std::string_view name);
@@ -59,6 +72,9 @@ public:
 
     // Advances the event cycles; the AnimatorSystem calls it each frame.
     void Advance(float dt);
+    // The object stands where it was put, not where it walked to: the distance cycles go on
+    // from here.
+    void ResetTravel();
 
     static void Reflect(TypeBuilder<Animator>& type);
 

@@ -57,6 +57,10 @@ void SkinnedAnimator::EndCapture() {
     capture_ = false;
 }
 
+void SkinnedAnimator::ResetTravel() {
+    lastPosition_ = transform().position();
+}
+
 void SkinnedAnimator::Start() {
     if (auto* r = GetComponent<MeshRenderer>()) model_ = r->model;
     animator_ = GetComponent<Animator>();
@@ -187,6 +191,7 @@ void SkinnedAnimator::Reflect(TypeBuilder<SkinnedAnimator>& type) {
     type.Field("stride", &SkinnedAnimator::stride).Range(0.01f, 10);
     type.Method("PlayCapture", &SkinnedAnimator::PlayCapture);
     type.Method("EndCapture", &SkinnedAnimator::EndCapture);
+    type.Method("ResetTravel", &SkinnedAnimator::ResetTravel);
 }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ public:
     // The capture clip, from its start; it holds its last pose until EndCapture.
     void PlayCapture();
     void EndCapture();
+    // The figure was put where it stands, not walked there: its legs go on from the same step.
+    void ResetTravel();
 
     // The skin matrices of this frame's pose, one a joint (empty until the first update or
     // without a skinned model).

@@ -13,7 +13,7 @@ class World;
 
 class CutsceneSystem : public Facility {
 public:
-    explicit CutsceneSystem(World& world) : world_(world) {}
+    explicit CutsceneSystem(World&) {}
     int Order() const override { return 100; }
     void Advance(float dt, float unscaledDt) override;
 
@@ -24,7 +24,6 @@ public:
     void Unregister(CutscenePlayer* player);
 
 private:
-    World& world_;
     std::vector<CutscenePlayer*> playing_;
     float screenFade_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/animation/animator.h"
+#include "platform/animation/skinned_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -53,6 +55,13 @@ void NavAgent::Warp(Vector3 position) {
     hasPath_ = false;
     corners_.clear();
     velocity_ = {0, 0, 0};
+    // A warp is no walk: the figure's footsteps and stride take no count of the jump.
+    std::vector<Animator*> animators;
+    gameObject().GetComponentsInChildren(animators);
+    for (Animator* a : animators) a->ResetTravel();
+    std::vector<SkinnedAnimator*> figures;
+    gameObject().GetComponentsInChildren(figures);
+    for (SkinnedAnimator* f : figures) f->ResetTravel();
 }
 
 float NavAgent::remainingDistance() const {

@@ -30,7 +30,8 @@ public:
     void ResetPath();
     // For bindings: a walk, a run (the path goes on at the new speed).
     void SetSpeed(float metresPerSecond) { speed = metresPerSecond; }
-    // Puts the agent at `position` at once (snapped to the navmesh), dropping its path.
+    // Puts the agent at `position` at once (snapped to the navmesh), dropping its path; the
+    // animators on it and below count no distance for the jump.
     void Warp(Vector3 position);
 
     bool hasPath() const { return hasPath_; }

@@ -28,7 +28,7 @@ namespace engine {
 class Rigidbody;
 class Transform;
 
-class BulletWorld : public TransformObserver {
+class BulletWorld final : public TransformObserver {
 public:
     // A pair of colliders that began touching in the last step. `normal` points from b to a.
     struct Contact {

@@ -251,10 +251,12 @@ bool View(const tinygltf::Model& m, int index, const std::string& what,
                 " bytes for elements of " + std::to_string(element);
         return false;
     }
-    // The last element's end, without overflow: count and offset are the file's to choose.
+    // The last element's end, without overflow: count and offset are the file's to choose. An
+    // element takes a byte at least, so neither can pass the view's length and stay inside it.
     if (a.count > 0) {
-        const uint64_t end = uint64_t(a.byteOffset) + uint64_t(a.count - 1) * out.stride + element;
-        if (a.count > (uint64_t(1) << 32) || end > length) {
+        const bool small = a.byteOffset <= length && a.count <= length;
+        if (!small ||
+            uint64_t(a.byteOffset) + uint64_t(a.count - 1) * out.stride + element > length) {
             error = name + ": " + std::to_string(a.count) + " elements reach past its buffer view";
             return false;
         }
