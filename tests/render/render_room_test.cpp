@@ -240,12 +240,14 @@ TEST_P(RenderView, DrawsALitRoomNotABlankScreen) {
 
 // Low may shade more cheaply on software GL (its surfaces' textures from one mip level), but it
 // draws the same room: with the effects and the scale held equal, the two levels' pictures
-// differ only in the texture's fine grain, not in a surface gone dark, flat or smeared.
+// differ only in the texture's fine grain, not in a surface gone dark, flat or smeared. The
+// view is drawn at the window's size, so that neither level's upscale (whole pixels at Low on
+// software GL, checked below) plays a part.
 TEST_P(RenderView, LowDrawsTheSameSurfacesAsHigh) {
     engine::RenderSettings& s = renderer_->settings;
     const engine::RenderSettings saved = s;
     s.quality = engine::GraphicsQuality::Auto;
-    s.renderScale = 0.45f;
+    s.renderScale = 1;
     s.effects = engine::QualityProfile{};  // no shadows, no screen effects at either level
     auto drawAt = [&](engine::QualityLevel level) {
         s.autoLevel = level;
@@ -266,6 +268,71 @@ TEST_P(RenderView, LowDrawsTheSameSurfacesAsHigh) {
     const int pixels = low.width * low.height;
     EXPECT_LT(total / (3.0 * pixels), 0.5) << "mean channel difference";
     EXPECT_LT(far, pixels / 1000) << "pixels more than 12 levels a channel apart";
+}
+
+// Low on software GL scales its view up by whole view pixels (the cheaper fetch at every window
+// pixel) while a view pixel covers at most three window pixels a side; High keeps the smooth
+// upscale. Each view pixel covers a block of two or three window
+// pixels a side: with whole pixels every block is one colour, smoothly most are not (the lit
+// pass's noise alone sets neighbouring view pixels apart).
+TEST_P(RenderView, LowOnSoftwareGlScalesTheViewUpByWholePixels) {
+    engine::RenderSettings& s = renderer_->settings;
+    const engine::RenderSettings saved = s;
+    s.quality = engine::GraphicsQuality::Auto;
+    s.renderScale = 0.45f;
+    s.effects = engine::QualityProfile{};
+    struct Shot {
+        Picture picture;
+        bool nearest;
+        int viewWidth, viewHeight;
+    };
+    auto drawAt = [&](engine::QualityLevel level) {
+        s.autoLevel = level;
+        Picture p = Draw();
+        const engine::RenderStats& st = renderer_->stats();
+        return Shot{p, st.nearestUpscale, int(std::lround(kWidth * st.renderScale)),
+                    int(std::lround(kHeight * st.renderScale))};
+    };
+    const Shot low = drawAt(engine::QualityLevel::Low);
+    const Shot high = drawAt(engine::QualityLevel::High);
+    s.renderScale = 0.25f;  // blocks of four window pixels would show as a mosaic
+    const Shot tiny = drawAt(engine::QualityLevel::Low);
+    s = saved;
+    EXPECT_FALSE(tiny.nearest);
+    const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = name.find("llvmpipe") != std::string::npos ||
+                          name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+    EXPECT_EQ(low.nearest, software);
+    EXPECT_FALSE(high.nearest);
+    ASSERT_LT(low.viewWidth, kWidth);
+    // The share of view pixels whose block of window pixels is not one colour.
+    auto unevenBlocks = [](const Shot& shot) {
+        const Picture& p = shot.picture;
+        std::vector<const uint8_t*> first(size_t(shot.viewWidth) * shot.viewHeight, nullptr);
+        std::vector<bool> uneven(first.size(), false);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                // The view pixel under this window pixel (rows from the top, as ReadPixels gives).
+                const int vx =
+                    std::min(int((x + 0.5f) * shot.viewWidth / p.width), shot.viewWidth - 1);
+                const int vy =
+                    std::min(int((y + 0.5f) * shot.viewHeight / p.height), shot.viewHeight - 1);
+                const size_t i = size_t(vy) * shot.viewWidth + vx;
+                if (!first[i])
+                    first[i] = p.At(x, y);
+                else if (Difference(first[i], p.At(x, y)) > 0)
+                    uneven[i] = true;
+            }
+        return double(std::count(uneven.begin(), uneven.end(), true)) / double(uneven.size());
+    };
+    const double smooth = unevenBlocks(high), blocky = unevenBlocks(low);
+    EXPECT_GT(smooth, 0.05) << "High's upscale blends neighbouring view pixels";
+    if (low.nearest)
+        EXPECT_LT(blocky, smooth / 3) << "only the UI over the view and a rounding at the blocks' "
+                                         "edges break a block";
+    else
+        EXPECT_GT(blocky, smooth / 2);
 }
 
 TEST_P(RenderView, OutlineGlowsAroundTheItemOnlyWhileEnabled) {

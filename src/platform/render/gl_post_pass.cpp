@@ -20,6 +20,7 @@ PostPass::~PostPass() {
     if (bright_) glDeleteProgram(bright_);
     if (blur_) glDeleteProgram(blur_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
     glDeleteFramebuffers(2, bloomFbo_);
     glDeleteTextures(2, bloomTex_);
     if (gradeFbo_) glDeleteFramebuffers(1, &gradeFbo_);
@@ -48,6 +49,11 @@ bool PostPass::GradeTarget(int w, int h) {
 
 bool PostPass::Init(std::string& error) {
     glGenVertexArrays(1, &vao_);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // The plain composite and the bloom's now, so that a fault in them stops the start.
     if (!CompositeFor(PostEffects{})) {
         error = error_;
@@ -162,7 +168,7 @@ void PostPass::SetEffects(Program& p, int w, int h, const PostEffects& effects) 
 }
 
 void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
-                         const PostEffects& effects, DrawCounter& draws) {
+                         const PostEffects& effects, DrawCounter& draws, bool nearest) {
     const PostEffects plain;
     Program* p = CompositeFor(effects);
     Program* copy = CompositeFor(plain);
@@ -186,8 +192,10 @@ void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
     glViewport(0, 0, w, h);
     glActiveTexture(GL_TEXTURE0 + kSceneUnit);
     glBindTexture(GL_TEXTURE_2D, source);
+    if (nearest) glBindSampler(GLuint(kSceneUnit), nearestSampler_);
     SetEffects(*p, w, h, effects);
     FullScreen(draws);
+    if (nearest) glBindSampler(GLuint(kSceneUnit), 0);
     glBindVertexArray(0);
     // Not bound while the next frame draws into them.
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -36,9 +36,10 @@ public:
 
     bool Init(std::string& error);
     // Draws `scene` (a texture of `sceneW` x `sceneH`) into the window's framebuffer at `w` x `h`
-    // pixels with `effects`. The bloom's passes draw into their own targets first.
+    // pixels with `effects`. The bloom's passes draw into their own targets first. `nearest`
+    // scales the view up by whole view pixels instead of blending them.
     void Composite(GLuint scene, int sceneW, int sceneH, int w, int h, const PostEffects& effects,
-                   DrawCounter& draws);
+                   DrawCounter& draws, bool nearest = false);
 
 private:
     struct Program {
@@ -56,6 +57,7 @@ private:
     std::array<Program, 16> composites_;  // by the effects' bits
     std::string error_;
     GLuint bright_ = 0, blur_ = 0, vao_ = 0;
+    GLuint nearestSampler_ = 0;
     GLint brightTexel_ = -1, brightThreshold_ = -1, blurStep_ = -1;
     GLuint bloomFbo_[2] = {}, bloomTex_[2] = {};
     int bloomW_ = 0, bloomH_ = 0;

@@ -434,9 +434,18 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     Lap(RenderPassId::Composite);
+    stats.nearestUpscale = false;
     if (offscreen) {
+        // Low on software GL scales the view up by whole pixels: a blended fetch at each of the
+        // window's pixels costs half as much again as the nearest texel, and Low's upscale is
+        // nothing but that fetch. The UI over it stays at the window's full size. Blocks of
+        // more than three window pixels (the player's own Low setting draws the view smaller
+        // still) would show as a mosaic: those keep the smooth upscale.
+        const bool smaller = target.width() < windowWidth || target.height() < windowHeight;
+        stats.nearestUpscale = softwareRenderer && level == QualityLevel::Low && smaller &&
+                               target.width() * 3 >= windowWidth;
         post.Composite(target.colour(), target.width(), target.height(), windowWidth, windowHeight,
-                       effects, draws);
+                       effects, draws, stats.nearestUpscale);
     }
     width = windowWidth;
     height = windowHeight;

@@ -42,7 +42,8 @@ struct RenderStats {
     int texts = 0;      // world texts drawn (all of a pass's in one draw)
     int lights = 0;     // lights used for this view
     int lightCandidates = 0;
-    float renderScale = 1;  // the 3D view's share of the window's size this frame
+    float renderScale = 1;        // the 3D view's share of the window's size this frame
+    bool nearestUpscale = false;  // the view went up to the window by whole pixels
     QualityLevel quality = QualityLevel::High;  // the level this frame drew at
     int shadowMaps = 0;                         // lamps that cast shadows this frame
     uint64_t ambientBakes = 0;                  // lightmap rebuilds since the renderer started
