@@ -796,6 +796,7 @@ def managers():
          "daysRemainingText": "HUD/Days", "days": 3},
         {"type": "PlayerManager", "player": "Player", "playerSpawnPoint": "Spawn Point"},
         {"type": "InteractionsManager", "interactText": "HUD/Prompt"},
+        {"type": "DropButton"},
         {"type": "NotesManager", "canvas": "Notes Screen",
          "uiNotes": ["Notes Screen/Picture " + name for name, _, _, _ in NOTES]}]}
 

@@ -433,7 +433,11 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     Circle(knob, 46 * s,
            controls.held(Control::Stick) ? pressed : faded({0.8f, 0.83f, 0.88f, 0.42f}));
     Circle(l.use.centre, l.use.radius, controls.held(Control::Use) ? pressed : fill, 3 * s, rim);
-    Circle(l.drop.centre, l.drop.radius, controls.held(Control::Drop) ? pressed : fill, 3 * s, rim);
+    // Drop, faint while there is nothing to drop.
+    const float dropAlpha = controls.dropReady ? 1.0f : 0.4f;
+    auto dropFaded = [&](Color c) { return Color{c.r, c.g, c.b, c.a * dropAlpha}; };
+    Circle(l.drop.centre, l.drop.radius, controls.held(Control::Drop) ? pressed : dropFaded(fill),
+           3 * s, dropFaded(rim));
     Circle(l.pause.centre, l.pause.radius, fill, 3 * s, rim);
 
     // Look pad: a faint frame on the right half, brighter while a finger drags it.
@@ -450,12 +454,12 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     Fill({l.pause.centre.x - 11 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
     Fill({l.pause.centre.x + 4 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
 
-    auto label = [&](const TouchControls::Circle& c, const char* text, float px) {
+    auto label = [&](const TouchControls::Circle& c, const char* text, float px, float alpha) {
         Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius},
-             px * s, faded({0.92f, 0.93f, 0.95f, 0.85f}), TextAlign::Center);
+             px * s, faded({0.92f, 0.93f, 0.95f, 0.85f * alpha}), TextAlign::Center);
     };
-    label(l.use, "USE", 26);
-    label(l.drop, "DROP", 18);
+    label(l.use, "USE", 26, 1);
+    label(l.drop, "DROP", 18, dropAlpha);
 }
 
 }  // namespace engine::gl

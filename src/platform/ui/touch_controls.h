@@ -42,6 +42,9 @@ public:
     float sizeScale = 1;
     float opacity = 1;
     bool leftHanded = false;
+    // Whether the drop button has something to drop. The game clears it while the player's
+    // hands are empty; the button then shows faintly and still takes a tap.
+    bool dropReady = true;
 
     bool shown() const;
     // Enabled HideTouchControls components, counted: while there is one the controls hide.
