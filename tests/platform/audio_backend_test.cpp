@@ -40,7 +40,9 @@ protected:
         audio = &world.GetFacility<AudioSystem>();
         ASSERT_TRUE(audio->UseBackend(GetParam().backend));
         ASSERT_EQ(audio->backend(), GetParam().backend);
-        if (GetParam().listened) ASSERT_TRUE(audio->ListenToMix());
+        if (GetParam().listened) {
+            ASSERT_TRUE(audio->ListenToMix());
+        }
         ASSERT_EQ(audio->mix() != nullptr, GetParam().listened);
     }
     AudioSource& Source(std::shared_ptr<AudioClip> clip, bool loop) {

@@ -30,8 +30,11 @@ using engine::AudioSource;
 using engine::PcmData;
 using engine::testing::HeadlessWorld;
 using test::BuildWav;
+using test::OggPage;
+using test::OggPages;
 using test::Patch32;
 using test::ReadBytes;
+using test::ResealPage;
 using test::SoundPath;
 using test::WavSpec;
 
@@ -104,46 +107,7 @@ TEST(OggDecode, RejectsBrokenStreamsSayingWhy) {
     }
 }
 
-// --- Ogg pages edited in place ----------------------------------------------------------------
-
-// The Ogg page checksum: CRC-32, polynomial 0x04c11db7, not reflected, over the page with its
-// checksum field zeroed.
-uint32_t OggCrc(const uint8_t* p, size_t n) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= static_cast<uint32_t>(p[i]) << 24;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-    }
-    return crc;
-}
-
-struct OggPage {
-    size_t begin, end;
-};
-
-// An edited segment count or lacing value may claim more than the file holds: that page then
-// ends with the file.
-std::vector<OggPage> OggPages(const std::vector<uint8_t>& b) {
-    std::vector<OggPage> pages;
-    for (size_t pos = 0; pos + 27 <= b.size();) {
-        const size_t segments = std::min<size_t>(b[pos + 26], b.size() - pos - 27);
-        size_t end = pos + 27 + segments;
-        for (size_t i = 0; i < segments; ++i) end += b[pos + 27 + i];
-        end = std::min(end, b.size());
-        pages.push_back({pos, end});
-        pos = end;
-    }
-    return pages;
-}
-
-// Gives the page holding byte `at` a valid checksum again, so the edit reaches the decoder.
-void ResealPage(std::vector<uint8_t>& b, size_t at) {
-    for (const OggPage& page : OggPages(b)) {
-        if (at < page.begin || at >= page.end) continue;
-        Patch32(b, page.begin + 22, 0);
-        Patch32(b, page.begin + 22, OggCrc(b.data() + page.begin, page.end - page.begin));
-    }
-}
+// --- Ogg headers edited in place --------------------------------------------------------------
 
 // The offset of the user comment count in the Vorbis comment header.
 size_t CommentCountOffset(const std::vector<uint8_t>& b) {

@@ -48,7 +48,9 @@ std::shared_ptr<AudioClip> WholeClip(const std::string& file) {
     std::string error;
     std::shared_ptr<AudioClip> clip = AudioClip::Decode("whole", ReadBytes(SoundPath(file)), error);
     EXPECT_TRUE(clip) << error;
-    if (clip) EXPECT_FALSE(clip->streamed());
+    if (clip) {
+        EXPECT_FALSE(clip->streamed());
+    }
     return clip;
 }
 
@@ -273,43 +275,18 @@ TEST_F(StreamOnDevice, AStreamThatDoesNotLoopEndsWithItsClip) {
 
 // --- audio that breaks mid-way -----------------------------------------------------------------
 
-uint32_t OggCrc(const uint8_t* p, size_t n) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= static_cast<uint32_t>(p[i]) << 24;
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-    }
-    return crc;
-}
-
-struct Page {
-    size_t begin, end;
-};
-
-std::vector<Page> Pages(const std::vector<uint8_t>& b) {
-    std::vector<Page> pages;
-    for (size_t pos = 0; pos + 27 <= b.size();) {
-        size_t end = pos + 27 + b[pos + 26];
-        for (size_t i = 0; i < b[pos + 26]; ++i) end += b[pos + 27 + i];
-        pages.push_back({pos, end});
-        pos = end;
-    }
-    return pages;
-}
-
 // Rewrites a 32-bit field of a page and gives the page a good checksum again, so the edit gets
 // past the load check and reaches the decoder.
-void EditPage(std::vector<uint8_t>& b, const Page& page, size_t field, uint32_t value) {
+void EditPage(std::vector<uint8_t>& b, const test::OggPage& page, size_t field, uint32_t value) {
     test::Patch32(b, page.begin + field, value);
-    test::Patch32(b, page.begin + 22, 0);
-    test::Patch32(b, page.begin + 22, OggCrc(b.data() + page.begin, page.end - page.begin));
+    test::ResealPage(b, page.begin + field);
 }
 
 // music_ambient.ogg with a page missing from the sequence two thirds of the way in: the load
 // check passes, vorbisfile meets a hole there.
 std::vector<uint8_t> MusicWithAHole() {
     std::vector<uint8_t> b = ReadBytes(SoundPath("music_ambient.ogg"));
-    const std::vector<Page> pages = Pages(b);
+    const std::vector<test::OggPage> pages = test::OggPages(b);
     EXPECT_GT(pages.size(), 20u);
     EditPage(b, pages[pages.size() * 2 / 3], 18, static_cast<uint32_t>(pages.size() * 2 / 3 + 5));
     return b;
@@ -328,7 +305,7 @@ std::shared_ptr<AudioClip> BrokenMusic(test::TempFiles& dir, const std::vector<u
 
 TEST(StreamFailure, AudioThatBreaksMidWayWarnsOnceAndFallsSilent) {
     const std::vector<uint8_t> whole = ReadBytes(SoundPath("music_ambient.ogg"));
-    const std::vector<Page> pages = Pages(whole);
+    const std::vector<test::OggPage> pages = test::OggPages(whole);
     ASSERT_GT(pages.size(), 20u);
     struct Case {
         const char* name;
