@@ -16,6 +16,11 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
 // Whether the current context lists the extension `name`.
 bool HasExtension(const char* name);
 
+// A new texture of one level to draw into and sample back (the view, its effects, a shadow
+// map), filtered linearly and clamped to its edges; left bound to GL_TEXTURE_2D of the active
+// unit.
+GLuint NewTargetTexture(GLenum internalFormat, int width, int height);
+
 // Every draw of a frame goes through here, so the frame's count is exact.
 struct DrawCounter {
     int calls = 0;

@@ -32,14 +32,8 @@ bool PostPass::GradeTarget(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, gradeFbo_);
     if (w != gradeW_ || h != gradeH_) {
         if (gradeTex_) glDeleteTextures(1, &gradeTex_);
-        glGenTextures(1, &gradeTex_);
         glActiveTexture(GL_TEXTURE0);  // not a unit a pass samples from
-        glBindTexture(GL_TEXTURE_2D, gradeTex_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gradeTex_ = NewTargetTexture(GL_RGBA8, w, h);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gradeTex_, 0);
         gradeW_ = w;
         gradeH_ = h;
@@ -117,15 +111,9 @@ void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws) {
     if (w != bloomW_ || h != bloomH_) {
         if (!bloomFbo_[0]) glGenFramebuffers(2, bloomFbo_);
         glDeleteTextures(2, bloomTex_);
-        glGenTextures(2, bloomTex_);
         glActiveTexture(GL_TEXTURE0);  // not a unit a pass samples from
         for (int i = 0; i < 2; ++i) {
-            glBindTexture(GL_TEXTURE_2D, bloomTex_[i]);
-            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            bloomTex_[i] = NewTargetTexture(GL_RGBA8, w, h);
             glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[i]);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                    bloomTex_[i], 0);

@@ -11,20 +11,13 @@ SceneTarget::~SceneTarget() {
 bool SceneTarget::Bind(int w, int h) {
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
-        glGenTextures(1, &color_);
         glGenRenderbuffers(1, &depth_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     if (w != width_ || h != height_) {
         // A texture of one level is immutable: a new size needs a new one.
         glDeleteTextures(1, &color_);
-        glGenTextures(1, &color_);
-        glBindTexture(GL_TEXTURE_2D, color_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        color_ = NewTargetTexture(GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
