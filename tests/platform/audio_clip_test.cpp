@@ -244,21 +244,14 @@ TEST(AudioClipLazy, OggAudioIsDecodedWhenWantedAndLetGoOnceTheDeviceHasIt) {
             << "decodes the same again";
 
         // Played where the mix is heard: the device uploads the samples and the clip lets go.
-        HeadlessWorld world;
-        world.Spawn<AudioListener>("Ears");
-        AudioSource& src = world.Spawn<AudioSource>("Src", [&](AudioSource& s) {
-            s.clip = clip;
-            s.spatialBlend = 0;
-            s.playOnAwake = false;
-        });
-        world.StartScene();
-        engine::MixCapture* mix = world.GetFacility<engine::AudioSystem>().ListenToMix();
+        test::Listening heard(clip, false);
+        engine::MixCapture* mix = heard.audio->ListenToMix();
         ASSERT_TRUE(mix);
         clip->ReleaseSamples();
-        src.Play();
+        heard.source->Play();
         EXPECT_EQ(clip->resident(), !c.decodesWhenWanted) << "once the device holds it";
         mix->Mark();
-        world.StepSeconds(0.15f);
+        heard.world.StepSeconds(0.15f);
         EXPECT_GT(mix->SinceMark().Peak(), test::kSounding) << "and it is heard";
     }
 }
@@ -290,22 +283,15 @@ TEST(AudioClipLazy, AudioThatDoesNotDecodeIsSilenceSaidOnceNotACrash) {
     ASSERT_TRUE(clip) << "the load check passes: " << error;
 
     engine::LogCapture log;
-    HeadlessWorld world;
-    world.Spawn<AudioListener>("Ears");
-    AudioSource& src = world.Spawn<AudioSource>("Src", [&](AudioSource& s) {
-        s.clip = clip;
-        s.spatialBlend = 0;
-        s.playOnAwake = false;
-    });
-    world.StartScene();
-    engine::MixCapture* mix = world.GetFacility<engine::AudioSystem>().ListenToMix();
+    test::Listening heard(clip, false);
+    engine::MixCapture* mix = heard.audio->ListenToMix();
     ASSERT_TRUE(mix);
     for (int i = 0; i < 3; ++i) {
-        src.Play();
+        heard.source->Play();
         mix->Mark();
-        world.StepSeconds(0.1f);
+        heard.world.StepSeconds(0.1f);
         EXPECT_LT(mix->SinceMark().Peak(), test::kSilent);
-        EXPECT_FALSE(src.isPlaying());
+        EXPECT_FALSE(heard.source->isPlaying());
     }
     EXPECT_TRUE(clip->samples().empty());
     EXPECT_EQ(log.Count("too_long.ogg"), 1) << "said once, naming the file";

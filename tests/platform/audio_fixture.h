@@ -1,6 +1,6 @@
 // audio_fixture.h — what the audio tests share: the levels that count as silent and as sounding,
-// the game's sound files, test tones made in code, WAV files built byte by byte and Ogg pages
-// edited in place.
+// the game's sound files, test tones made in code, a world listening to a clip, WAV files built
+// byte by byte and Ogg pages edited in place.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/pcm_data.h"
+#include "platform/testing/headless_world.h"
 
 namespace test {
 
@@ -66,6 +70,25 @@ inline void PutChunk(std::vector<uint8_t>& b, const char* id, const std::vector<
     b.insert(b.end(), body.begin(), body.end());
     if (body.size() & 1) b.push_back(0);
 }
+
+// One world listening to a clip, played straight (no panning or distance), started but not yet
+// playing.
+struct Listening {
+    Listening(std::shared_ptr<engine::AudioClip> clip, bool loop) {
+        world.Spawn<engine::AudioListener>("Ears");
+        source = &world.Spawn<engine::AudioSource>("Src", [&](engine::AudioSource& s) {
+            s.clip = std::move(clip);
+            s.spatialBlend = 0;
+            s.loop = loop;
+            s.playOnAwake = false;
+        });
+        world.StartScene();
+        audio = &world.GetFacility<engine::AudioSystem>();
+    }
+    engine::testing::HeadlessWorld world;
+    engine::AudioSource* source = nullptr;
+    engine::AudioSystem* audio = nullptr;
+};
 
 // --- Ogg pages edited in place ----------------------------------------------------------------
 

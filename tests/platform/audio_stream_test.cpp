@@ -10,7 +10,6 @@
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/mix_capture.h"
@@ -24,11 +23,11 @@ namespace {
 
 using engine::AudioChannel;
 using engine::AudioClip;
-using engine::AudioListener;
 using engine::AudioSource;
 using engine::AudioSystem;
 using engine::MixCapture;
 using engine::testing::HeadlessWorld;
+using test::Listening;
 using test::ReadBytes;
 using test::SoundPath;
 
@@ -54,24 +53,6 @@ std::shared_ptr<AudioClip> WholeClip(const std::string& file) {
     return clip;
 }
 
-// One world listening to a clip, played straight (no panning or distance).
-struct Listening {
-    explicit Listening(std::shared_ptr<AudioClip> clip) {
-        world.Spawn<AudioListener>("Ears");
-        source = &world.Spawn<AudioSource>("Music", [&](AudioSource& s) {
-            s.clip = std::move(clip);
-            s.spatialBlend = 0;
-            s.loop = true;
-            s.playOnAwake = false;
-        });
-        world.StartScene();
-        audio = &world.GetFacility<AudioSystem>();
-    }
-    HeadlessWorld world;
-    AudioSource* source = nullptr;
-    AudioSystem* audio = nullptr;
-};
-
 // The streamed clip and the whole decode side by side, each in a world of its own, stepped and
 // acted on alike; every frame's mix is compared.
 class StreamAgainstWholeDecode : public ::testing::Test {
@@ -82,8 +63,8 @@ protected:
         std::shared_ptr<AudioClip> whole = WholeClip(file);
         ASSERT_TRUE(whole);
         ASSERT_EQ(whole->frames(), streamedClip->frames());
-        streamed = std::make_unique<Listening>(streamedClip);
-        reference = std::make_unique<Listening>(whole);
+        streamed = std::make_unique<Listening>(streamedClip, true);
+        reference = std::make_unique<Listening>(whole, true);
     }
     void Listen() {
         ASSERT_TRUE(streamed->audio->ListenToMix());
@@ -327,7 +308,7 @@ TEST(StreamFailure, AudioThatBreaksMidWayWarnsOnceAndFallsSilent) {
         ASSERT_TRUE(clip);
 
         engine::LogCapture log;
-        Listening l(clip);
+        Listening l(clip, true);
         MixCapture* mix = l.audio->ListenToMix();
         ASSERT_TRUE(mix);
         l.source->Play();
@@ -356,7 +337,7 @@ TEST(StreamFailure, AStreamNoOneHearsIsNeverDecoded) {
         std::shared_ptr<AudioClip> clip = BrokenMusic(dir, MusicWithAHole());
         ASSERT_TRUE(clip);
         engine::LogCapture log;
-        Listening l(clip);
+        Listening l(clip, true);
         ASSERT_TRUE(l.audio->UseBackend(backend));
         l.source->Play();
         l.world.StepSeconds(clip->length() + 1.0f);
