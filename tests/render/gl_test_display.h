@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -103,5 +104,25 @@ inline engine::GlRenderer* NewTestRenderer(std::string& why) {
     delete renderer;
     return nullptr;
 }
+
+// A display and a renderer on it, opened once for a whole suite of picture tests: `window`
+// null when no display gives a context, `renderer` null when the renderer does not start,
+// each with the reasons in `why`.
+struct GlSuite {
+    void Open(int width, int height) {
+        display = std::make_unique<GlTestDisplay>();
+        window = display->Open(width, height, why);
+        if (window) renderer.reset(NewTestRenderer(why));
+    }
+    void Close() {
+        renderer.reset();
+        window = nullptr;
+        display.reset();
+    }
+    std::unique_ptr<GlTestDisplay> display;
+    engine::GameWindow* window = nullptr;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::string why;
+};
 
 }  // namespace test

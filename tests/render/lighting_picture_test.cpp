@@ -53,23 +53,14 @@ struct Frame {
 
 class LightingPicture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new test::GlTestDisplay;
-        if (!display_->Open(kWidth, kHeight, why_)) return;
-        renderer_ = test::NewTestRenderer(why_);
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        renderer_ = nullptr;
-        delete display_;
-        display_ = nullptr;
-    }
+    static void SetUpTestSuite() { gl_.Open(kWidth, kHeight); }
+    static void TearDownTestSuite() { gl_.Close(); }
 
     void SetUp() override {
-        if (!renderer_) GTEST_SKIP() << "no GL ES 3.0 context: " << why_;
-        renderer_->settings = engine::RenderSettings{};
-        renderer_->settings.renderScale = 1;
-        renderer_->settings.fogDensity = 0;
+        if (!gl_.renderer) GTEST_SKIP() << "no GL ES 3.0 context: " << gl_.why;
+        gl_.renderer->settings = engine::RenderSettings{};
+        gl_.renderer->settings.renderScale = 1;
+        gl_.renderer->settings.fogDensity = 0;
         // The camera 6 m over the floor, looking straight down; the lamp 3 m over its middle;
         // the shelf 1.5 m up on the +X side, whose shadow falls from x = 1.5 to 4.5.
         auto& camera = world.SpawnObject("Camera", nullptr);
@@ -116,10 +107,10 @@ protected:
     }
 
     Frame Draw(const std::optional<QualityProfile>& effects) {
-        renderer_->settings.effects = effects;
-        renderer_->Render(world, kWidth, kHeight);
+        gl_.renderer->settings.effects = effects;
+        gl_.renderer->Render(world, kWidth, kHeight);
         Frame f;
-        renderer_->ReadPixels(f.rgba, f.width, f.height);
+        gl_.renderer->ReadPixels(f.rgba, f.width, f.height);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         return f;
     }
@@ -130,15 +121,11 @@ protected:
         return p;
     }
 
-    static test::GlTestDisplay* display_;
-    static engine::GlRenderer* renderer_;
-    static std::string why_;
+    static test::GlSuite gl_;
     engine::testing::HeadlessWorld world;
 };
 
-test::GlTestDisplay* LightingPicture::display_ = nullptr;
-engine::GlRenderer* LightingPicture::renderer_ = nullptr;
-std::string LightingPicture::why_;
+test::GlSuite LightingPicture::gl_;
 
 TEST_F(LightingPicture, AShadowMapDarkensTheFloorWhereTheShelfStandsInTheLight) {
     // The floor at x = 3.5 lies in the shelf's shadow, seen past its edge; x = -3.5 is its
@@ -155,7 +142,7 @@ TEST_F(LightingPicture, AShadowMapDarkensTheFloorWhereTheShelfStandsInTheLight) 
     for (Case c : {Case{0, false}, Case{1, true}}) {
         SCOPED_TRACE(c.shadowLights);
         Frame f = Draw(Shadows(c.shadowLights));
-        EXPECT_EQ(renderer_->stats().shadowMaps, c.shadowLights);
+        EXPECT_EQ(gl_.renderer->stats().shadowMaps, c.shadowLights);
         // What the lamp adds to each spot.
         const float inShadow = LumaAt(f, shaded) - dark, inLight = LumaAt(f, open) - dark;
         EXPECT_GT(inLight, 20) << "the lamp lights the floor";
@@ -205,13 +192,13 @@ TEST_F(LightingPicture, TheQualityLevelsAndTheSettingThatPicksThemDrawWhatTheyEn
                    Case{GraphicsQuality::Auto, QualityLevel::High, QualityLevel::High}}) {
         SCOPED_TRACE(std::string(engine::GraphicsQualityName(c.setting)) + ", auto " +
                      engine::QualityLevelName(c.automatic));
-        renderer_->settings.quality = c.setting;
-        renderer_->settings.autoLevel = c.automatic;
+        gl_.renderer->settings.quality = c.setting;
+        gl_.renderer->settings.autoLevel = c.automatic;
         Frame f = Draw(std::nullopt);
-        EXPECT_EQ(renderer_->stats().quality, c.drawn);
+        EXPECT_EQ(gl_.renderer->stats().quality, c.drawn);
         const QualityProfile profile = engine::QualityProfileFor(c.drawn);
         // One lamp in the room: shadowed if the level shadows any.
-        EXPECT_EQ(renderer_->stats().shadowMaps, std::min(profile.shadowLights, 1));
+        EXPECT_EQ(gl_.renderer->stats().shadowMaps, std::min(profile.shadowLights, 1));
         // The shadowed spot (lamp's light gone) against the lit one.
         const float inShadow = LumaAt(f, {3.5f, 0, 0}), inLight = LumaAt(f, {-3.5f, 0, 0});
         EXPECT_EQ(inShadow<inLight - 30, profile.shadowLights> 0) << inShadow << " " << inLight;
@@ -229,7 +216,7 @@ TEST_F(LightingPicture, BloomSpillsAGlowingBulbsLightPastItsEdge) {
     bloom.bloomStrength = 0.9f;
     for (float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
-        renderer_->settings.renderScale = scale;
+        gl_.renderer->settings.renderScale = scale;
         const Frame without = Draw(plain), with = Draw(bloom);
         // Just past the bulb's edge, and well away from it.
         const Vector3 beside{-2, 0, 1.5f + 0.45f}, away{-5, 0, -3};
@@ -244,7 +231,7 @@ TEST_F(LightingPicture, TheVignetteDarkensTheCornersAndLeavesTheMiddle) {
     // In one pass at the window's size, and below it drawn at the view's size before the copy.
     for (float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
-        renderer_->settings.renderScale = scale;
+        gl_.renderer->settings.renderScale = scale;
         const Frame without = Draw(plain), with = Draw(vignette);
         EXPECT_LT(with.Luma(8, 8), without.Luma(8, 8) * 0.8f);
         EXPECT_LT(with.Luma(kWidth - 9, kHeight - 9), without.Luma(kWidth - 9, kHeight - 9) * 0.8f);
@@ -275,7 +262,7 @@ TEST_F(LightingPicture, GrainMovesFromFrameToFrameAndWhenOffLeavesEachFrameAsItW
         for (Case c : {Case{&vignetteOnly, false}, Case{&grain, true}}) {
             SCOPED_TRACE(std::string(c.moves ? "grain" : "no grain") + " at scale " +
                          std::to_string(scale));
-            renderer_->settings.renderScale = scale;
+            gl_.renderer->settings.renderScale = scale;
             const Frame first = Draw(*c.effects);
             world.StepFrame();
             const Frame next = Draw(*c.effects);

@@ -93,22 +93,15 @@ bool Matches(const Difference& d) {
 class ReferenceView : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        display_ = new test::GlTestDisplay;
-        if (!display_->Open(kWidth, kHeight, why_)) return;
-        renderer_ = test::NewTestRenderer(why_);
-        if (!renderer_) return;
-        renderer_->settings.renderScale = 1;  // the whole picture, whatever the GPU
-        renderer_->settings.quality = engine::GraphicsQuality::High;  // whatever Auto would pick
+        gl_.Open(kWidth, kHeight);
+        if (!gl_.renderer) return;
+        gl_.renderer->settings.renderScale = 1;  // the whole picture, whatever the GPU
+        gl_.renderer->settings.quality = engine::GraphicsQuality::High;  // whatever Auto would pick
     }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        renderer_ = nullptr;
-        delete display_;
-        display_ = nullptr;
-    }
+    static void TearDownTestSuite() { gl_.Close(); }
 
     void SetUp() override {
-        if (!renderer_) GTEST_SKIP() << "no GL ES 3.0 context: " << why_;
+        if (!gl_.renderer) GTEST_SKIP() << "no GL ES 3.0 context: " << gl_.why;
         world_ = std::make_unique<engine::World>();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
@@ -123,32 +116,28 @@ protected:
 
     std::vector<uint8_t> Draw(const engine::Vector3& at, const engine::Vector3& turn) {
         camera_->transform().SetPositionAndRotation(at, engine::EulerToQuaternion(turn));
-        renderer_->Render(*world_, kWidth, kHeight);
+        gl_.renderer->Render(*world_, kWidth, kHeight);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
-        renderer_->ReadPixels(rgba, w, h);
+        gl_.renderer->ReadPixels(rgba, w, h);
         EXPECT_EQ(w, kWidth);
         EXPECT_EQ(h, kHeight);
         return rgba;
     }
 
-    static test::GlTestDisplay* display_;
-    static engine::GlRenderer* renderer_;
-    static std::string why_;
+    static test::GlSuite gl_;
     std::unique_ptr<engine::World> world_;
     engine::Camera* camera_ = nullptr;
 };
 
-test::GlTestDisplay* ReferenceView::display_ = nullptr;
-engine::GlRenderer* ReferenceView::renderer_ = nullptr;
-std::string ReferenceView::why_;
+test::GlSuite ReferenceView::gl_;
 
 TEST_F(ReferenceView, TheFirstCellLooksAsItsReference) {
     const std::string path = std::string(ABISMO_SOURCE_DIR) + "/" + kReference;
     if (const char* update = std::getenv("ABISMO_UPDATE_REFERENCE"); update && *update == '1') {
         Draw(kViewAt, kViewTurn);
         std::string error;
-        ASSERT_TRUE(renderer_->SaveScreenshot(path, error)) << error;
+        ASSERT_TRUE(gl_.renderer->SaveScreenshot(path, error)) << error;
         GTEST_SKIP() << "wrote " << path << "; commit it with the change of look";
     }
     engine::ImageFile reference;

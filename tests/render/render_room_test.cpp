@@ -85,24 +85,13 @@ engine::Rect Around(const engine::TouchControls::Circle& c) {
 
 class RenderRoom : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new test::GlTestDisplay;
-        window_ = display_->Open(kWidth, kHeight, why_);
-        if (!window_) return;
-        renderer_ = test::NewTestRenderer(why_);
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        renderer_ = nullptr;
-        delete display_;
-        display_ = nullptr;
-        window_ = nullptr;
-    }
+    static void SetUpTestSuite() { gl_.Open(kWidth, kHeight); }
+    static void TearDownTestSuite() { gl_.Close(); }
 
     void SetUp() override {
-        if (!window_)
-            GTEST_SKIP() << "no GL ES 3.0 context (offscreen driver, X display, Xvfb): " << why_;
-        ASSERT_NE(renderer_, nullptr) << why_;
+        if (!gl_.window)
+            GTEST_SKIP() << "no GL ES 3.0 context (offscreen driver, X display, Xvfb): " << gl_.why;
+        ASSERT_NE(gl_.renderer, nullptr) << gl_.why;
         world_ = std::make_unique<engine::World>();
         std::string error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
@@ -115,9 +104,9 @@ protected:
     virtual void Prepare() { world_->StepFrames(2, 1.0f / 60); }
 
     Picture Draw() {
-        renderer_->Render(*world_, kWidth, kHeight);
+        gl_.renderer->Render(*world_, kWidth, kHeight);
         Picture p;
-        renderer_->ReadPixels(p.rgba, p.width, p.height);
+        gl_.renderer->ReadPixels(p.rgba, p.width, p.height);
         return p;
     }
 
@@ -183,17 +172,11 @@ protected:
         return {x0, y0, x1 - x0, y1 - y0};
     }
 
-    static test::GlTestDisplay* display_;
-    static engine::GameWindow* window_;
-    static engine::GlRenderer* renderer_;
-    static std::string why_;
+    static test::GlSuite gl_;
     std::unique_ptr<engine::World> world_;
 };
 
-test::GlTestDisplay* RenderRoom::display_ = nullptr;
-engine::GameWindow* RenderRoom::window_ = nullptr;
-engine::GlRenderer* RenderRoom::renderer_ = nullptr;
-std::string RenderRoom::why_;
+test::GlSuite RenderRoom::gl_;
 
 // The first four checks run on both scenes.
 class RenderView : public RenderRoom, public ::testing::WithParamInterface<const char*> {
@@ -234,8 +217,8 @@ TEST_P(RenderView, DrawsALitRoomNotABlankScreen) {
     // Dark on the whole: most of the picture is well below mid-grey.
     int dark = p.Count(p.whole(), [](const uint8_t* c) { return c[0] + c[1] + c[2] < 3 * 90; });
     EXPECT_GT(dark, p.width * p.height * 6 / 10);
-    EXPECT_LE(renderer_->stats().drawCalls, 300);
-    EXPECT_GT(renderer_->stats().lights, 0);
+    EXPECT_LE(gl_.renderer->stats().drawCalls, 300);
+    EXPECT_GT(gl_.renderer->stats().lights, 0);
 }
 
 // Low may shade more cheaply on software GL (its surfaces' textures from one mip level), but it
@@ -244,7 +227,7 @@ TEST_P(RenderView, DrawsALitRoomNotABlankScreen) {
 // view is drawn at the window's size, so that neither level's upscale (whole pixels at Low on
 // software GL, checked below) plays a part.
 TEST_P(RenderView, LowDrawsTheSameSurfacesAsHigh) {
-    engine::RenderSettings& s = renderer_->settings;
+    engine::RenderSettings& s = gl_.renderer->settings;
     const engine::RenderSettings saved = s;
     s.quality = engine::GraphicsQuality::Auto;
     s.renderScale = 1;
@@ -276,7 +259,7 @@ TEST_P(RenderView, LowDrawsTheSameSurfacesAsHigh) {
 // pixels a side: with whole pixels every block is one colour, smoothly most are not (the lit
 // pass's noise alone sets neighbouring view pixels apart).
 TEST_P(RenderView, LowOnSoftwareGlScalesTheViewUpByWholePixels) {
-    engine::RenderSettings& s = renderer_->settings;
+    engine::RenderSettings& s = gl_.renderer->settings;
     const engine::RenderSettings saved = s;
     s.quality = engine::GraphicsQuality::Auto;
     s.renderScale = 0.45f;
@@ -289,7 +272,7 @@ TEST_P(RenderView, LowOnSoftwareGlScalesTheViewUpByWholePixels) {
     auto drawAt = [&](engine::QualityLevel level) {
         s.autoLevel = level;
         Picture p = Draw();
-        const engine::RenderStats& st = renderer_->stats();
+        const engine::RenderStats& st = gl_.renderer->stats();
         return Shot{p, st.nearestUpscale, int(std::lround(kWidth * st.renderScale)),
                     int(std::lround(kHeight * st.renderScale))};
     };
@@ -528,10 +511,10 @@ TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
                              std::abs(b.y - a.y)};
 
     Picture with = Draw();
-    const int drawsWith = renderer_->stats().drawCalls;
+    const int drawsWith = gl_.renderer->stats().drawCalls;
     text.SetEnabled(false);
     Picture without = Draw();
-    const int drawsWithout = renderer_->stats().drawCalls;
+    const int drawsWithout = gl_.renderer->stats().drawCalls;
     text.SetEnabled(true);
     auto changed = [&](const Picture& p, engine::Rect r) {
         return p.Count(r,
@@ -567,22 +550,22 @@ TEST_F(RenderRoom, WorldTextShowsOnItsFaceOnlyAndWallsHideIt) {
 
 TEST_F(RenderRoom, LightmapRebakesOnEachRefreshRequest) {
     Draw();
-    uint64_t baked = renderer_->stats().ambientBakes;
+    uint64_t baked = gl_.renderer->stats().ambientBakes;
     Draw();
-    EXPECT_EQ(renderer_->stats().ambientBakes, baked);
+    EXPECT_EQ(gl_.renderer->stats().ambientBakes, baked);
     world_->GetFacility<engine::Lightmapper>().RequestFullRefresh();
     Draw();
-    EXPECT_EQ(renderer_->stats().ambientBakes, baked + 1);
+    EXPECT_EQ(gl_.renderer->stats().ambientBakes, baked + 1);
 }
 
 TEST_F(RenderRoom, PassTimesAreKeptOnlyWhileAsked) {
     using engine::RenderPassId;
-    auto ms = [&](RenderPassId p) { return renderer_->stats().passMs[int(p)]; };
-    renderer_->settings.timePasses = true;
+    auto ms = [&](RenderPassId p) { return gl_.renderer->stats().passMs[int(p)]; };
+    gl_.renderer->settings.timePasses = true;
     Draw();
     for (RenderPassId p : {RenderPassId::Depth, RenderPassId::Lit, RenderPassId::Canvases})
         EXPECT_GT(ms(p), 0) << engine::RenderPassName(p);
-    renderer_->settings.timePasses = false;
+    gl_.renderer->settings.timePasses = false;
     Draw();
     for (int p = 0; p < int(RenderPassId::Count); ++p)
         EXPECT_EQ(ms(RenderPassId(p)), 0) << engine::RenderPassName(RenderPassId(p));
@@ -591,10 +574,10 @@ TEST_F(RenderRoom, PassTimesAreKeptOnlyWhileAsked) {
 TEST_F(RenderRoom, GraphicsQualitySetsTheViewsShareOfTheWindowUnlessTheScaleIsGiven) {
     using engine::GraphicsQuality;
     auto scaleAt = [&](GraphicsQuality q, float renderScale) {
-        renderer_->settings.quality = q;
-        renderer_->settings.renderScale = renderScale;
+        gl_.renderer->settings.quality = q;
+        gl_.renderer->settings.renderScale = renderScale;
         Draw();
-        return renderer_->stats().renderScale;
+        return gl_.renderer->stats().renderScale;
     };
     const float automatic = scaleAt(GraphicsQuality::Auto, 0);
     EXPECT_NEAR(scaleAt(GraphicsQuality::Low, 0), std::max(automatic * 0.6f, 0.25f), 0.01f);
@@ -626,7 +609,7 @@ TEST_F(RenderRoom, ABuildingOfHundredsOfBoxesStaysWithinTheDrawCallBudget) {
     }
     world_->GetFacility<engine::Lightmapper>().RequestFullRefresh();
     Draw();
-    const engine::RenderStats& s = renderer_->stats();
+    const engine::RenderStats& s = gl_.renderer->stats();
     EXPECT_GE(s.instances, 300) << "most blocks lie in view; those behind the camera are left out";
     EXPECT_LE(s.drawCalls, 300);
     // Five kinds (box, cylinder and sphere; boxes and spheres also blended), each split by
