@@ -91,6 +91,30 @@ TEST_F(TouchControlsTest, LookPadTurnsByDegreesPerPixelScaledToTheScreen) {
     }
 }
 
+// The look pad's frame is a hint for a new player: it stays through the first nudges, fades as
+// the view is dragged round and does not come back with the next finger.
+TEST_F(TouchControlsTest, LookPadHintFadesWithDragTravelAndStaysGone) {
+    touch.SetScreenSize({2560, 1440});  // twice 720p: travel counts in 720p pixels
+    const Vector2 start{1800, 600};
+    EXPECT_FLOAT_EQ(touch.lookPadHint(), 1);
+    struct Step {
+        float pixels;  // out and back again: twice this in screen pixels, this in 720p pixels
+        float hint;
+    } steps[] = {{100, 1}, {20, 1}, {120, 0.5f}, {119, 0.004167f}, {400, 0}};
+    ASSERT_TRUE(touch.PointerDown(4, start));
+    float sign = 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.pixels);
+        touch.PointerMove(4, start + Vector2(sign * s.pixels, 0));
+        touch.PointerMove(4, start);
+        sign = -sign;
+        EXPECT_NEAR(touch.lookPadHint(), s.hint, 1e-4);
+    }
+    touch.PointerUp(4);
+    ASSERT_TRUE(touch.PointerDown(5, start));
+    EXPECT_FLOAT_EQ(touch.lookPadHint(), 0);
+    touch.PointerUp(5);
+}
 TEST_F(TouchControlsTest, TakeNoFingersWhileTheCursorIsFree) {
     engine::TouchControls::Layout l = touch.layout();
     world.input().cursorLockState = engine::CursorLockMode::None;

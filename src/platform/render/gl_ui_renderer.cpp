@@ -440,15 +440,18 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
            3 * s, dropFaded(rim));
     Circle(l.pause.centre, l.pause.radius, fill, 3 * s, rim);
 
-    // Look pad: a faint frame on the right half, brighter while a finger drags it.
-    Rect pad = l.lookPad;
-    const float inset = 28 * s, t = 2 * s;
-    Color frame = controls.held(Control::LookPad) ? pressed : faded({0.8f, 0.83f, 0.88f, 0.07f});
-    Rect inner{pad.x + inset, pad.y + inset, pad.width - 2 * inset, pad.height - 2 * inset};
-    Fill({inner.x, inner.y, inner.width, t}, frame);
-    Fill({inner.x, inner.y + inner.height - t, inner.width, t}, frame);
-    Fill({inner.x, inner.y, t, inner.height}, frame);
-    Fill({inner.x + inner.width - t, inner.y, t, inner.height}, frame);
+    // Look pad: a faint frame on the right half until the player has dragged the view round.
+    // Dragging does not light it: the turning view is the feedback.
+    if (const float hint = controls.lookPadHint(); hint > 0) {
+        Rect pad = l.lookPad;
+        const float inset = 28 * s, t = 2 * s;
+        const Color frame = faded({0.8f, 0.83f, 0.88f, 0.07f * hint});
+        Rect inner{pad.x + inset, pad.y + inset, pad.width - 2 * inset, pad.height - 2 * inset};
+        Fill({inner.x, inner.y, inner.width, t}, frame);
+        Fill({inner.x, inner.y + inner.height - t, inner.width, t}, frame);
+        Fill({inner.x, inner.y, t, inner.height}, frame);
+        Fill({inner.x + inner.width - t, inner.y, t, inner.height}, frame);
+    }
     // Pause: two bars.
     Color bar = faded({0.92f, 0.93f, 0.95f, 0.85f});
     Fill({l.pause.centre.x - 11 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);

@@ -96,7 +96,9 @@ void TouchControls::PointerMove(int64_t pointer, Vector2 p) {
         if (ptr.control == Control::Stick) {
             UpdateStick(p);
         } else if (ptr.control == Control::LookPad) {
-            Vector2 d = (p - ptr.last) * lookDegreesPerPixel * (720.0f / std::max(screen_.y, 1.0f));
+            const Vector2 travel = (p - ptr.last) * (720.0f / std::max(screen_.y, 1.0f));
+            lookTravel_ += glm::length(travel);
+            Vector2 d = travel * lookDegreesPerPixel;
             // Screen y grows downwards; pitch up is positive.
             world_.input().AddLookDelta({d.x, -d.y}, LookDevice::Touch);
         }
@@ -115,6 +117,12 @@ void TouchControls::PointerUp(int64_t pointer) {
 void TouchControls::ReleaseAll() {
     pointers_.clear();
     stickAxis_ = {0, 0};
+}
+
+float TouchControls::lookPadHint() const {
+    // Full for the first nudges, gone after about a quarter turn of the view (360 pixels).
+    constexpr float kFadeFrom = 120, kGoneAt = 360;
+    return std::clamp((kGoneAt - lookTravel_) / (kGoneAt - kFadeFrom), 0.0f, 1.0f);
 }
 
 bool TouchControls::held(Control control) const {

@@ -69,6 +69,10 @@ public:
     Vector2 moveAxis() const { return stickAxis_; }
     bool held(Control control) const;
     Control ControlAt(Vector2 position) const;
+    // How strongly the look pad's frame shows, 1 to 0: a hint for a new player, it fades as the
+    // finger drags the view round and stays gone, so it never lies over the view of someone
+    // who knows where to look.
+    float lookPadHint() const;
 
     // Frame step 2 reads the move axis; the front end adds the stick to the keys' axis.
     static TouchControls& Of(World& world);
@@ -86,6 +90,8 @@ private:
     std::vector<Pointer> pointers_;
     Vector2 stickAxis_{0, 0};
     int hiders_ = 0;
+    // Finger travel on the look pad so far, in pixels of a 720-pixel-high screen.
+    float lookTravel_ = 0;
 };
 
 }  // namespace engine
