@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/log.h"
+#include "platform/testing/headless_world.h"
 
 namespace test {
 // The helper of the same name in reflection_namesake_test.cpp.
@@ -85,6 +88,30 @@ TEST(TypeRegistryDeathTest, TwoTypesRegisteredUnderOneNameStopTheProgramNamingBo
         },
         "two types registered as 'Claimed': .*Holder \\(holder\\.cpp\\) and .*Early "
         "\\(early\\.cpp\\)");
+}
+
+// A traced call names its arguments, so a trace shows where a warp or a look went.
+class Beacon : public engine::Component {
+public:
+    void Aim(engine::Vector3, float, bool, std::string) {}
+    static void Reflect(engine::TypeBuilder<Beacon>& type) { type.Method("Aim", &Beacon::Aim); }
+};
+
+TEST(BindingTrace, ACallNamesEachArgument) {
+    engine::testing::HeadlessWorld world;
+    auto& beacon = world.Spawn<Beacon>("Beacon");
+    engine::Binding call;
+    call.target = &beacon.gameObject();
+    call.component = "Beacon";
+    call.method = "Aim";
+    call.type = &engine::TypeRegistry::Get<Beacon>();
+    call.args = {engine::Vector3(1.5f, -2, 0), 0.25f, true, std::string("north")};
+    call.hasArgs = true;
+    engine::LogCapture log;
+    call.Invoke();
+    EXPECT_TRUE(log.Contains("call Beacon.Aim on 'Beacon' ((1.500000, -2.000000, 0.000000), "
+                             "0.250000, true, \"north\")"))
+        << (log.entries.empty() ? "" : log.entries.back().message);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ std::string Describe(const std::vector<ArgValue>& args) {
             out += std::to_string(*f);
         else if (auto* s = std::get_if<std::string>(&a))
             out += "\"" + *s + "\"";
+        else if (auto* v = std::get_if<Vector3>(&a))
+            out += "(" + std::to_string(v->x) + ", " + std::to_string(v->y) + ", " +
+                   std::to_string(v->z) + ")";
         else if (auto* g = std::get_if<Ref<GameObject>>(&a))
             out += *g ? "'" + (*g)->path() + "'" : "none";
         else if (auto* c = std::get_if<Ref<Component>>(&a))
