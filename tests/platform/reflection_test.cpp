@@ -109,8 +109,9 @@ TEST(BindingTrace, ACallNamesEachArgument) {
     call.hasArgs = true;
     engine::LogCapture log;
     call.Invoke();
-    EXPECT_TRUE(log.Contains("call Beacon.Aim on 'Beacon' ((1.500000, -2.000000, 0.000000), "
-                             "0.250000, true, \"north\")"))
+    EXPECT_TRUE(
+        log.Contains("call Beacon.Aim on 'Beacon' ((1.500000, -2.000000, 0.000000), "
+                     "0.250000, true, \"north\")"))
         << (log.entries.empty() ? "" : log.entries.back().message);
 }
 
