@@ -5,7 +5,7 @@
 // moves from frame to frame and, when off, leaves each frame as it was; a sting turns the
 // picture red. The quality levels and the setting that picks them draw what they
 // enable. The player's brightness lifts the dark floor far more than a lamp-lit plate, which
-// stays short of white, and leaves the fog as it is.
+// stays short of white, leaves the fog as it is and starts no bloom on a lifted grey.
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -235,6 +235,36 @@ TEST_F(LightingPicture, BloomSpillsAGlowingBulbsLightPastItsEdge) {
         const Vector3 beside{-2, 0, 1.5f + 0.45f}, away{-5, 0, -3};
         EXPECT_GT(LumaAt(with, beside), LumaAt(without, beside) + 10);
         EXPECT_NEAR(LumaAt(with, away), LumaAt(without, away), 4);
+    }
+}
+
+TEST_F(LightingPicture, ABrighterPictureBloomsOnlyWhereItGlows) {
+    // A bulb, and a patch of mid grey (about half white on the screen as tuned), which a
+    // brighter setting lifts towards the bloom's threshold.
+    engine::MeshRenderer& bulb = Box("Bulb", {-2, 0.2f, 1.5f}, {0.4f, 0.4f, 0.4f}, {1, 1, 1, 1});
+    bulb.material.emissionColor = {1, 0.9f, 0.7f, 1};
+    bulb.material.emissionIntensity = 6;
+    bulb.material.EnableKeyword("_EMISSION");
+    engine::MeshRenderer& grey = Box("Grey", {3.5f, 0.05f, -2}, {1.2f, 0.1f, 1.2f}, {0, 0, 0, 1});
+    grey.material.emissionColor = {1, 1, 1, 1};
+    grey.material.emissionIntensity = 0.3f;
+    grey.material.EnableKeyword("_EMISSION");
+    world.FindObjectsByType<engine::Light>()[0]->SetEnabled(false);
+    world.StartScene();
+    QualityProfile plain, bloom;
+    bloom.bloom = true;
+    bloom.bloomStrength = 0.9f;
+    const Vector3 beside{-2, 0, 1.5f + 0.45f}, besideGrey{3.5f, 0, -2 + 0.75f};
+    for (float brightness : {1.0f, 1.5f}) {
+        SCOPED_TRACE(brightness);
+        world.GetFacility<engine::ScreenEffects>().brightness = brightness;
+        const Frame without = Draw(plain), with = Draw(bloom);
+        if (brightness > 1) {
+            const auto [x, y] = Screen({3.5f, 0.1f, -2});
+            EXPECT_GT(without.Mean(x, y).y, 0.62f * 255) << "past the tuned threshold";
+        }
+        EXPECT_GT(LumaAt(with, beside), LumaAt(without, beside) + 10) << "the bulb glows";
+        EXPECT_NEAR(LumaAt(with, besideGrey), LumaAt(without, besideGrey), 4);
     }
 }
 

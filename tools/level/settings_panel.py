@@ -68,7 +68,8 @@ def mark(x, y):
     arm, half = MARK_SIZE // 2 - 10, MARK_BAR // 2
     return image("Mark", [0, 0, 0, 1], [right - MARK_SIZE, top], [right, top + MARK_SIZE], [
         image("Across", [0, 0, 0, 1], [-arm, -half], [arm, half]),
-        image("Down", [0, 0, 0, 1], [-half, -arm], [half, arm])])
+        image("Up", [0, 0, 0, 1], [-half, -arm], [half, -half]),  # meet the bar, never cover it
+        image("Down", [0, 0, 0, 1], [-half, half], [half, arm])])
 
 
 def row(field, title, x, y):
@@ -104,7 +105,7 @@ def template():
         {"type": "Canvas", "sortOrder": 30},
         {"type": "SettingsMenu", "panel": "./Panel",
          "rows": [{"field": f, "value": "./Panel/Row %s/Value" % f} for f in fields],
-         "brightnessMark": ["./Panel/Row brightness/Mark/" + bar for bar in ("Across", "Down")]}],
+         "brightnessMark": ["./Panel/Row brightness/Mark/" + bar for bar in ("Across", "Up", "Down")]}],
         "children": [panel()]}
 
 
