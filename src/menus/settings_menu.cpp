@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/brightness_curve.h"
 #include "platform/settings/settings_service.h"
 
 void SettingsRow::Reflect(engine::TypeBuilder<SettingsRow>& type) {
@@ -48,11 +49,17 @@ void SettingsMenu::Refresh() {
         gameObject().world().GetFacility<engine::SettingsService>().current();
     for (const SettingsRow& row : rows)
         if (engine::Label* label = row.value.Get()) label->SetText(settings.Shown(row.field));
+    // The UI is not brightened with the picture, so the mark takes the curve itself.
+    const float shade = engine::BrightnessCurve(settings.brightness)(markShade);
+    for (const auto& mark : brightnessMark)
+        if (engine::Image* image = mark.Get()) image->color = {shade, shade, shade, 1};
 }
 
 void SettingsMenu::Reflect(engine::TypeBuilder<SettingsMenu>& type) {
     type.Field("panel", &SettingsMenu::panel);
     type.Field("rows", &SettingsMenu::rows);
+    type.Field("brightnessMark", &SettingsMenu::brightnessMark);
+    type.Field("markShade", &SettingsMenu::markShade).Range(0, 1);
     type.Method("Open", &SettingsMenu::Open);
     type.Method("Close", &SettingsMenu::Close);
     type.Method("Increase", &SettingsMenu::Increase);

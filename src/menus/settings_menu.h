@@ -1,7 +1,8 @@
 // settings_menu.h — the settings screen, opened from the main menu and the pause screen. Each row
 // names one of the player's settings (by its name in the settings file) and the label that shows
 // its value; the row's arrows call Increase/Decrease, which change it at once. Back (or Escape)
-// closes the screen and saves the settings.
+// closes the screen and saves the settings. Beside the brightness row a calibration mark (dark
+// symbols on black) shows what the chosen brightness makes of the building's darkest surfaces.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 
 struct SettingsRow {
@@ -22,6 +24,11 @@ class SettingsMenu : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panel;  // shown by Open, hidden by Close
     std::vector<SettingsRow> rows;
+    // The calibration mark's symbols: drawn in `markShade` (a display value, the shade of a
+    // wall far from any lamp) through the player's brightness, so they are barely visible
+    // when the brightness suits the screen.
+    std::vector<engine::Ref<engine::Image>> brightnessMark;
+    float markShade = 0.035f;
 
     void Open();
     void Close();

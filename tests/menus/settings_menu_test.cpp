@@ -1,5 +1,6 @@
 // The settings screen on the real scenes: opened from the main menu and the pause screen, its
-// arrows change a setting at once, and Back (or Escape) saves and closes it without unpausing.
+// arrows change a setting at once (the brightness with its calibration mark), and Back (or
+// Escape) saves and closes it without unpausing.
 #include "menus/settings_menu.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/captions.h"
 #include "platform/core/log.h"
+#include "platform/render/screen_effects.h"
 #include "platform/settings/memory_settings_store.h"
 #include "platform/settings/settings_service.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "support/game_scene.h"
 #include "support/scene_fixture.h"
@@ -81,6 +84,47 @@ TEST(SettingsMenu, FromThePauseScreenEscapeClosesItAndTheGameStaysPaused) {
     game.world.StepFrame();
     EXPECT_FALSE(game.Find("Settings/Panel").activeInHierarchy());
     EXPECT_TRUE(game.game().IsPaused()) << "the same Escape does not also resume the game";
+}
+
+TEST(SettingsMenu, BrightnessTakesEffectAtOnceAndItsCalibrationMarkFollowsIt) {
+    HeadlessWorld world;
+    engine::MemorySettingsStore& store = UseMemoryStore(world);
+    test::LoadBuildScene(world, 0);
+    world.StepFrame();
+    PressButton(world, "Menu Canvas/Main Panel/Settings Button");
+    auto& value = test::Get<engine::Label>(world, "Settings/Panel/Row brightness/Value");
+    auto& across = test::Get<engine::Image>(world, "Settings/Panel/Row brightness/Mark/Across");
+    auto& down = test::Get<engine::Image>(world, "Settings/Panel/Row brightness/Mark/Down");
+    auto& screen = world.GetFacility<engine::ScreenEffects>();
+    EXPECT_EQ(value.text, "100%");
+    const float tuned = across.color.r;
+    EXPECT_GT(tuned, 0.01f) << "barely visible on black";
+    EXPECT_LT(tuned, 0.06f);
+
+    struct Case {
+        const char* arrow;
+        int presses;
+        const char* shown;
+        float brightness;
+        float markAtLeast, markAtMost;  // the symbols' shade against the tuned one
+    };
+    const Case cases[] = {{"More", 3, "130%", 1.3f, 3, 5},
+                          {"More", 4, "150%", 1.5f, 4.5f, 6.5f},  // no further than 150%
+                          {"Less", 12, "50%", 0.5f, 0.4f, 0.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (int i = 0; i < c.presses; ++i)
+            PressButton(world, std::string("Settings/Panel/Row brightness/") + c.arrow);
+        EXPECT_EQ(value.text, c.shown);
+        EXPECT_FLOAT_EQ(screen.brightness, c.brightness) << "the picture takes it at once";
+        EXPECT_GE(across.color.r, tuned * c.markAtLeast);
+        EXPECT_LE(across.color.r, tuned * c.markAtMost);
+        EXPECT_EQ(down.color, across.color);
+    }
+
+    world.Press(engine::KeyCode::Escape);
+    world.StepFrame();
+    EXPECT_FLOAT_EQ(engine::PlayerSettings::Parse(store.text(), "saved").brightness, 0.5f);
 }
 
 TEST(SettingsMenu, ARowNamingNoSettingIsReported) {

@@ -56,6 +56,7 @@ PlayerSettings Changed() {
     s.captions = true;
     s.captionSize = 1.5f;
     s.quality = GraphicsQuality::Low;
+    s.brightness = 1.3f;
     s.touchControlsSize = 1.25f;
     s.touchControlsOpacity = 0.6f;
     s.leftHanded = true;
@@ -100,6 +101,10 @@ TEST(PlayerSettingsParse, BadFieldsFallBackToTheirDefaultsAndNameTheFileAndField
         {R"({"masterVolume": 0.5, "invertLook": 1})", "field 'invertLook': 1 is not true or false",
          0.5f, 1},
         {R"({"masterVolume": 0.5, "quality": "ultra"})", "field 'quality'", 0.5f, 1},
+        {R"({"masterVolume": 0.5, "brightness": 2})",
+         "field 'brightness': 2 is outside 0.5..1.5; using 1", 0.5f, 1},
+        {R"({"masterVolume": 0.5, "brightness": "bright"})",
+         "field 'brightness': \"bright\" is not a number", 0.5f, 1},
         {R"({"masterVolume": 0.5, "lookSensitivityTouch": 0})", "field 'lookSensitivityTouch'",
          0.5f, 1},
         {R"({"masterVolume": 0.5, "shadows": true})", "unknown field 'shadows'", 0.5f, 1},
@@ -125,14 +130,16 @@ TEST(PlayerSettingsParse, BadFieldsFallBackToTheirDefaultsAndNameTheFileAndField
 }
 
 TEST_F(SettingsFile, ACorruptFileLoadsWithoutLosingItsGoodFields) {
-    WriteFile(R"({"captions": true, "captionSize": 9, "quality": "low", "haptics": "no"})");
+    WriteFile(R"({"captions": true, "captionSize": 9, "quality": "low", "haptics": "no",
+                  "brightness": -1})");
     LogCapture log;
     PlayerSettings s = FileSettingsStore(path).Load();
     EXPECT_TRUE(s.captions);
     EXPECT_EQ(s.captionSize, 1);
     EXPECT_EQ(s.quality, GraphicsQuality::Low);
     EXPECT_TRUE(s.haptics);
-    EXPECT_EQ(log.Count(path), 2);
+    EXPECT_EQ(s.brightness, 1);
+    EXPECT_EQ(log.Count(path), 3);
 
     WriteFile(std::string(100 * 1024, ' ') + "{}");  // no settings file is this big
     EXPECT_EQ(FileSettingsStore(path).Load(), PlayerSettings{});

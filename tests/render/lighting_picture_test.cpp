@@ -4,7 +4,8 @@
 // corners (drawn in the composite at the window's size, or at the view's size below it); grain
 // moves from frame to frame and, when off, leaves each frame as it was; a sting turns the
 // picture red. The quality levels and the setting that picks them draw what they
-// enable.
+// enable. The player's brightness lifts the dark floor far more than a lamp-lit plate, which
+// stays short of white, leaves the fog as it is and starts no bloom on a lifted grey.
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/time.h"
+#include "platform/render/brightness_curve.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gltf_loader.h"
@@ -22,6 +24,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/screen_effects.h"
+#include "platform/settings/apply_player_settings.h"
 #include "platform/testing/headless_world.h"
 #include "render/gl_test_display.h"
 
@@ -48,6 +51,16 @@ struct Frame {
                 ++n;
             }
         return sum / float(n);
+    }
+    // Each channel's mean over the same square, 0..255.
+    engine::Vector3 Mean(int x, int y, int r = 3) const {
+        engine::Vector3 sum(0);
+        for (int j = y - r; j <= y + r; ++j)
+            for (int i = x - r; i <= x + r; ++i) {
+                const uint8_t* p = At(i, j);
+                sum += engine::Vector3(p[0], p[1], p[2]);
+            }
+        return sum / float((2 * r + 1) * (2 * r + 1));
     }
 };
 
@@ -225,6 +238,36 @@ TEST_F(LightingPicture, BloomSpillsAGlowingBulbsLightPastItsEdge) {
     }
 }
 
+TEST_F(LightingPicture, ABrighterPictureBloomsOnlyWhereItGlows) {
+    // A bulb, and a patch of mid grey (about half white on the screen as tuned), which a
+    // brighter setting lifts towards the bloom's threshold.
+    engine::MeshRenderer& bulb = Box("Bulb", {-2, 0.2f, 1.5f}, {0.4f, 0.4f, 0.4f}, {1, 1, 1, 1});
+    bulb.material.emissionColor = {1, 0.9f, 0.7f, 1};
+    bulb.material.emissionIntensity = 6;
+    bulb.material.EnableKeyword("_EMISSION");
+    engine::MeshRenderer& grey = Box("Grey", {3.5f, 0.05f, -2}, {1.2f, 0.1f, 1.2f}, {0, 0, 0, 1});
+    grey.material.emissionColor = {1, 1, 1, 1};
+    grey.material.emissionIntensity = 0.3f;
+    grey.material.EnableKeyword("_EMISSION");
+    world.FindObjectsByType<engine::Light>()[0]->SetEnabled(false);
+    world.StartScene();
+    QualityProfile plain, bloom;
+    bloom.bloom = true;
+    bloom.bloomStrength = 0.9f;
+    const Vector3 beside{-2, 0, 1.5f + 0.45f}, besideGrey{3.5f, 0, -2 + 0.75f};
+    for (float brightness : {1.0f, 1.5f}) {
+        SCOPED_TRACE(brightness);
+        world.GetFacility<engine::ScreenEffects>().brightness = brightness;
+        const Frame without = Draw(plain), with = Draw(bloom);
+        if (brightness > 1) {
+            const auto [x, y] = Screen({3.5f, 0.1f, -2});
+            EXPECT_GT(without.Mean(x, y).y, 0.62f * 255) << "past the tuned threshold";
+        }
+        EXPECT_GT(LumaAt(with, beside), LumaAt(without, beside) + 10) << "the bulb glows";
+        EXPECT_NEAR(LumaAt(with, besideGrey), LumaAt(without, besideGrey), 4);
+    }
+}
+
 TEST_F(LightingPicture, TheVignetteDarkensTheCornersAndLeavesTheMiddle) {
     QualityProfile plain, vignette;
     vignette.vignette = true;
@@ -293,6 +336,61 @@ TEST_F(LightingPicture, AStingTurnsThePictureRedAndSettles) {
     world.StepFrames(40);
     const Frame after = Draw(vignette);
     EXPECT_NEAR(redness(after), redness(calm), 0.05f);
+}
+
+TEST_F(LightingPicture, BrightnessLiftsTheShadowsMostAndKeepsALampLitPlateShortOfWhite) {
+    // A dark-painted patch in the far corner, lit by the ambient term alone, and a white plate
+    // half a metre under the lamp.
+    Box("Dark patch", {-5.5f, 0.05f, -2.5f}, {1.5f, 0.1f, 1.5f}, {0.15f, 0.15f, 0.15f, 1});
+    Box("Plate", {0, 2.5f, 0}, {0.6f, 0.05f, 0.6f}, {1, 1, 1, 1});
+    world.StartScene();
+    const QualityProfile plain;
+    auto drawAt = [&](float brightness) {
+        engine::PlayerSettings settings;
+        settings.brightness = brightness;
+        engine::ApplyPlayerSettings(world, settings);
+        return Draw(plain);
+    };
+    const auto dark = Screen({-5.5f, 0.1f, -2.5f}), lit = Screen({0, 2.53f, 0});
+    const Frame tuned = drawAt(1);
+    const Vector3 dark1 = tuned.Mean(dark.first, dark.second),
+                  lit1 = tuned.Mean(lit.first, lit.second);
+    ASSERT_LT(dark1.y, 16) << "near black as tuned";
+    ASSERT_GT(lit1.y, 215) << "brightly lit as tuned";
+
+    struct Case {
+        float brightness;
+        float darkAtLeast, darkAtMost;  // the dark patch's green against the tuned picture's
+    };
+    for (Case c : {Case{1.5f, 3.0f, 8}, Case{1.2f, 1.5f, 3}, Case{0.5f, 0.2f, 0.8f}}) {
+        SCOPED_TRACE(c.brightness);
+        const Frame f = drawAt(c.brightness);
+        const Vector3 darkB = f.Mean(dark.first, dark.second), litB = f.Mean(lit.first, lit.second);
+        EXPECT_GT(darkB.y, dark1.y * c.darkAtLeast);
+        EXPECT_LT(darkB.y, dark1.y * c.darkAtMost);
+        // The lit pass bends each channel as the settings screen's mark is bent.
+        const engine::BrightnessCurve curve(c.brightness);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(darkB[k], 255 * curve(dark1[k] / 255), 1.5f) << k;
+        if (c.brightness > 1) {
+            // The plate moves far less than the shadows and never reaches white.
+            EXPECT_GT(litB.y, lit1.y);
+            EXPECT_LT(litB.y / lit1.y, 1.1f);
+            for (int k = 0; k < 3; ++k) EXPECT_LT(litB[k], 252) << k;
+        } else {
+            EXPECT_LT(litB.y, lit1.y);
+            EXPECT_GT(litB.y, lit1.y * 0.9f);
+        }
+    }
+
+    // Fog keeps the camera's background colour whatever the brightness.
+    gl_.renderer->settings.fogDensity = 1;  // the floor 6 m off is all fog
+    world.FindObjectsByType<engine::Camera>()[0]->background = {0.1f, 0.1f, 0.12f, 1};
+    const Frame fogTuned = drawAt(1), fogBright = drawAt(1.5f);
+    EXPECT_NEAR(fogTuned.Luma(kWidth / 2, kHeight / 2), 3 * 0.107f * 255, 4);
+    int apart = 0;
+    for (size_t i = 0; i < fogTuned.rgba.size(); ++i)
+        apart = std::max(apart, std::abs(int(fogTuned.rgba[i]) - int(fogBright.rgba[i])));
+    EXPECT_LE(apart, 1);
 }
 
 }  // namespace

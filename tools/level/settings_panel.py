@@ -10,16 +10,20 @@ COLUMNS = [
      ("invertLook", "Invert look"), ("masterVolume", "Volume"), ("musicVolume", "Music"),
      ("effectsVolume", "Effects"), ("voiceVolume", "Voices")],
     [("captions", "Captions"), ("captionSize", "Caption size"), ("quality", "Graphics"),
-     ("touchControlsSize", "Controls size"), ("touchControlsOpacity", "Controls opacity"),
+     ("brightness", "Brightness"), ("touchControlsSize", "Controls size"), ("touchControlsOpacity", "Controls opacity"),
      ("leftHanded", "Left-handed"), ("haptics", "Vibration")],
 ]
 
 TEXT = [0.88, 0.88, 0.88, 1]
 DIM = [0.62, 0.6, 0.56, 1]
 BUTTON = [0.16, 0.16, 0.18, 0.95]
-# Reference pixels of a 720-high screen, from the centre: two columns of 455 fit a 4:3 screen.
+# Reference pixels of a 720-high screen, from the centre: two columns of 455 fit a 4:3 screen,
+# eight rows between the title and Back.
 COLUMN_X = [-470, 15]
-ROW_TOP, ROW_HEIGHT, ROW_PITCH = -232, 60, 66
+ROW_TOP, ROW_HEIGHT, ROW_PITCH = -244, 56, 62
+# The brightness row's calibration mark, between its name and its arrows: a plus in a dark
+# shade on black, which the settings screen draws through the chosen brightness.
+MARK_SIZE, MARK_BAR = 46, 6
 
 
 def rect(omin, omax):
@@ -49,14 +53,36 @@ def button(name, text, omin, omax, target, method, args=None, key=None):
                  "offsetMax": [0, 0]}]}]}
 
 
+def image(name, color, omin, omax, children=()):
+    node = {"name": name, "components": [dict({"type": "Image", "color": color},
+                                              **rect(omin, omax))]}
+    if children:
+        node["children"] = list(children)
+    return node
+
+
+def mark(x, y):
+    # A square of black just left of the row's arrows, the plus centred in it (a child's offsets
+    # are from its parent's centre).
+    right, top = x + 231, y + (ROW_HEIGHT - MARK_SIZE) // 2
+    arm, half = MARK_SIZE // 2 - 10, MARK_BAR // 2
+    return image("Mark", [0, 0, 0, 1], [right - MARK_SIZE, top], [right, top + MARK_SIZE], [
+        image("Across", [0, 0, 0, 1], [-arm, -half], [arm, half]),
+        image("Up", [0, 0, 0, 1], [-half, -arm], [half, -half]),  # meet the bar, never cover it
+        image("Down", [0, 0, 0, 1], [-half, half], [half, arm])])
+
+
 def row(field, title, x, y):
     # From a row's arrow up to the template's root: Less -> Row -> Panel -> root.
     root = "../../.."
-    return {"name": "Row " + field, "children": [
+    children = [
         label("Name", title, 26, TEXT, [x, y], [x + 235, y + ROW_HEIGHT], "Left"),
         button("Less", "<", [x + 239, y], [x + 295, y + ROW_HEIGHT], root, "Decrease", [field]),
         label("Value", "", 26, DIM, [x + 299, y], [x + 395, y + ROW_HEIGHT]),
-        button("More", ">", [x + 399, y], [x + 455, y + ROW_HEIGHT], root, "Increase", [field])]}
+        button("More", ">", [x + 399, y], [x + 455, y + ROW_HEIGHT], root, "Increase", [field])]
+    if field == "brightness":
+        children.append(mark(x, y))
+    return {"name": "Row " + field, "children": children}
 
 
 def panel():
@@ -78,7 +104,8 @@ def template():
     return {"name": "Settings", "components": [
         {"type": "Canvas", "sortOrder": 30},
         {"type": "SettingsMenu", "panel": "./Panel",
-         "rows": [{"field": f, "value": "./Panel/Row %s/Value" % f} for f in fields]}],
+         "rows": [{"field": f, "value": "./Panel/Row %s/Value" % f} for f in fields],
+         "brightnessMark": ["./Panel/Row brightness/Mark/" + bar for bar in ("Across", "Up", "Down")]}],
         "children": [panel()]}
 
 

@@ -69,8 +69,9 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
            u("uSpotCone"),   u("uSpotBias"),  u("uAmbient"),       u("uBounce"),
            u("uOcclusion"),  u("uVolume"),    u("uVolumeOrigin"),  u("uVolumeInvExtent"),
            u("uVolumeCell"), u("uAlbedo"),    u("uFogColor"),      u("uFogDensity"),
-           u("uExposure"),   u("uKeep"),      u("uNormalMap"),     u("uMetalRough"),
-           u("uJoints"),     u("uShadowMap"), u("uShadowMatrix"),  u("uShadowTile")};
+           u("uExposure"),   u("uLift"),      u("uKeep"),          u("uNormalMap"),
+           u("uMetalRough"), u("uJoints"),    u("uShadowMap"),     u("uShadowMatrix"),
+           u("uShadowTile")};
     return &p;
 }
 
@@ -114,6 +115,7 @@ bool LitPrograms::Use(const RenderBatch& b) {
         glUniform3fv(p.u.fogColor, 1, &f.fogColor[0]);
         glUniform1f(p.u.fogDensity, f.fogDensity);
         glUniform1f(p.u.exposure, f.exposure);
+        glUniform2f(p.u.lift, f.lift.x, f.lift.y);
         glUniform1f(p.u.keep, f.keep);
         p.stamp = f.stamp;
     }

@@ -22,6 +22,7 @@ struct LitFrame {
     Vector3 cameraPos{0}, volumeOrigin{0}, volumeInvExtent{1}, fogColor{0};
     Vector3 ambient{0};
     float volumeCell = 0, fogDensity = 0, keep = 1, bounce = 0, occlusion = 0, exposure = 1;
+    Vector2 lift{0};  // the player's brightness: BrightnessCurve's lift and deepen
     // The view's lights in the shader's form, by their index in RenderScene::lights().
     std::array<Vector4, kMaxViewLights> posRange{}, spot{};
     std::array<Vector3, kMaxViewLights> color{};
@@ -42,8 +43,8 @@ public:
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
-            fogDensity, exposure, keep, normalMap, metalRough, joints, shadowMap, shadowMatrix,
-            shadowTile;
+            fogDensity, exposure, lift, keep, normalMap, metalRough, joints, shadowMap,
+            shadowMatrix, shadowTile;
     };
     // Skinned: a model's surface on a figure the joint matrices bend.
     enum class Surface { Plain, Textured, Model, Skinned };

@@ -9,9 +9,6 @@ namespace engine::gl {
 namespace {
 // Texture units: the scene is on 2 (as the lit pass leaves it free), the bloom on 6.
 constexpr int kSceneUnit = 2, kBloomUnit = 6;
-// What the bloom keeps: the display value a colour passes before it glows (a lamp's bulb,
-// the daylight beyond the exit; not a lit wall).
-constexpr float kBloomThreshold = 0.62f;
 }  // namespace
 
 PostPass::~PostPass() {
@@ -106,7 +103,7 @@ void PostPass::FullScreen(DrawCounter& draws) {
     draws.Arrays(GL_TRIANGLES, 0, 3);
 }
 
-void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws) {
+void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, float threshold, DrawCounter& draws) {
     const int w = std::max(sceneW / 4, 1), h = std::max(sceneH / 4, 1);
     if (w != bloomW_ || h != bloomH_) {
         if (!bloomFbo_[0]) glGenFramebuffers(2, bloomFbo_);
@@ -128,7 +125,7 @@ void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws) {
     glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
     glUseProgram(bright_);
     glUniform2f(brightTexel_, 1.0f / float(sceneW), 1.0f / float(sceneH));
-    glUniform1f(brightThreshold_, kBloomThreshold);
+    glUniform1f(brightThreshold_, threshold);
     FullScreen(draws);
     glUseProgram(blur_);
     glActiveTexture(GL_TEXTURE0 + kBloomUnit);
@@ -163,7 +160,7 @@ void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
     if (!p) p = copy;  // a faulty variant: the view at least
     if (!p) return;
     const bool grade = p != copy && (sceneW < w || sceneH < h) && GradeTarget(sceneW, sceneH);
-    if (effects.bloom) Bloom(scene, sceneW, sceneH, draws);
+    if (effects.bloom) Bloom(scene, sceneW, sceneH, effects.bloomThreshold, draws);
     GLuint source = scene;
     if (grade) {
         // The effects at the view's size, then a plain copy up to the window's.

@@ -18,6 +18,9 @@ namespace engine::gl {
 struct PostEffects {
     bool bloom = false, vignette = false, grain = false;
     float bloomStrength = 0.9f;
+    // The display value a colour passes before it glows (a lamp's bulb, the daylight beyond the
+    // exit; not a lit wall).
+    float bloomThreshold = 0.62f;
     float vignetteStrength = 0.55f;
     float grainStrength = 0.045f;
     uint64_t frame = 0;  // the grain's pattern: the same frame number, the same grain
@@ -48,7 +51,7 @@ private:
               sting = -1, jolt = -1;
     };
     Program* CompositeFor(const PostEffects& effects);
-    void Bloom(GLuint scene, int sceneW, int sceneH, DrawCounter& draws);
+    void Bloom(GLuint scene, int sceneW, int sceneH, float threshold, DrawCounter& draws);
     void FullScreen(DrawCounter& draws);
     // The framebuffer of a colour texture of `w` x `h` for the effects below the window's size.
     bool GradeTarget(int w, int h);

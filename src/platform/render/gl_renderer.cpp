@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/cutscene/cutscene_system.h"
 #include "platform/render/ambient_volume.h"
+#include "platform/render/brightness_curve.h"
 #include "platform/render/gl_common.h"
 #include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_mesh_buffers.h"
@@ -330,7 +331,9 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     effects.vignette = profile.vignette;
     effects.grain = profile.grain;
     effects.frame = world.time().frameCount;
+    BrightnessCurve brightness(1);
     if (auto* screen = world.FindFacility<ScreenEffects>()) {
+        brightness = BrightnessCurve(screen->brightness);
         effects.sting = screen->sting();
         // The jolt: a few pixels' shake that dies with the sting, the same for the same frame.
         const uint64_t f = effects.frame;
@@ -338,6 +341,10 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
                     jy = float((f * 53) % 13) / 6.0f - 1.0f;
         effects.jolt = Vector2(jx, jy) * (effects.sting * 0.006f);
     }
+    // Bloom keeps taking what glows, not the lifted walls, and a lamp's bulb keeps its glow.
+    const float threshold = brightness(effects.bloomThreshold);
+    effects.bloomStrength *= (1 - effects.bloomThreshold) / std::max(1 - threshold, 0.05f);
+    effects.bloomThreshold = threshold;
     // The view goes through the composite when it is drawn smaller or has effects to take.
     const bool wantTarget =
         keep > 0 && (width != windowWidth || height != windowHeight || effects.any());
@@ -413,6 +420,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         frame.fogColor = Vector3(view.background.r, view.background.g, view.background.b);
         frame.fogDensity = settings.fogDensity;
         frame.exposure = settings.exposure;
+        frame.lift = Vector2(brightness.lift(), brightness.deepen());
         frame.keep = keep;
         outlines.SetKeep(keep);
         glActiveTexture(GL_TEXTURE5);

@@ -171,6 +171,7 @@ flat in float vMetallic;
 uniform vec3 uFogColor;   // display space: the camera's background
 uniform float uFogDensity;
 uniform float uExposure;
+uniform vec2 uLift;       // the player's brightness: towards sqrt(c), towards c * c
 uniform float uKeep;      // 1 minus the cutscene fade
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -315,6 +316,9 @@ void main() {
     vec3 color = lit + ambient + vEmission.rgb;
     color = vec3(1.0) - expNeg(color * uExposure);
     color = sqrt(color);  // close to gamma 2.2 in the dark range that matters here
+    // The player's brightness lifts the shadows and mid-tones and leaves black and white where
+    // they are; (0, 0) changes nothing. The fog over it keeps its own colour.
+    color += (sqrt(color) - color) * uLift.x - (color - color * color) * uLift.y;
 
     float fogDepth = uFogDensity * eyeDistance;
     float fog = 1.0 - expNeg(vec3(fogDepth * fogDepth)).x;

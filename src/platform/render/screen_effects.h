@@ -1,6 +1,7 @@
 // screen_effects.h — the screen's short effects the content plays over the 3D view: a sting
 // (the picture jolts, blanches towards red and darkens at its edges, then settles). Headless
-// runs keep the level for tests; the GL renderer draws it in its final composite.
+// runs keep the level for tests; the GL renderer draws it in its final composite. Also holds
+// the player's brightness, which the renderer applies to the 3D view.
 #pragma once
 
 #include "platform/core/facility.h"
@@ -19,6 +20,10 @@ public:
     float sting() const;
     // Steps the sting by real time: it plays out while the game is paused by a cutscene too.
     void Advance(float dt, float unscaledDt) override;
+
+    // The player's brightness setting (BrightnessCurve); 1 draws the picture as tuned. The
+    // world, its lit text and the held item take it; the fog, the outlines and the UI do not.
+    float brightness = 1;
 
 private:
     float strength_ = 0, seconds_ = 0, elapsed_ = 0;

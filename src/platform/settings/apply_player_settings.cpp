@@ -4,6 +4,7 @@
 #include "platform/audio/captions.h"
 #include "platform/core/world.h"
 #include "platform/haptics/haptics.h"
+#include "platform/render/screen_effects.h"
 #include "platform/ui/touch_controls.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ void ApplyPlayerSettings(World& world, const PlayerSettings& settings) {
     captions.textScale = settings.captionSize;
 
     world.GetFacility<Haptics>().SetEnabled(settings.haptics);
+    world.GetFacility<ScreenEffects>().brightness = settings.brightness;
 
     TouchControls& touch = world.GetFacility<TouchControls>();
     touch.sizeScale = settings.touchControlsSize;

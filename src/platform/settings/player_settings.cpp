@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/core/log.h"
+#include "platform/render/brightness_curve.h"
 
 namespace engine {
 
@@ -44,6 +45,8 @@ const Field kFields[] = {
     {"captions", BoolField{&PlayerSettings::captions}},
     {"captionSize", FloatField{&PlayerSettings::captionSize, 0.5f, 2, 0.25f, true}},
     {"quality", QualityField{&PlayerSettings::quality}},
+    {"brightness", FloatField{&PlayerSettings::brightness, BrightnessCurve::kMin,
+                              BrightnessCurve::kMax, 0.1f, true}},
     {"touchControlsSize", FloatField{&PlayerSettings::touchControlsSize, 0.5f, 1.5f, 0.1f, true}},
     {"touchControlsOpacity",
      FloatField{&PlayerSettings::touchControlsOpacity, 0.2f, 1, 0.1f, true}},

@@ -25,6 +25,7 @@ struct PlayerSettings {
     float captionSize = 1;  // scale on the caption text
 
     GraphicsQuality quality = GraphicsQuality::Auto;  // Auto picks from the measured frame time
+    float brightness = 1;  // the dark picture lifted (above 1) or deepened; 1 as tuned
 
     float touchControlsSize = 1;     // scale on the stick and buttons
     float touchControlsOpacity = 1;  // multiplier on their alpha
