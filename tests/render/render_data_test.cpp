@@ -290,7 +290,9 @@ TEST(SoftwareRenderScale, KeepsTheViewWithinItsPixelBudgetAtAnyWindowSize) {
         EXPECT_LE(scale, 1);
         double pixels = std::round(w.width * scale) * std::round(w.height * scale);
         EXPECT_LE(pixels, engine::kSoftwareViewPixels * 1.01);
-        if (scale < 1) EXPECT_GE(pixels, engine::kSoftwareViewPixels * 0.98);
+        if (scale < 1) {
+            EXPECT_GE(pixels, engine::kSoftwareViewPixels * 0.98);
+        }
     }
     EXPECT_FLOAT_EQ(engine::SoftwareRenderScale(1280, 720) * 1280, 576);
 }
