@@ -35,15 +35,23 @@ void PressButton(HeadlessWorld& world, const std::string& path) {
     world.StepFrame();
 }
 
+// The main menu with its settings screen open, its settings kept in `store`.
+struct MenuWithSettings {
+    MenuWithSettings() {
+        test::LoadBuildScene(world, 0);
+        world.StepFrame();
+        PressButton(world, "Menu Canvas/Main Panel/Settings Button");
+    }
+    HeadlessWorld world;
+    engine::MemorySettingsStore& store = UseMemoryStore(world);
+};
+
 }  // namespace
 
 TEST(SettingsMenu, FromTheMainMenuItsArrowsChangeASettingAtOnceAndBackSavesIt) {
-    HeadlessWorld world;
-    engine::MemorySettingsStore& store = UseMemoryStore(world);
-    test::LoadBuildScene(world, 0);
-    world.StepFrame();
-
-    PressButton(world, "Menu Canvas/Main Panel/Settings Button");
+    MenuWithSettings menu;
+    HeadlessWorld& world = menu.world;
+    engine::MemorySettingsStore& store = menu.store;
     ASSERT_TRUE(test::Find(world, "Settings/Panel").activeInHierarchy());
     auto& volume = test::Get<engine::Label>(world, "Settings/Panel/Row masterVolume/Value");
     EXPECT_EQ(volume.text, "100%");
@@ -87,11 +95,9 @@ TEST(SettingsMenu, FromThePauseScreenEscapeClosesItAndTheGameStaysPaused) {
 }
 
 TEST(SettingsMenu, BrightnessTakesEffectAtOnceAndItsCalibrationMarkFollowsIt) {
-    HeadlessWorld world;
-    engine::MemorySettingsStore& store = UseMemoryStore(world);
-    test::LoadBuildScene(world, 0);
-    world.StepFrame();
-    PressButton(world, "Menu Canvas/Main Panel/Settings Button");
+    MenuWithSettings menu;
+    HeadlessWorld& world = menu.world;
+    engine::MemorySettingsStore& store = menu.store;
     auto& value = test::Get<engine::Label>(world, "Settings/Panel/Row brightness/Value");
     auto& across = test::Get<engine::Image>(world, "Settings/Panel/Row brightness/Mark/Across");
     auto& down = test::Get<engine::Image>(world, "Settings/Panel/Row brightness/Mark/Down");
