@@ -318,6 +318,81 @@ TEST_P(RenderView, LowOnSoftwareGlScalesTheViewUpByWholePixels) {
         EXPECT_GT(blocky, smooth / 2);
 }
 
+// The view at the window's own size shows the same room as a view drawn one pixel narrower,
+// which always goes through the view's own target and its depth buffer. On software GL the
+// window has no depth buffer of its own, so the full-size view must take the target too: drawn
+// straight into the window, the far walls would paint over the near ones.
+TEST_P(RenderView, TheViewAtTheWindowsSizeHidesWhatItsWallsHide) {
+    engine::RenderSettings& s = gl_.renderer->settings;
+    const engine::RenderSettings saved = s;
+    s.quality = engine::GraphicsQuality::Auto;
+    s.effects = engine::QualityProfile{};
+    for (engine::QualityLevel level : {engine::QualityLevel::Low, engine::QualityLevel::High}) {
+        SCOPED_TRACE(engine::QualityLevelName(level));
+        s.autoLevel = level;
+        s.renderScale = 1;
+        const Picture full = Draw();
+        s.renderScale = float(kWidth - 1) / kWidth;
+        const Picture narrower = Draw();
+        ASSERT_LT(gl_.renderer->stats().renderScale, 1);
+        // Blocks of 8 x 8 pixels: the narrower view's upscale moves edges by up to a pixel.
+        constexpr int kBlock = 8;
+        int apart = 0, blocks = 0;
+        for (int by = 0; by + kBlock <= kHeight; by += kBlock)
+            for (int bx = 0; bx + kBlock <= kWidth; bx += kBlock, ++blocks) {
+                int sum[2][3] = {};
+                for (int y = by; y < by + kBlock; ++y)
+                    for (int x = bx; x < bx + kBlock; ++x)
+                        for (int c = 0; c < 3; ++c) {
+                            sum[0][c] += full.At(x, y)[c];
+                            sum[1][c] += narrower.At(x, y)[c];
+                        }
+                int d = 0;
+                for (int c = 0; c < 3; ++c) d += std::abs(sum[0][c] - sum[1][c]);
+                if (d > 3 * 12 * kBlock * kBlock) ++apart;
+            }
+        EXPECT_LT(apart, blocks / 100) << "blocks more than 12 levels a channel apart";
+    }
+    s = saved;
+}
+
+// Each upscale (whole pixels or smooth, one to one at the window's size) keeps the view's
+// colours channel for channel: software GL keeps the view in BGRA byte order for its fast copy,
+// and a copy that read it as RGBA would swap red and blue. With nothing in view the picture is
+// the camera's background, a warm orange here.
+TEST_P(RenderView, TheUpscaleKeepsTheViewsColoursChannelForChannel) {
+    for (auto* m : world_->FindObjectsByType<engine::MeshRenderer>()) m->SetEnabled(false);
+    for (auto* t : world_->FindObjectsByType<engine::WorldText>()) t->SetEnabled(false);
+    const engine::Color orange{0.8f, 0.4f, 0.1f, 1};
+    for (auto* c : world_->FindObjectsByType<engine::Camera>()) c->background = orange;
+    engine::RenderSettings& s = gl_.renderer->settings;
+    const engine::RenderSettings saved = s;
+    s.quality = engine::GraphicsQuality::Auto;
+    s.effects = engine::QualityProfile{};
+    struct Case {
+        engine::QualityLevel level;
+        float scale;
+    };
+    for (Case c : {Case{engine::QualityLevel::Low, 0.45f}, Case{engine::QualityLevel::High, 0.45f},
+                   Case{engine::QualityLevel::Low, 1.0f}}) {
+        SCOPED_TRACE(std::string(engine::QualityLevelName(c.level)) + " at " +
+                     std::to_string(c.scale));
+        s.autoLevel = c.level;
+        s.renderScale = c.scale;
+        const Picture p = Draw();
+        const uint8_t want[3] = {uint8_t(std::lround(orange.r * 255)),
+                                 uint8_t(std::lround(orange.g * 255)),
+                                 uint8_t(std::lround(orange.b * 255))};
+        // The UI (the touch controls, a label) covers a little of it.
+        const int background = p.Count(p.whole(), [&](const uint8_t* px) {
+            return std::abs(px[0] - want[0]) <= 2 && std::abs(px[1] - want[1]) <= 2 &&
+                   std::abs(px[2] - want[2]) <= 2;
+        });
+        EXPECT_GT(background, p.width * p.height * 7 / 10);
+    }
+    s = saved;
+}
+
 TEST_P(RenderView, OutlineGlowsAroundTheItemOnlyWhileEnabled) {
     engine::Outline& outline = FirstOutline();
     const engine::Color c = outline.color;

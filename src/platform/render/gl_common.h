@@ -16,9 +16,13 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::s
 // Whether the current context lists the extension `name`.
 bool HasExtension(const char* name);
 
+// EXT_texture_format_BGRA8888's format: bytes in the order B, G, R, A.
+constexpr GLenum kBgraFormat = 0x80E1;  // GL_BGRA_EXT
+
 // A new texture of one level to draw into and sample back (the view, its effects, a shadow
 // map), filtered linearly and clamped to its edges; left bound to GL_TEXTURE_2D of the active
-// unit.
+// unit. kBgraFormat has no sized format that glTexStorage2D takes in GL ES 3.0, so it is
+// allocated as a mutable texture of one level.
 GLuint NewTargetTexture(GLenum internalFormat, int width, int height);
 
 // Every draw of a frame goes through here, so the frame's count is exact.

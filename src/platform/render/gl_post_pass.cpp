@@ -77,8 +77,12 @@ PostPass::Program* PostPass::CompositeFor(const PostEffects& e) {
     if (e.grain) defines += "#define GRAIN\n";
     if (sting) defines += "#define STING\n";
     fragment.insert(fragment.find('\n') + 1, defines);
+    // The plain copy goes through a quad of its own: the shape software GL's fast copy takes.
+    const bool copy = bits == 0;
+    p.vertices = copy ? 6 : 3;
     std::string why;
-    p.id = BuildProgram(kUpscaleVertex, fragment.c_str(), why);
+    p.id = BuildProgram(copy ? kQuadVertex : kUpscaleVertex,
+                        copy ? kCopyFragment : fragment.c_str(), why);
     if (!p.id) {
         error_ = "composite shader: " + why;
         Log::Error(error_);
@@ -98,9 +102,9 @@ PostPass::Program* PostPass::CompositeFor(const PostEffects& e) {
     return &p;
 }
 
-void PostPass::FullScreen(DrawCounter& draws) {
+void PostPass::FullScreen(DrawCounter& draws, GLsizei vertices) {
     glBindVertexArray(vao_);
-    draws.Arrays(GL_TRIANGLES, 0, 3);
+    draws.Arrays(GL_TRIANGLES, 0, vertices);
 }
 
 void PostPass::Bloom(GLuint scene, int sceneW, int sceneH, float threshold, DrawCounter& draws) {
@@ -169,7 +173,7 @@ void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
         glActiveTexture(GL_TEXTURE0 + kSceneUnit);
         glBindTexture(GL_TEXTURE_2D, scene);
         SetEffects(*p, w, h, effects);
-        FullScreen(draws);
+        FullScreen(draws, p->vertices);
         source = gradeTex_;
         p = copy;
     }
@@ -179,7 +183,7 @@ void PostPass::Composite(GLuint scene, int sceneW, int sceneH, int w, int h,
     glBindTexture(GL_TEXTURE_2D, source);
     if (nearest) glBindSampler(GLuint(kSceneUnit), nearestSampler_);
     SetEffects(*p, w, h, effects);
-    FullScreen(draws);
+    FullScreen(draws, p->vertices);
     if (nearest) glBindSampler(GLuint(kSceneUnit), 0);
     glBindVertexArray(0);
     // Not bound while the next frame draws into them.

@@ -49,10 +49,11 @@ private:
         GLuint id = 0;
         GLint bloomStrength = -1, aspect = -1, vignette = -1, grainSeed = -1, grain = -1,
               sting = -1, jolt = -1;
+        GLsizei vertices = 3;  // one triangle over the screen, or the plain copy's quad
     };
     Program* CompositeFor(const PostEffects& effects);
     void Bloom(GLuint scene, int sceneW, int sceneH, float threshold, DrawCounter& draws);
-    void FullScreen(DrawCounter& draws);
+    void FullScreen(DrawCounter& draws, GLsizei vertices = 3);
     // The framebuffer of a colour texture of `w` x `h` for the effects below the window's size.
     bool GradeTarget(int w, int h);
     void SetEffects(Program& p, int w, int h, const PostEffects& effects);

@@ -79,6 +79,9 @@ struct GlRenderer::Impl {
     RenderScene scene;
     RenderStats stats;
     bool softwareRenderer = false;
+    // The window's framebuffer has depth and stencil buffers. A window opened without them
+    // (GameWindow does on llvmpipe) takes the 3D view from its own target at any size.
+    bool windowDepth = true;
     // The bake as 32-bit floats: software GL filters them faster than halves, which it must
     // convert texel by texel. Only where they filter (OES_texture_float_linear); GPUs keep the
     // halves, at half the memory traffic.
@@ -158,6 +161,15 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
                        rendererName.find("SwiftShader") != std::string::npos;
     if (softwareRenderer && gl::HasExtension("GL_OES_texture_float_linear"))
         volumeFormat = GL_RGBA32F;
+    // llvmpipe copies a BGRA view to a window without depth by its linear rasterizer, span by
+    // span, instead of running the copy shader at each pixel.
+    target.SetBgra(rendererName.find("llvmpipe") != std::string::npos &&
+                   gl::HasExtension("GL_EXT_texture_format_BGRA8888"));
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    windowDepth = depthBits > 0 && stencilBits > 0;
     if (softwareRenderer) {
         glGenSamplers(1, &nearestMipSampler);
         glSamplerParameteri(nearestMipSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -346,8 +358,8 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     effects.bloomStrength *= (1 - effects.bloomThreshold) / std::max(1 - threshold, 0.05f);
     effects.bloomThreshold = threshold;
     // The view goes through the composite when it is drawn smaller or has effects to take.
-    const bool wantTarget =
-        keep > 0 && (width != windowWidth || height != windowHeight || effects.any());
+    const bool wantTarget = keep > 0 && (width != windowWidth || height != windowHeight ||
+                                         effects.any() || !windowDepth);
     if (!wantTarget) {
         width = windowWidth;
         height = windowHeight;

@@ -17,7 +17,7 @@ bool SceneTarget::Bind(int w, int h) {
     if (w != width_ || h != height_) {
         // A texture of one level is immutable: a new size needs a new one.
         glDeleteTextures(1, &color_);
-        color_ = NewTargetTexture(GL_RGBA8, w, h);
+        color_ = NewTargetTexture(bgra_ ? kBgraFormat : GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);

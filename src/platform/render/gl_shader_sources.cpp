@@ -383,6 +383,29 @@ void main() {
 }
 )";
 
+const char* const kQuadVertex = R"(#version 300 es
+out highp vec2 vUv;
+void main() {
+    // (0, 0) (1, 0) (1, 1), then (0, 0) (1, 1) (0, 1): both triangles turn the same way.
+    int i = gl_VertexID;
+    vec2 p = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Nothing but the fetch: any arithmetic, a constant outside 0..1 or a medium-precision value
+// and llvmpipe runs its general shader instead.
+const char* const kCopyFragment = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D uScene;
+in highp vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)";
+
 const char* const kCompositeFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uScene;

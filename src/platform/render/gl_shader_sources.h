@@ -25,6 +25,12 @@ extern const char* const kOutlineVertex;
 extern const char* const kOutlineFragment;
 // One triangle over the screen, for the full-screen passes.
 extern const char* const kUpscaleVertex;
+// Two triangles over the screen, and the plain copy of a texture through them: the view's
+// upscale when it has no effects to take. Software GL (llvmpipe) copies that through a fast path
+// of its own, which takes only a quad, a full-precision `texture` of a varying and a target
+// without depth or stencil.
+extern const char* const kQuadVertex;
+extern const char* const kCopyFragment;
 // The 3D view up to the window's size with the screen effects; completed with "#define BLOOM",
 // "VIGNETTE", "GRAIN", "STING" as wanted (see PostPass).
 extern const char* const kCompositeFragment;

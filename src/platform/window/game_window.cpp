@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/world.h"
 #include "platform/ui/touch_controls.h"
@@ -61,6 +62,20 @@ KeyCode MapMouseButton(uint8_t b) {
     }
 }
 
+// Whether the current context draws with Mesa's llvmpipe. Asked through SDL, so the window
+// links no GL library of its own.
+bool RendersWithLlvmpipe() {
+#ifdef __EMSCRIPTEN__
+    return false;  // a browser's WebGL, whatever rasterizes behind it
+#else
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kRenderer) : nullptr;
+    return name && std::strstr(reinterpret_cast<const char*>(name), "llvmpipe") != nullptr;
+#endif
+}
+
 }  // namespace
 
 GameWindow::~GameWindow() {
@@ -105,28 +120,41 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, options.glMajorVersion);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.glMinorVersion);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-        if (!window_) {
-            fail("no window");
+        const std::string noContext = "no GL ES " + std::to_string(options.glMajorVersion) + "." +
+                                      std::to_string(options.glMinorVersion) + " context";
+        // The window and its context; "" when both are there, else what is missing.
+        auto create = [&](bool depth) -> const char* {
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depth ? 8 : 0);
+            window_ =
+                SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+            if (!window_) return "no window";
+            context_ = SDL_GL_CreateContext(window_);
+            if (!context_) return noContext.c_str();
+            SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+            return "";
+        };
+        if (const char* missing = create(true); *missing) {
+            fail(missing);
             continue;
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            const std::string what = "no GL ES " + std::to_string(options.glMajorVersion) + "." +
-                                     std::to_string(options.glMinorVersion) + " context";
-            fail(what.c_str());
-            continue;
+        if (options.depthlessOnLlvmpipe && RendersWithLlvmpipe()) {
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+            SDL_DestroyWindow(window_);
+            context_ = nullptr;
+            window_ = nullptr;
+            if (const char* missing = create(false); *missing) {
+                fail(missing);
+                continue;
+            }
         }
-        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
         driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
         error.clear();

@@ -35,6 +35,11 @@ struct WindowOptions {
     // Plays as on a phone: the mouse acts as one finger on the touch controls and the pointer
     // is never captured.
     bool mouseAsFinger = false;
+    // On llvmpipe (Mesa's software GL) the window goes without depth and stencil buffers, and
+    // the renderer draws its 3D view into a target of its own: only into such a window does
+    // llvmpipe copy the view by its fast path. Found out from the context, so the window is
+    // opened a second time.
+    bool depthlessOnLlvmpipe = true;
     // The OpenGL ES version the context must offer.
     int glMajorVersion = 3, glMinorVersion = 0;
 };
