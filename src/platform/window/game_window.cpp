@@ -64,16 +64,12 @@ KeyCode MapMouseButton(uint8_t b) {
 
 // Whether the current context draws with Mesa's llvmpipe. Asked through SDL, so the window
 // links no GL library of its own.
-bool RendersWithLlvmpipe() {
-#ifdef __EMSCRIPTEN__
-    return false;  // a browser's WebGL, whatever rasterizes behind it
-#else
+[[maybe_unused]] bool RendersWithLlvmpipe() {
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned kRenderer = 0x1F01;  // GL_RENDERER
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = getString ? getString(kRenderer) : nullptr;
     return name && std::strstr(reinterpret_cast<const char*>(name), "llvmpipe") != nullptr;
-#endif
 }
 
 }  // namespace
@@ -125,7 +121,13 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-        if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+#ifdef __EMSCRIPTEN__
+        const bool mayReopen = false;  // the page's canvas, and a browser's WebGL behind it
+#else
+        const bool mayReopen = options.depthlessOnLlvmpipe;
+#endif
+        // Shown only once it is the one kept (below), so a second opening does not flash.
+        if (options.hidden || mayReopen) flags |= SDL_WINDOW_HIDDEN;
         const std::string noContext = "no GL ES " + std::to_string(options.glMajorVersion) + "." +
                                       std::to_string(options.glMinorVersion) + " context";
         // The window and its context; "" when both are there, else what is missing.
@@ -145,7 +147,7 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
             fail(missing);
             continue;
         }
-        if (options.depthlessOnLlvmpipe && RendersWithLlvmpipe()) {
+        if (mayReopen && RendersWithLlvmpipe()) {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
             SDL_DestroyWindow(window_);
             context_ = nullptr;
@@ -155,6 +157,7 @@ bool GameWindow::Open(const WindowOptions& options, std::string& error) {
                 continue;
             }
         }
+        if (mayReopen && !options.hidden) SDL_ShowWindow(window_);
         SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
         driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
         error.clear();
