@@ -38,7 +38,8 @@ bool PostPass::GradeTarget(int w, int h) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-bool PostPass::Init(std::string& error) {
+bool PostPass::Init(std::string& error, bool opaqueCopy) {
+    opaqueCopy_ = opaqueCopy;
     glGenVertexArrays(1, &vao_);
     glGenSamplers(1, &nearestSampler_);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -81,8 +82,10 @@ PostPass::Program* PostPass::CompositeFor(const PostEffects& e) {
     const bool copy = bits == 0;
     p.vertices = copy ? 6 : 3;
     std::string why;
+    std::string copyFragment = kCopyFragment;
+    if (opaqueCopy_) copyFragment.insert(copyFragment.find('\n') + 1, "#define OPAQUE\n");
     p.id = BuildProgram(copy ? kQuadVertex : kUpscaleVertex,
-                        copy ? kCopyFragment : fragment.c_str(), why);
+                        copy ? copyFragment.c_str() : fragment.c_str(), why);
     if (!p.id) {
         error_ = "composite shader: " + why;
         Log::Error(error_);

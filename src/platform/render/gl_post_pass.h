@@ -37,7 +37,9 @@ public:
     PostPass& operator=(const PostPass&) = delete;
     ~PostPass();
 
-    bool Init(std::string& error);
+    // `opaqueCopy`: the plain copy writes an alpha of 1 into the window rather than the view's
+    // own (see kCopyFragment).
+    bool Init(std::string& error, bool opaqueCopy = true);
     // Draws `scene` (a texture of `sceneW` x `sceneH`) into the window's framebuffer at `w` x `h`
     // pixels with `effects`. The bloom's passes draw into their own targets first. `nearest`
     // scales the view up by whole view pixels instead of blending them.
@@ -62,6 +64,7 @@ private:
     std::string error_;
     GLuint bright_ = 0, blur_ = 0, vao_ = 0;
     GLuint nearestSampler_ = 0;
+    bool opaqueCopy_ = true;
     GLint brightTexel_ = -1, brightThreshold_ = -1, blurStep_ = -1;
     GLuint bloomFbo_[2] = {}, bloomTex_[2] = {};
     int bloomW_ = 0, bloomH_ = 0;

@@ -139,11 +139,6 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
     if (!depthProgram) return false;
     duViewProj = glGetUniformLocation(depthProgram, "uViewProj");
     if (!texts.Init(error)) return false;
-    if (!post.Init(error)) return false;
-    if (!ui.Init(*textures, fontPath.empty() ? assets + "/" + kDefaultFont : fontPath, error))
-        return false;
-
-    meshes.Init();
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string rendererName = name ? name : "";
 #ifdef __EMSCRIPTEN__
@@ -163,8 +158,13 @@ bool GlRenderer::Impl::Init(const std::string& assets, const std::string& fontPa
         volumeFormat = GL_RGBA32F;
     // llvmpipe copies a BGRA view to a window without depth by its linear rasterizer, span by
     // span, instead of running the copy shader at each pixel.
-    target.SetBgra(rendererName.find("llvmpipe") != std::string::npos &&
-                   gl::HasExtension("GL_EXT_texture_format_BGRA8888"));
+    const bool linearCopy = rendererName.find("llvmpipe") != std::string::npos &&
+                            gl::HasExtension("GL_EXT_texture_format_BGRA8888");
+    target.SetBgra(linearCopy);
+    if (!post.Init(error, !linearCopy)) return false;
+    if (!ui.Init(*textures, fontPath.empty() ? assets + "/" + kDefaultFont : fontPath, error))
+        return false;
+    meshes.Init();
     GLint depthBits = 0, stencilBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);

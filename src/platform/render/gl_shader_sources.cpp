@@ -395,14 +395,20 @@ void main() {
 )";
 
 // Nothing but the fetch: any arithmetic, a constant outside 0..1 or a medium-precision value
-// and llvmpipe runs its general shader instead.
+// and llvmpipe runs its general shader instead. OPAQUE writes an alpha of 1 (glass and text
+// leave less in the view); llvmpipe's fast path takes the texel only as it is: built into a
+// vec4 with an alpha of its own, it comes out with red and blue swapped.
 const char* const kCopyFragment = R"(#version 300 es
 precision highp float;
 uniform highp sampler2D uScene;
 in highp vec2 vUv;
 out vec4 fragColor;
 void main() {
+#ifdef OPAQUE
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+#else
     fragColor = texture(uScene, vUv);
+#endif
 }
 )";
 
