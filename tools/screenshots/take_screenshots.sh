@@ -1,5 +1,6 @@
 #!/bin/sh
-# Takes the pictures of the README: every room of the building, Morvane close up, the finale,
+# Takes the pictures of the README: the first cell as the player sees it (an outlined item, the
+# pause screen), every room of the building, Morvane close up, the finale,
 # the main menu and the intro, each from a fixed camera pose (--view) at a fixed frame of a seeded
 # run, into docs/screenshots/. Rerun it whenever the look changes:
 #
@@ -17,6 +18,9 @@ mkdir -p "$out"
 # name | scene | frames | view (X,Y,Z,YAW,PITCH[@OBJECT]; YAW 0 north, 90 west) | script
 shots() {
     cat <<'LIST'
+first_room        | 2 | 330 |                                  |
+outlined_item     | 2 | 300 |                                  | outlined_item.txt
+pause_screen      | 2 | 330 |                                  | pause.txt
 room_cell_1       | 2 | 300 | -16.45,2.1,-10.8,38,-22         |
 room_cell_block   | 2 | 300 | -19.5,1.75,-9.3,-90,-6           |
 room_dialers      | 2 | 300 | -12,1.55,-8.45,0,-6              |
