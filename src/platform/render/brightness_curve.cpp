@@ -18,4 +18,8 @@ float BrightnessCurve::operator()(float v) const {
     return v + (std::sqrt(v) - v) * lift_ - (v - v * v) * deepen_;
 }
 
+Vector3 BrightnessCurve::operator()(const Vector3& v) const {
+    return {(*this)(v.x), (*this)(v.y), (*this)(v.z)};
+}
+
 }  // namespace engine

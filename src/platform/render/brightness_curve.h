@@ -5,6 +5,8 @@
 // nothing, so the default picture is the tuned one to the bit.
 #pragma once
 
+#include "platform/core/math.h"
+
 namespace engine {
 
 class BrightnessCurve {
@@ -17,6 +19,7 @@ public:
     // v + (sqrt(v) - v) * lift - (v - v * v) * deepen: the lit shader's lines, here for the
     // colours shaded on the CPU and for what the screen must keep in step with the picture.
     float operator()(float v) const;
+    Vector3 operator()(const Vector3& v) const;
 
     float lift() const { return lift_; }      // share of the way to sqrt(v), 0..1
     float deepen() const { return deepen_; }  // share of the way to v * v, 0..0.5

@@ -115,7 +115,7 @@ bool LitPrograms::Use(const RenderBatch& b) {
         glUniform3fv(p.u.fogColor, 1, &f.fogColor[0]);
         glUniform1f(p.u.fogDensity, f.fogDensity);
         glUniform1f(p.u.exposure, f.exposure);
-        glUniform2f(p.u.lift, f.lift.x, f.lift.y);
+        glUniform2f(p.u.lift, f.brightness.lift(), f.brightness.deepen());
         glUniform1f(p.u.keep, f.keep);
         p.stamp = f.stamp;
     }

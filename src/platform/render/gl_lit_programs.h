@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/core/math.h"
+#include "platform/render/brightness_curve.h"
 #include "platform/render/gl_common.h"
 #include "platform/render/render_scene.h"
 
@@ -22,7 +23,7 @@ struct LitFrame {
     Vector3 cameraPos{0}, volumeOrigin{0}, volumeInvExtent{1}, fogColor{0};
     Vector3 ambient{0};
     float volumeCell = 0, fogDensity = 0, keep = 1, bounce = 0, occlusion = 0, exposure = 1;
-    Vector2 lift{0};  // the player's brightness: BrightnessCurve's lift and deepen
+    BrightnessCurve brightness{1};  // the player's: the shader takes its lift and deepen
     // The view's lights in the shader's form, by their index in RenderScene::lights().
     std::array<Vector4, kMaxViewLights> posRange{}, spot{};
     std::array<Vector3, kMaxViewLights> color{};

@@ -432,7 +432,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         frame.fogColor = Vector3(view.background.r, view.background.g, view.background.b);
         frame.fogDensity = settings.fogDensity;
         frame.exposure = settings.exposure;
-        frame.lift = Vector2(brightness.lift(), brightness.deepen());
+        frame.brightness = brightness;
         frame.keep = keep;
         outlines.SetKeep(keep);
         glActiveTexture(GL_TEXTURE5);

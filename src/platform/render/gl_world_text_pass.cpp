@@ -74,8 +74,7 @@ Vector4 WorldTextPass::Shade(const TextInstance& t, const RenderScene& scene,
         frame.ambient * ao + Vector3(baked) * frame.bounce * (1 + (ao - 1) * 0.5f);
     Vector3 colour = albedo * (light + ambient);
     colour = glm::sqrt(Vector3(1) - glm::exp(-colour * frame.exposure));
-    const Vector3 s = glm::sqrt(colour);
-    colour += (s - colour) * frame.lift.x - (colour - colour * colour) * frame.lift.y;
+    colour = frame.brightness(colour);
     const float fogDepth = frame.fogDensity * glm::length(p - frame.cameraPos);
     const float fog = 1 - std::exp(-fogDepth * fogDepth);
     colour = glm::mix(colour, frame.fogColor, fog) * frame.keep;
