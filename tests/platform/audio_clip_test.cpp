@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 #include "audio_fixture.h"
 #include "platform/audio/audio_listener.h"
@@ -17,6 +18,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/mix_capture.h"
 #include "platform/audio/ogg_vorbis_decoder.h"
+#include "platform/audio/ogg_vorbis_stream.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
 #include "platform/testing/headless_world.h"
@@ -120,6 +122,20 @@ size_t CommentCountOffset(const std::vector<uint8_t>& b) {
     return vendor + 4 + vendorLength;
 }
 
+// The offset of the first codebook's entry lengths in the Vorbis setup header, a byte after its
+// entry count (the book's flag bits come first).
+size_t FirstCodebookLengthsOffset(const std::vector<uint8_t>& b) {
+    static const uint8_t kTag[] = {0x05, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto it = std::search(b.begin(), b.end(), std::begin(kTag), std::end(kTag));
+    EXPECT_NE(it, b.end());
+    const size_t sync = static_cast<size_t>(it - b.begin()) + 8;  // after the codebook count
+    EXPECT_EQ(std::string(b.begin() + sync, b.begin() + sync + 3), "BCV");
+    const size_t entries = b[sync + 5] | b[sync + 6] << 8 | b[sync + 7] << 16;
+    EXPECT_GE(entries, 4u);
+    EXPECT_EQ(b[sync + 8] & 3, 0) << "an unordered, dense book";
+    return sync + 8;
+}
+
 TEST(OggDecode, EditedHeadersAndPagesAreRejectedNotTrusted) {
     const std::vector<uint8_t> whole = ReadBytes(SoundPath("door_open.ogg"));
     ASSERT_GT(whole.size(), 200u);
@@ -155,6 +171,36 @@ TEST(OggDecode, EditedHeadersAndPagesAreRejectedNotTrusted) {
         EXPECT_LE(pcm.samples.capacity(), whole.size() * 4096) << "reserved what the file declares";
         engine::PcmFormat format;
         EXPECT_FALSE(engine::ProbeOggVorbis(bytes, format, error)) << "passes the load check";
+    }
+}
+
+// The first book's first four codes all one bit long, more than a code tree holds: the headers
+// pass, the decoder's tables do not build. Whatever the first call is, every later one fails
+// too, where libvorbis itself would decode on with the books it left empty and crash.
+TEST(OggDecode, CodebooksThatDoNotBuildFailEveryReadAndSeek) {
+    std::vector<uint8_t> overfull = ReadBytes(SoundPath("door_open.ogg"));
+    const size_t lengths = FirstCodebookLengthsOffset(overfull);
+    overfull[lengths] = overfull[lengths + 1] = overfull[lengths + 2] = 0;
+    ResealPage(overfull, lengths);
+
+    PcmData pcm;
+    std::string error;
+    EXPECT_FALSE(engine::DecodeOggVorbis(overfull, pcm, error));
+    EXPECT_NE(error.find("codebooks"), std::string::npos) << error;
+    using Step = std::function<bool(engine::OggVorbisStream&)>;
+    int16_t piece[2 * 512];
+    const Step read = [&](engine::OggVorbisStream& s) { return s.Read(piece, 512, error) > 0; };
+    const Step seek = [&](engine::OggVorbisStream& s) { return s.Seek(1000, error); };
+    for (const auto& [name, first, second] :
+         {std::tuple{"read, then seek", read, seek}, std::tuple{"seek, then read", seek, read},
+          std::tuple{"read twice", read, read}}) {
+        SCOPED_TRACE(name);
+        engine::OggVorbisStream stream;
+        ASSERT_TRUE(stream.Open(overfull, error)) << error;
+        EXPECT_FALSE(first(stream));
+        error.clear();
+        EXPECT_FALSE(second(stream));
+        EXPECT_NE(error.find("codebooks"), std::string::npos) << error;
     }
 }
 

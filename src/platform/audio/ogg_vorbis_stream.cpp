@@ -79,6 +79,7 @@ struct OggVorbisStream::Decoder {
     MemoryStream memory;
     OggVorbis_File vf{};
     bool open = false;
+    enum class Books { Unbuilt, Built, Broken } books = Books::Unbuilt;
     ~Decoder() {
         if (open) ov_clear(&vf);
     }
@@ -114,11 +115,25 @@ bool OggVorbisStream::Open(std::span<const uint8_t> bytes, std::string& error) {
     return true;
 }
 
-int64_t OggVorbisStream::Read(int16_t* out, int64_t frames, std::string& error) {
-    if (!decoder_ || !decoder_->open) {
-        error = "the stream is not open";
-        return -1;
+// vorbisfile builds the codebooks' decode tables when it first decodes or seeks. A book whose code
+// lengths build no code stops that half way and fails the call, but the next call takes the
+// books as built and decodes with the empty ones (a division by zero). So they are built here
+// once, before vorbisfile's first use, and a failure sticks.
+bool OggVorbisStream::BuildCodebooks(std::string& error) {
+    if (!decoder_ || !decoder_->open) return Fail(error, "the stream is not open");
+    if (decoder_->books == Decoder::Books::Unbuilt) {
+        vorbis_dsp_state dsp;
+        const bool built = vorbis_synthesis_init(&dsp, ov_info(&decoder_->vf, -1)) == 0;
+        if (built) vorbis_dsp_clear(&dsp);  // the failed call has cleared it itself
+        decoder_->books = built ? Decoder::Books::Built : Decoder::Books::Broken;
     }
+    if (decoder_->books == Decoder::Books::Broken)
+        return Fail(error, "its codebooks do not build (invalid code lengths)");
+    return true;
+}
+
+int64_t OggVorbisStream::Read(int16_t* out, int64_t frames, std::string& error) {
+    if (!BuildCodebooks(error)) return -1;
     const int channels = format_.channels;
     int64_t done = 0;
     frames = std::min(frames, format_.frames - position_);
@@ -144,7 +159,7 @@ int64_t OggVorbisStream::Read(int16_t* out, int64_t frames, std::string& error) 
 }
 
 bool OggVorbisStream::Seek(int64_t frame, std::string& error) {
-    if (!decoder_ || !decoder_->open) return Fail(error, "the stream is not open");
+    if (!BuildCodebooks(error)) return false;
     frame = std::clamp<int64_t>(frame, 0, format_.frames);
     if (const int r = ov_pcm_seek(&decoder_->vf, frame); r != 0)
         return Fail(error, std::string("cannot seek: ") + VorbisErrorText(r));

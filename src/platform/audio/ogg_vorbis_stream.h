@@ -32,12 +32,15 @@ public:
 
     // Decodes up to `frames` sample frames (interleaved) into `out`, never past the declared
     // end: the count, 0 at the end, -1 with `error` when the audio does not decode (a damaged
-    // or missing page, or the stream ending before its declared length).
+    // or missing page, the stream ending before its declared length, or codebooks that do not
+    // build, after which every Read and Seek fails).
     int64_t Read(int16_t* out, int64_t frames, std::string& error);
     // Moves to `frame` (0 .. length), sample-exact.
     bool Seek(int64_t frame, std::string& error);
 
 private:
+    bool BuildCodebooks(std::string& error);
+
     struct Decoder;
     std::unique_ptr<Decoder> decoder_;
     PcmFormat format_;
