@@ -182,6 +182,23 @@ TEST(ImageFile, APngChunkClaimingMoreThanTheFileHoldsIsRefused) {
     }
 }
 
+// A file cut off inside a chunk's length, type, data or checksum after its header (a cut header
+// is no image), an empty data chunk among them.
+TEST(ImageFile, APngCutOffInsideAChunkIsRefused) {
+    for (size_t data : {size_t(0), size_t(8)}) {
+        const std::vector<uint8_t> png = PngHeader(64, 8, data);
+        const size_t iend = png.size() - 12;
+        for (size_t cut = 34; cut < png.size(); ++cut) {
+            if (cut == iend) continue;  // whole chunks, IEND missing
+            SCOPED_TRACE("data " + std::to_string(data) + ", cut at " + std::to_string(cut));
+            ImageFile image;
+            std::string error;
+            EXPECT_FALSE(image.Decode({png.data(), cut}, error));
+            EXPECT_NE(error.find(" chunk"), std::string::npos) << error;  // ours, not stb's
+        }
+    }
+}
+
 // Empty data chunks carry nothing: the picture is the same with them (and stb_image, which
 // offsets a null buffer by an empty first one, never sees them).
 TEST(ImageFile, EmptyDataChunksLeaveThePictureAsItIs) {

@@ -85,14 +85,19 @@ std::string PngProblem(std::span<const uint8_t> png, std::vector<uint8_t>& out, 
         return std::equal(png.begin() + at + 4, png.begin() + at + 8, type);
     };
     size_t at = 8;
+    bool ended = false;
     for (; at + 12 <= png.size(); at += 12 + be32(at)) {
         const uint32_t length = be32(at);
         if (length > png.size() - at - 12)
             return "a chunk claims " + std::to_string(length) + " bytes; the file has " +
                    std::to_string(png.size() - at - 12) + " after it";
         stripped |= length == 0 && is(at, "IDAT");
-        if (is(at, "IEND")) break;
+        if ((ended = is(at, "IEND"))) break;
     }
+    // stb reads a chunk's length and type before it finds the file ending: an empty data chunk
+    // cut off there reaches the null buffer all the same.
+    if (!ended && at < png.size())
+        return "the file ends inside the chunk at byte " + std::to_string(at);
     if (!stripped) return {};
     out.assign(png.begin(), png.begin() + 8);
     for (at = 8; at + 12 <= png.size(); at += 12 + be32(at)) {
