@@ -550,7 +550,7 @@ def cutscenes():
                                              bind("Player", "CameraLook", "FaceTowards",
                                                   {"object": "Cutscenes/Finale/Doorway"})]},
                   {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
-    kill = {"duration": 3.0,
+    kill = {"duration": 4.3,
             "sounds": [{"time": 0.1, "clip": "sounds/sting_kill.ogg", "source": "Player"}],
             "fade": [{"time": 0, "alpha": 0}, {"time": 2.2, "alpha": 0}, {"time": 2.5, "alpha": 1}],
             "signals": [
@@ -561,13 +561,15 @@ def cutscenes():
                                          bind("Morvane/Body", "SkinnedAnimator", "PlayCapture"),
                                          bind("Haptics/Caught", "HapticPulse", "Play")]},
                 {"time": 0.1, "bindings": [bind("Stings/Caught", "ScreenSting", "Play")]},
+                # The day counted down shows on the day card over the black; the last one,
+                # "Game Over", is held there a moment before the menu.
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
-                {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
-                {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
-                {"time": 2.9, "bindings": [bind("Morvane", "NavAgent", "Warp", MORVANE_START),
+                {"time": 4.0, "bindings": [bind("Game", "GameManager", "GameOver")]},
+                {"time": 4.1, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
+                {"time": 4.2, "bindings": [bind("Morvane", "NavAgent", "Warp", MORVANE_START),
                                            bind("Morvane/Body", "SkinnedAnimator", "EndCapture"),
                                            bind("Morvane", "EnemyAi", "ReEnable")]},
-                {"time": 3.0, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
+                {"time": 4.3, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
 
     def apparition(n, figure):
         return {"duration": 1.6, "activations": [{"target": figure, "start": 0.15, "end": 1.3}],
@@ -620,6 +622,12 @@ def ui():
     escaped = label("Escaped", "You escaped.", 64, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5],
                     [-400, -60], [400, 40], active=False)
     escaped["components"].insert(0, {"type": "Canvas", "sortOrder": 1})
+    # The days left, large over the black of a wake-up and of a capture (when the HUD with its
+    # corner line is hidden): the player learns what the count is and sees it fall.
+    day_card = label("Day Card", "", 56, [0.8, 0.78, 0.72, 1], [0.5, 0.5], [0.5, 0.5],
+                     [-420, -110], [420, -30])
+    day_card["components"] = [{"type": "Canvas", "sortOrder": 2}] + day_card["components"] + [
+        {"type": "TitleCard", "source": "HUD/Days", "fadeIn": 0.5, "hold": 1.6, "fadeOut": 0.8}]
     hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0,
                                           "hideInCutscenes": True}], "children": [
         label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
@@ -639,7 +647,7 @@ def ui():
         ui_button("Settings Button", "Settings", 80, "Open", "Settings", "SettingsMenu"),
         ui_button("Quit Button", "Quit to menu", 180, "QuitToMainMenu")]}
     settings = {"template": "templates/ui/settings_panel.json", "name": "Settings"}
-    return [hud, pause, settings, notes_screen()]
+    return [hud, day_card, pause, settings, notes_screen()]
 
 
 def place(template, name, pos, rotation=(0, 0, 0), **fields):
