@@ -646,7 +646,13 @@ def ui():
         ui_button("Resume Button", "Resume", -20, "PauseResumeGame"),
         ui_button("Settings Button", "Settings", 80, "Open", "Settings", "SettingsMenu"),
         ui_button("Quit Button", "Quit to menu", 180, "QuitToMainMenu")]}
-    settings = {"template": "templates/ui/settings_panel.json", "name": "Settings"}
+    # From the pause screen the settings lie over the paused game, see-through, with the pause
+    # screen stepped aside: a change of brightness or graphics shows on the building itself.
+    settings = {"template": "templates/ui/settings_panel.json", "name": "Settings", "set": [
+        {"type": "SettingsMenu", "hideWhileOpen": [
+            "Pause Screen/" + name for name in ("Dim", "Title", "Resume Button",
+                                                "Settings Button", "Quit Button")]},
+        {"object": "./Panel", "type": "Image", "color": [0.02, 0.02, 0.025, 0.5]}]}
     return [hud, day_card, pause, settings, notes_screen()]
 
 
