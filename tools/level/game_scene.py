@@ -527,26 +527,29 @@ def cutscenes():
                 bind("Game", "GameManager", "SetPausableState", False),
                 bind("Music", "MusicFader", "Play"),
                 bind("Player", "PlayerVoiceSpeaker", "Speak")]}]}
+    # From the panel beside them the doors are seen edge on: a blink to black takes the player
+    # to stand before the doorway, facing out, and the doors open on the dawn from there.
     finale = {"duration": 7.0,
               "transforms": [
                   {"target": "Level/Exit Door Left", "keys": [
-                      {"time": 0.5, "position": [12.25, 1.3, 8]},
-                      {"time": 2.5, "position": [10.8, 1.3, 8]}]},
+                      {"time": 0.9, "position": [12.25, 1.3, 8]},
+                      {"time": 2.9, "position": [10.8, 1.3, 8]}]},
                   {"target": "Level/Exit Door Right", "keys": [
-                      {"time": 0.5, "position": [13.75, 1.3, 8]},
-                      {"time": 2.5, "position": [15.2, 1.3, 8]}]}],
-              "sounds": [{"time": 0.5, "clip": "sounds/electronic_door_slide.ogg",
+                      {"time": 0.9, "position": [13.75, 1.3, 8]},
+                      {"time": 2.9, "position": [15.2, 1.3, 8]}]}],
+              "sounds": [{"time": 0.9, "clip": "sounds/electronic_door_slide.ogg",
                           "source": "Player", "volume": 0.9},
-                         {"time": 1.0, "clip": "sounds/finale_light.ogg", "source": "Player"}],
-              "activations": [{"target": "Daylight", "start": 1.0, "end": 7.0},
-                              {"target": "HUD/Escaped", "start": 3.0, "end": 7.0}],
-              "fade": [{"time": 0, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
+                         {"time": 1.4, "clip": "sounds/finale_light.ogg", "source": "Player"}],
+              "activations": [{"target": "Daylight", "start": 1.4, "end": 7.0},
+                              {"target": "HUD/Escaped", "start": 3.4, "end": 7.0}],
+              "fade": [{"time": 0, "alpha": 0}, {"time": 0.3, "alpha": 1}, {"time": 0.45, "alpha": 1},
+                       {"time": 0.9, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
               "signals": [
-                  # From the panel beside them the doors are out of view: turn to look out
-                  # through the middle of the doorway, as the kill turns to Morvane.
                   {"time": 0.1, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
                                              bind("Game", "GameManager", "SetPausableState", True),
-                                             bind("Music", "MusicFader", "Stop"),
+                                             bind("Music", "MusicFader", "Stop")]},
+                  {"time": 0.4, "bindings": [bind("Game", "PlayerManager", "ChangeToPosition",
+                                                  {"object": "Cutscenes/Finale/Viewpoint"}),
                                              bind("Player", "CameraLook", "FaceTowards",
                                                   {"object": "Cutscenes/Finale/Doorway"})]},
                   {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
@@ -587,7 +590,8 @@ def cutscenes():
         {"name": "Wake Up", "components": [owning(wake)]},
         {"name": "Kill", "components": [owning(kill)]},
         {"name": "Finale", "components": [owning(finale)],
-         "children": [{"name": "Doorway", "position": [13, 1.4, 8]}]},
+         "children": [{"name": "Doorway", "position": [13, 1.4, 8]},
+                      {"name": "Viewpoint", "position": [13, 0.9, 5.2], "rotation": [0, 180, 0]}]},
         {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
