@@ -632,11 +632,17 @@ def ui():
                      [-420, -110], [420, -30])
     day_card["components"] = [{"type": "Canvas", "sortOrder": 2}] + day_card["components"] + [
         {"type": "TitleCard", "source": "HUD/Days", "fadeIn": 0.5, "hold": 1.6, "fadeOut": 0.8}]
+    # The prompt on a dark plate as wide as its text, so it reads over whatever it names.
+    prompt = label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72])
+    prompt["components"] = [dict({"type": "Image", "enabled": False, "color": [0, 0, 0, 0.5]},
+                                 **{k: prompt["components"][0][k] for k in
+                                    ("anchorMin", "anchorMax", "offsetMin", "offsetMax")})
+                            ] + prompt["components"] + [{"type": "TextBacking"}]
     hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0,
                                           "hideInCutscenes": True}], "children": [
         label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
               [420, 56], "Left"),
-        label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72]),
+        prompt,
         escaped,
         {"name": "Crosshair", "components": [{"type": "Image", "color": [1, 1, 1, 0.5],
             "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-2, -2],
