@@ -644,9 +644,10 @@ def ui():
               [420, 56], "Left"),
         prompt,
         escaped,
+        # A dot a phone's screen still shows (3 pixels at 390 high), not a speck to hunt for.
         {"name": "Crosshair", "components": [{"type": "Image", "color": [1, 1, 1, 0.5],
-            "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-2, -2],
-            "offsetMax": [2, 2]}]}]}
+            "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-3, -3],
+            "offsetMax": [3, 3]}]}]}
     pause = {"name": "Pause Screen", "components": [{"type": "Canvas", "sortOrder": 10,
                                                       "enabled": False}], "children": [
         {"name": "Dim", "components": [{"type": "Image", "color": [0, 0, 0, 0.7],
