@@ -41,11 +41,14 @@ struct DesktopRunner::Run {
 
     bool screenshot() const { return !options.screenshot.empty(); }
     void Save() {
-        if (!renderer.SaveScreenshot(options.screenshot, error)) {
+        SaveAs(options.screenshot);
+        saved = true;
+    }
+    void SaveAs(const std::string& file) {
+        if (!renderer.SaveScreenshot(file, error)) {
             std::fprintf(stderr, "abismo: %s\n", error.c_str());
             exitCode = 1;
         }
-        saved = true;
     }
     void Draw() {
         engine::Vector2 size = window.drawableSize();
@@ -122,7 +125,12 @@ bool DesktopRunner::Start(const RunnerOptions& options, DesktopOutcome& outcome)
         }
         r.lastFrame = now;
         r.Draw();
-        if (r.screenshot() && world.time().frameCount == r.frames) r.Save();
+        const uint64_t frame = world.time().frameCount;
+        if (r.screenshot() && frame == r.frames)
+            r.Save();
+        else if (r.screenshot() && r.options.screenshotEvery &&
+                 frame % r.options.screenshotEvery == 0)
+            r.SaveAs(NumberedScreenshot(r.options.screenshot, frame));
         r.window.Swap();
     });
 

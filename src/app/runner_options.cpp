@@ -110,6 +110,20 @@ const Option kOptions[] = {
          out.screenshot = *v;
          return true;
      }},
+    {"--screenshot-every", "K", Takes::Value,
+     "with --screenshot FILE.png, also save every K-th frame as FILE-<frame>.png (a run watched "
+     "in one go)",
+     nullptr,
+     [](const std::string* v, RunnerOptions& out, std::string& error) {
+         uint64_t n = 0;
+         if (!Number("--screenshot-every", *v, n, error)) return false;
+         if (n == 0) {
+             error = "--screenshot-every: 0 is no interval (1 saves every frame)";
+             return false;
+         }
+         out.screenshotEvery = n;
+         return true;
+     }},
     {"--assets", "DIR", Takes::Value,
      "the assets folder (default: assets/ beside the executable, else the installed one)", nullptr,
      [](const std::string* v, RunnerOptions& out, std::string&) {
@@ -305,11 +319,27 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
         }
         if (!o->apply(value ? &*value : nullptr, out, error)) return false;
     }
+    if (out.screenshotEvery && out.screenshot.empty()) {
+        error = "--screenshot-every needs --screenshot FILE.png to name the pictures";
+        return false;
+    }
     if (out.scene && !out.sceneFile.empty()) {
         error = "--scene and --scene-file exclude each other";
         return false;
     }
     return true;
+}
+
+std::string NumberedScreenshot(const std::string& file, uint64_t frame) {
+    std::string number = std::to_string(frame);
+    if (number.size() < 6) number.insert(0, 6 - number.size(), '0');
+    // Before the extension of the file's own name, not at a dot of a folder's.
+    const size_t slash = file.find_last_of('/');
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0 ||
+        dot == slash + 1)
+        return file + "-" + number;
+    return file.substr(0, dot) + "-" + number + file.substr(dot);
 }
 
 }  // namespace app

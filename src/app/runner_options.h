@@ -20,7 +20,8 @@ struct RunnerOptions {
     std::string traceFile;  // "-" or empty: standard output
     std::string script;
     std::string screenshot;
-    std::string record;  // headless sound to a WAV file
+    uint64_t screenshotEvery = 0;  // --screenshot-every K: also every K-th frame, numbered
+    std::string record;            // headless sound to a WAV file
     std::string assetsDir;
     std::string settingsFile;  // the player's settings (see GameSession::Start)
     float renderScale = 0;     // desktop: the 3D view's share of the window; 0 chooses
@@ -44,6 +45,9 @@ bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
 std::string RunnerUsage();
 // --help: the synopsis, every option with its meaning, and the exit codes.
 std::string RunnerHelp();
+// The name of the picture of `frame` in a --screenshot-every run: the frame, six digits at least,
+// before the extension ("shots/run.png", 1200: "shots/run-001200.png").
+std::string NumberedScreenshot(const std::string& file, uint64_t frame);
 // --version: the game's name and version, one line.
 std::string RunnerVersion();
 

@@ -22,10 +22,20 @@ void SettingsMenu::Awake() {
 void SettingsMenu::Open() {
     Refresh();
     if (engine::GameObject* p = panel.Get()) p->SetActive(true);
+    for (const auto& ref : hideWhileOpen) {
+        engine::GameObject* o = ref.Get();
+        if (!o || !o->activeSelf()) continue;
+        o->SetActive(false);
+        hidden_.push_back(ref);
+    }
 }
 
 void SettingsMenu::Close() {
     if (engine::GameObject* p = panel.Get()) p->SetActive(false);
+    // Only what Open hid comes back: what was hidden already stays so.
+    for (const auto& ref : hidden_)
+        if (engine::GameObject* o = ref.Get()) o->SetActive(true);
+    hidden_.clear();
     gameObject().world().GetFacility<engine::SettingsService>().Save();
 }
 
@@ -57,6 +67,7 @@ void SettingsMenu::Refresh() {
 
 void SettingsMenu::Reflect(engine::TypeBuilder<SettingsMenu>& type) {
     type.Field("panel", &SettingsMenu::panel);
+    type.Field("hideWhileOpen", &SettingsMenu::hideWhileOpen);
     type.Field("rows", &SettingsMenu::rows);
     type.Field("brightnessMark", &SettingsMenu::brightnessMark);
     type.Field("markShade", &SettingsMenu::markShade).Range(0, 1);

@@ -23,6 +23,10 @@ struct SettingsRow {
 class SettingsMenu : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panel;  // shown by Open, hidden by Close
+    // What the screen it opens from shows under it: stepped aside while the settings show, so a
+    // see-through panel over the paused game shows the game itself (a brightness or graphics
+    // change as it will look), and back as it was when they close.
+    std::vector<engine::Ref<engine::GameObject>> hideWhileOpen;
     std::vector<SettingsRow> rows;
     // The calibration mark's symbols: drawn in `markShade` (a display value, the shade of a
     // wall far from any lamp) through the player's brightness, so they are barely visible
@@ -43,4 +47,6 @@ protected:
 private:
     void Change(const std::string& field, int direction);
     void Refresh();
+
+    std::vector<engine::Ref<engine::GameObject>> hidden_;  // what Open stepped aside
 };

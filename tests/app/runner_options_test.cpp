@@ -137,6 +137,7 @@ std::string Parsed(std::vector<std::string> args) {
     if (o.script != d.script) out << " script=" << o.script;
     if (o.record != d.record) out << " record=" << o.record;
     if (o.screenshot != d.screenshot) out << " screenshot=" << o.screenshot;
+    if (o.screenshotEvery) out << " screenshot-every=" << o.screenshotEvery;
     if (o.assetsDir != d.assetsDir) out << " assets=" << o.assetsDir;
     if (o.touch) out << " touch";
     if (o.renderScale != d.renderScale) out << " render-scale=" << o.renderScale;
@@ -208,7 +209,32 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{{"--autoplay=fast"}, "error: --autoplay: 'fast' is not a mode"},
         SpellingCase{{"--seed"}, "error: --seed needs a value"},
         SpellingCase{{"--scene=1", "--scene-file=a.json"},
-                     "error: --scene and --scene-file exclude each other"}));
+                     "error: --scene and --scene-file exclude each other"},
+        // A run's pictures every K frames: K from 1, and only with a file to number.
+        SpellingCase{{"--screenshot", "r.png", "--screenshot-every", "600"},
+                     "screenshot=r.png screenshot-every=600"},
+        SpellingCase{{"--screenshot-every=1", "--screenshot=r.png"},
+                     "screenshot=r.png screenshot-every=1"},
+        SpellingCase{{"--screenshot=r.png", "--screenshot-every=0"},
+                     "error: --screenshot-every: 0 is no interval"},
+        SpellingCase{{"--screenshot=r.png", "--screenshot-every=-5"},
+                     "error: --screenshot-every: '-5' is not a whole number"},
+        SpellingCase{{"--screenshot-every=600"}, "error: --screenshot-every needs --screenshot"}));
+
+// The pictures of a --screenshot-every run sort by frame and keep the file's folder and kind.
+TEST(RunnerOptions, NumberedPicturesTakeTheFrameBeforeTheExtension) {
+    struct Case {
+        const char* file;
+        uint64_t frame;
+        const char* want;
+    } cases[] = {
+        {"run.png", 600, "run-000600.png"},     {"shots/run.png", 18026, "shots/run-018026.png"},
+        {"a.b/run", 5, "a.b/run-000005"},  // the folder's dot is no extension
+        {"shots/.png", 7, "shots/.png-000007"}, {"run.png", 12345678, "run-12345678.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::NumberedScreenshot(c.file, c.frame), c.want) << c.file;
+}
 
 TEST(RunnerOptions, AViewIsKeptAsGiven) {
     std::string words[] = {"abismo", "--view=0,1.85,-1.35,180,2@Morvane", "--scene", "2"};

@@ -61,7 +61,7 @@ TEST(MorvaneScene, PatrolsFromTheStartThenACaptureSendsItBackToPatrol) {
     auto& kill = test::Get<engine::CutscenePlayer>(m.world, "Cutscenes/Kill");
     EXPECT_TRUE(kill.isPlaying());
     EXPECT_FALSE(m.agent().enabled());
-    m.world.StepSeconds(3.1f);
+    m.world.StepSeconds(4.4f);  // the whole kill
     EXPECT_EQ(m.ai().currentState, State::Patrol) << "the cutscene's signals re-enable it";
     EXPECT_TRUE(m.agent().enabled());
     EXPECT_LT(glm::distance(m.at(), start), 0.5f) << "back at its start";
@@ -93,7 +93,7 @@ TEST(MorvaneScene, ItsFootstepsKeepToTheGroundItWalksFromTheFirstRoundToTheWarpA
     steps = 0, walked = 0;
     m.ai().Chase();
     m.ai().Kill();
-    play(3.1f);
+    play(4.4f);
     ASSERT_GT(glm::distance(m.at(), caughtAt), 3.0f) << "warped back to its start";
     EXPECT_NEAR(steps, walked / stride, 1.0f) << "no burst of steps for the warp";
 }
@@ -194,7 +194,7 @@ TEST(MorvaneSight, APlayerStandingInItsPathIsSeenChasedAndCaught) {
     EXPECT_EQ(h.ai().currentState, State::Chase);
     EXPECT_LT(h.Flat(h.morvane().position(), h.player().position()), 1.6f) << "at arm's length";
 
-    h.world.StepSeconds(3.2f);
+    h.world.StepSeconds(4.5f);
     EXPECT_EQ(h.game().days, daysBefore - 1) << "a day lost";
     EXPECT_EQ(h.ai().currentState, State::Patrol);
     EXPECT_LT(h.Flat(h.player().position(), h.Find("Spawn Point").transform().position()), 0.5f);

@@ -39,7 +39,7 @@ TEST(CutsceneScreen, TheWakeUpAndTheKillHideTheHudAndTouchControlsUntilControlIs
     s.cutscene("Kill").Play();
     s.world.StepSeconds(2);
     s.ExpectPlaying(false, "caught");
-    s.world.StepSeconds(1.5f);  // the kill hands over to the wake-up
+    s.world.StepSeconds(2.8f);  // the kill hands over to the wake-up
     ASSERT_TRUE(s.cutscene("Wake Up").isPlaying());
     s.ExpectPlaying(false, "waking up again");
     s.WakeUp();
@@ -103,6 +103,40 @@ TEST(NotesScreen, EscapeClosesTheNoteAndOnlyTheNextOnePauses) {
     s.world.StepFrame();
     EXPECT_TRUE(s.game().IsPaused());
     EXPECT_TRUE(pause.enabled());
+}
+
+// The days left show large over the black while the HUD is hidden: as the building fades in,
+// after each capture, and the last capture's "Game Over" long enough to read before the menu.
+TEST(CutsceneScreen, TheDayCardShowsTheDaysLeftOverTheBlackAndHoldsGameOverBeforeTheMenu) {
+    Screen s;
+    auto& card = test::Get<engine::Label>(s.world, "Day Card");
+    auto& canvas = test::Get<engine::Canvas>(s.world, "Day Card");
+    s.world.StepSeconds(1);
+    EXPECT_FALSE(s.hud().shown());
+    EXPECT_TRUE(canvas.shown());
+    EXPECT_EQ(card.text, "3 days remaining");
+    EXPECT_GT(card.color.a, 0.9f) << "waking up the first time";
+
+    s.WakeUp();
+    s.world.StepSeconds(2);
+    EXPECT_EQ(card.color.a, 0) << "gone while the player plays";
+    s.cutscene("Kill").Play();
+    s.world.StepSeconds(3.2f);
+    EXPECT_EQ(card.text, "2 days remaining");
+    EXPECT_GT(card.color.a, 0.9f) << "caught";
+
+    s.WakeUp();
+    s.game().days = 1;
+    s.cutscene("Kill").Play();
+    // Frames with "Game Over" clearly on the card until the main menu replaces the building.
+    int gameOverFrames = 0;
+    for (int i = 0; i < 600 && s.world.Find("Day Card"); ++i) {
+        const auto* shown = s.world.Find("Day Card")->GetComponent<engine::Label>();
+        if (shown->text == "Game Over" && shown->color.a > 0.9f) ++gameOverFrames;
+        s.world.StepFrame();
+    }
+    EXPECT_EQ(s.world.Find("Day Card"), nullptr) << "back at the main menu";
+    EXPECT_GE(gameOverFrames, 60) << "a second at least to read it";
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
     const float through = eye.x + ahead.x * (8 - eye.z) / ahead.z;
     EXPECT_GT(through, 11.5f);
     EXPECT_LT(through, 14.5f);
+    // Seen from before them, not edge on from the panel beside them: the dawn fills the view.
+    EXPECT_GT(eye.x, 11.5f);
+    EXPECT_LT(eye.x, 14.5f);
+    EXPECT_GT(glm::normalize(glm::vec2(ahead.x, ahead.z)).y, 0.9f) << "square to the doors";
     s.world.StepSeconds(4);
     EXPECT_EQ(s.world.scenes().activeIndex, 0);
 }

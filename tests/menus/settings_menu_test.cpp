@@ -13,6 +13,7 @@
 #include "platform/settings/memory_settings_store.h"
 #include "platform/settings/settings_service.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "support/game_scene.h"
@@ -140,4 +141,58 @@ TEST(SettingsMenu, ARowNamingNoSettingIsReported) {
     world.StartScene();
     EXPECT_TRUE(
         log.Contains("SettingsMenu on 'Settings': rows[0].field 'loudness' is not a setting"));
+}
+
+// From the pause screen the settings lie over the paused game itself: the pause screen's dimming
+// and buttons step aside and the panel lets the building show through (its calibration mark
+// stays on black), so a brightness or graphics change is seen where it matters; Back brings the
+// pause screen back as it was. From the main menu the panel stays opaque.
+TEST(SettingsMenu, FromThePauseScreenThePausedGameShowsThroughAndThePauseScreenComesBack) {
+    test::GameScene game;
+    game.WakeUp();
+    game.world.Press(engine::KeyCode::Escape);
+    game.world.StepFrame();
+    ASSERT_TRUE(game.game().IsPaused());
+    const char* pauseParts[] = {"Dim", "Title", "Resume Button", "Settings Button", "Quit Button"};
+    auto partsShown = [&](bool shown) {
+        for (const char* part : pauseParts)
+            EXPECT_EQ(game.Find(std::string("Pause Screen/") + part).activeInHierarchy(), shown)
+                << part;
+    };
+    partsShown(true);
+
+    PressButton(game.world, "Pause Screen/Settings Button");
+    partsShown(false);
+    EXPECT_TRUE(test::Get<engine::Canvas>(game.world, "Pause Screen").enabled()) << "still paused";
+    EXPECT_LE(test::Get<engine::Image>(game.world, "Settings/Panel").color.a, 0.6f);
+    EXPECT_EQ(test::Get<engine::Image>(game.world, "Settings/Panel/Row brightness/Mark").color,
+              engine::Color::Black());
+
+    PressButton(game.world, "Settings/Panel/Back Button");
+    partsShown(true);
+    EXPECT_TRUE(game.game().IsPaused());
+
+    MenuWithSettings menu;
+    EXPECT_EQ(test::Get<engine::Image>(menu.world, "Settings/Panel").color.a, 1);
+}
+
+// Only what the settings stepped aside comes back when they close.
+TEST(SettingsMenu, WhatWasHiddenBeforeTheSettingsOpenedStaysHidden) {
+    HeadlessWorld world;
+    auto& panel = world.SpawnObject("Panel");
+    auto& shown = world.SpawnObject("Shown");
+    auto& hidden = world.SpawnObject("Hidden");
+    hidden.SetActive(false);
+    auto& menu = world.Spawn<SettingsMenu>("Settings", [&](SettingsMenu& m) {
+        m.panel = engine::Ref<engine::GameObject>(&panel);
+        m.hideWhileOpen = {engine::Ref<engine::GameObject>(&shown),
+                           engine::Ref<engine::GameObject>(&hidden)};
+    });
+    world.StartScene();
+    UseMemoryStore(world);
+    menu.Open();
+    EXPECT_FALSE(shown.activeSelf());
+    menu.Close();
+    EXPECT_TRUE(shown.activeSelf());
+    EXPECT_FALSE(hidden.activeSelf());
 }

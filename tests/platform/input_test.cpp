@@ -8,6 +8,10 @@
 
 #include "platform/script/input_script.h"
 #include "platform/testing/headless_world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/touch_controls.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -355,6 +359,74 @@ TEST(InputScriptResume, CommandsOfFramesAlreadyRunAreNotFedAgain) {
     world.StepFrame();
     EXPECT_FALSE(world.input().GetKeyDown(engine::KeyCode::Mouse0));
     EXPECT_TRUE(world.input().GetKeyDown(engine::KeyCode::C));
+}
+
+}  // namespace
+
+namespace {
+
+// A script written for the 1280 x 720 screen plays the same on any screen: the UI lays out by
+// the screen's height from its anchors, so a tap lands on the button it was aimed at, a pushed
+// stick leans as far and a drag on the look pad turns as far.
+TEST(InputScriptScreens, TapsAndFingersLandWhereTheUIPutTheirTargets) {
+    const engine::Vector2 screens[] = {{1280, 720}, {844, 390}, {2400, 1080}, {1024, 768}};
+    struct Target {
+        const char* name;
+        engine::Vector2 anchor, offsetMin, offsetMax;
+    };
+    // Anchored left, in a centred panel far from the centre (a settings row's arrow), and in the
+    // top right corner.
+    const Target targets[] = {{"Left", {0, 0.5f}, {20, -30}, {120, 30}},
+                              {"Arrow", {0.5f, 0.5f}, {400, -28}, {456, 28}},
+                              {"Corner", {1, 0}, {-120, 20}, {-20, 80}}};
+    for (engine::Vector2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        engine::testing::HeadlessWorld world;
+        auto& canvas = world.Spawn<engine::Canvas>("Canvas");
+        std::vector<int> presses(std::size(targets), 0);
+        for (size_t i = 0; i < std::size(targets); ++i) {
+            const Target& t = targets[i];
+            auto& b = world.Spawn<engine::Button>(
+                t.name,
+                [&t](engine::Button& b) {
+                    b.anchorMin = b.anchorMax = t.anchor;
+                    b.offsetMin = t.offsetMin;
+                    b.offsetMax = t.offsetMax;
+                },
+                &canvas.transform());
+            b.onClick.AddListener(
+                [&presses, i](std::span<const engine::ArgValue>) { ++presses[i]; });
+        }
+        world.StartScene();
+        world.GetFacility<engine::UISystem>().SetScreenSize(screen);
+        engine::TouchControls::Of(world).SetScreenSize(screen);
+        engine::InputScript script;
+        std::string error;
+        // Each button's centre on the reference screen, then fingers on the stick (60 pixels
+        // right of its centre, half its reach, then straight up to the edge of its ring) and on
+        // the look pad (40 pixels, 10 degrees).
+        ASSERT_TRUE(
+            script.Parse("1 tap 70 360\n2 tap 1068 360\n3 tap 1210 50\n"
+                         "5 touch 1 250 530\n6 drag 1 190 410\n"
+                         "7 touch 2 1000 300\n8 drag 2 1040 300\n",
+                         "screens.txt", error))
+            << error;
+        std::vector<engine::Vector2> axis, look;
+        for (uint64_t frame = 1; frame <= 8; ++frame) {
+            if (frame == 4) world.input().cursorLockState = engine::CursorLockMode::Locked;
+            script.Feed(world, frame);
+            world.StepFrame();
+            axis.push_back(world.input().moveAxis());
+            look.push_back(world.input().lookDelta());
+        }
+        EXPECT_EQ(presses, (std::vector<int>{1, 1, 1}));
+        EXPECT_NEAR(axis[4].x, 0.5f, 1e-4f);
+        EXPECT_NEAR(axis[4].y, 0, 1e-4f);
+        EXPECT_NEAR(axis[5].x, 0, 1e-4f);
+        EXPECT_NEAR(axis[5].y, 1, 1e-4f);
+        EXPECT_NEAR(look[7].x, 10, 1e-3f);
+        EXPECT_NEAR(look[7].y, 0, 1e-3f);
+    }
 }
 
 }  // namespace

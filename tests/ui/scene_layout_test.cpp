@@ -158,6 +158,27 @@ TEST(SceneLayout, EveryWidgetOfTheTestScenesFitsEveryScreen) {
     EXPECT_GE(scenes, 1) << "the render room has a HUD";
 }
 
+// The crosshair is what a player aims with: on a phone's small screen it must still be a dot
+// to see, not a pixel or two.
+TEST(SceneLayout, TheCrosshairIsADotOnEveryScreen) {
+    engine::testing::HeadlessWorld world;
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+        world, world.assetsDir() + "/scenes/game.json", -1, error))
+        << error;
+    engine::GameObject* go = world.Find("HUD/Crosshair");
+    ASSERT_NE(go, nullptr);
+    const auto* dot = go->GetComponent<engine::Widget>();
+    ASSERT_NE(dot, nullptr);
+    for (const engine::Vector2 screen : kScreens) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        const engine::Rect r = dot->ScreenRect(screen);
+        EXPECT_GE(std::min(r.width, r.height), 3.0f);
+        EXPECT_NEAR(r.x + r.width / 2, screen.x / 2, 0.5f) << "at the centre of the view";
+        EXPECT_NEAR(r.y + r.height / 2, screen.y / 2, 0.5f);
+    }
+}
+
 // The canvases said to show apart from the touch controls are there to be said so.
 TEST(SceneLayout, EveryCanvasShownApartFromTheTouchControlsExists) {
     for (const Apart& a : kApart) {

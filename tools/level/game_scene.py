@@ -527,30 +527,33 @@ def cutscenes():
                 bind("Game", "GameManager", "SetPausableState", False),
                 bind("Music", "MusicFader", "Play"),
                 bind("Player", "PlayerVoiceSpeaker", "Speak")]}]}
+    # From the panel beside them the doors are seen edge on: a blink to black takes the player
+    # to stand before the doorway, facing out, and the doors open on the dawn from there.
     finale = {"duration": 7.0,
               "transforms": [
                   {"target": "Level/Exit Door Left", "keys": [
-                      {"time": 0.5, "position": [12.25, 1.3, 8]},
-                      {"time": 2.5, "position": [10.8, 1.3, 8]}]},
+                      {"time": 0.9, "position": [12.25, 1.3, 8]},
+                      {"time": 2.9, "position": [10.8, 1.3, 8]}]},
                   {"target": "Level/Exit Door Right", "keys": [
-                      {"time": 0.5, "position": [13.75, 1.3, 8]},
-                      {"time": 2.5, "position": [15.2, 1.3, 8]}]}],
-              "sounds": [{"time": 0.5, "clip": "sounds/electronic_door_slide.ogg",
+                      {"time": 0.9, "position": [13.75, 1.3, 8]},
+                      {"time": 2.9, "position": [15.2, 1.3, 8]}]}],
+              "sounds": [{"time": 0.9, "clip": "sounds/electronic_door_slide.ogg",
                           "source": "Player", "volume": 0.9},
-                         {"time": 1.0, "clip": "sounds/finale_light.ogg", "source": "Player"}],
-              "activations": [{"target": "Daylight", "start": 1.0, "end": 7.0},
-                              {"target": "HUD/Escaped", "start": 3.0, "end": 7.0}],
-              "fade": [{"time": 0, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
+                         {"time": 1.4, "clip": "sounds/finale_light.ogg", "source": "Player"}],
+              "activations": [{"target": "Daylight", "start": 1.4, "end": 7.0},
+                              {"target": "HUD/Escaped", "start": 3.4, "end": 7.0}],
+              "fade": [{"time": 0, "alpha": 0}, {"time": 0.3, "alpha": 1}, {"time": 0.45, "alpha": 1},
+                       {"time": 0.9, "alpha": 0}, {"time": 5.5, "alpha": 0}, {"time": 6.8, "alpha": 1}],
               "signals": [
-                  # From the panel beside them the doors are out of view: turn to look out
-                  # through the middle of the doorway, as the kill turns to Morvane.
                   {"time": 0.1, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
                                              bind("Game", "GameManager", "SetPausableState", True),
-                                             bind("Music", "MusicFader", "Stop"),
+                                             bind("Music", "MusicFader", "Stop")]},
+                  {"time": 0.4, "bindings": [bind("Game", "PlayerManager", "ChangeToPosition",
+                                                  {"object": "Cutscenes/Finale/Viewpoint"}),
                                              bind("Player", "CameraLook", "FaceTowards",
                                                   {"object": "Cutscenes/Finale/Doorway"})]},
                   {"time": 7.0, "bindings": [bind("Game", "GameManager", "QuitToMainMenu")]}]}
-    kill = {"duration": 3.0,
+    kill = {"duration": 4.3,
             "sounds": [{"time": 0.1, "clip": "sounds/sting_kill.ogg", "source": "Player"}],
             "fade": [{"time": 0, "alpha": 0}, {"time": 2.2, "alpha": 0}, {"time": 2.5, "alpha": 1}],
             "signals": [
@@ -561,13 +564,15 @@ def cutscenes():
                                          bind("Morvane/Body", "SkinnedAnimator", "PlayCapture"),
                                          bind("Haptics/Caught", "HapticPulse", "Play")]},
                 {"time": 0.1, "bindings": [bind("Stings/Caught", "ScreenSting", "Play")]},
+                # The day counted down shows on the day card over the black; the last one,
+                # "Game Over", is held there a moment before the menu.
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
-                {"time": 2.6, "bindings": [bind("Game", "GameManager", "GameOver")]},
-                {"time": 2.8, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
-                {"time": 2.9, "bindings": [bind("Morvane", "NavAgent", "Warp", MORVANE_START),
+                {"time": 4.0, "bindings": [bind("Game", "GameManager", "GameOver")]},
+                {"time": 4.1, "bindings": [bind("Game", "PlayerManager", "TeleportToSpawnRoom")]},
+                {"time": 4.2, "bindings": [bind("Morvane", "NavAgent", "Warp", MORVANE_START),
                                            bind("Morvane/Body", "SkinnedAnimator", "EndCapture"),
                                            bind("Morvane", "EnemyAi", "ReEnable")]},
-                {"time": 3.0, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
+                {"time": 4.3, "bindings": [bind("Cutscenes/Wake Up", "CutscenePlayer", "Play")]}]}
 
     def apparition(n, figure):
         return {"duration": 1.6, "activations": [{"target": figure, "start": 0.15, "end": 1.3}],
@@ -585,7 +590,8 @@ def cutscenes():
         {"name": "Wake Up", "components": [owning(wake)]},
         {"name": "Kill", "components": [owning(kill)]},
         {"name": "Finale", "components": [owning(finale)],
-         "children": [{"name": "Doorway", "position": [13, 1.4, 8]}]},
+         "children": [{"name": "Doorway", "position": [13, 1.4, 8]},
+                      {"name": "Viewpoint", "position": [13, 0.9, 5.2], "rotation": [0, 180, 0]}]},
         {"name": "Morvane 1", "components": [{"type": "CutscenePlayer",
                                                "timeline": apparition(1, "Apparitions/Figure 1")}]},
         {"name": "Morvane 2", "components": [{"type": "CutscenePlayer",
@@ -620,15 +626,28 @@ def ui():
     escaped = label("Escaped", "You escaped.", 64, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5],
                     [-400, -60], [400, 40], active=False)
     escaped["components"].insert(0, {"type": "Canvas", "sortOrder": 1})
+    # The days left, large over the black of a wake-up and of a capture (when the HUD with its
+    # corner line is hidden): the player learns what the count is and sees it fall.
+    day_card = label("Day Card", "", 56, [0.8, 0.78, 0.72, 1], [0.5, 0.5], [0.5, 0.5],
+                     [-420, -110], [420, -30])
+    day_card["components"] = [{"type": "Canvas", "sortOrder": 2}] + day_card["components"] + [
+        {"type": "TitleCard", "source": "HUD/Days", "fadeIn": 0.5, "hold": 1.6, "fadeOut": 0.8}]
+    # The prompt on a dark plate as wide as its text, so it reads over whatever it names.
+    prompt = label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72])
+    prompt["components"] = [dict({"type": "Image", "enabled": False, "color": [0, 0, 0, 0.5]},
+                                 **{k: prompt["components"][0][k] for k in
+                                    ("anchorMin", "anchorMax", "offsetMin", "offsetMax")})
+                            ] + prompt["components"] + [{"type": "TextBacking"}]
     hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0,
                                           "hideInCutscenes": True}], "children": [
         label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
               [420, 56], "Left"),
-        label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72]),
+        prompt,
         escaped,
+        # A dot a phone's screen still shows (3 pixels at 390 high), not a speck to hunt for.
         {"name": "Crosshair", "components": [{"type": "Image", "color": [1, 1, 1, 0.5],
-            "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-2, -2],
-            "offsetMax": [2, 2]}]}]}
+            "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-3, -3],
+            "offsetMax": [3, 3]}]}]}
     pause = {"name": "Pause Screen", "components": [{"type": "Canvas", "sortOrder": 10,
                                                       "enabled": False}], "children": [
         {"name": "Dim", "components": [{"type": "Image", "color": [0, 0, 0, 0.7],
@@ -638,8 +657,14 @@ def ui():
         ui_button("Resume Button", "Resume", -20, "PauseResumeGame"),
         ui_button("Settings Button", "Settings", 80, "Open", "Settings", "SettingsMenu"),
         ui_button("Quit Button", "Quit to menu", 180, "QuitToMainMenu")]}
-    settings = {"template": "templates/ui/settings_panel.json", "name": "Settings"}
-    return [hud, pause, settings, notes_screen()]
+    # From the pause screen the settings lie over the paused game, see-through, with the pause
+    # screen stepped aside: a change of brightness or graphics shows on the building itself.
+    settings = {"template": "templates/ui/settings_panel.json", "name": "Settings", "set": [
+        {"type": "SettingsMenu", "hideWhileOpen": [
+            "Pause Screen/" + name for name in ("Dim", "Title", "Resume Button",
+                                                "Settings Button", "Quit Button")]},
+        {"object": "./Panel", "type": "Image", "color": [0.02, 0.02, 0.025, 0.5]}]}
+    return [hud, day_card, pause, settings, notes_screen()]
 
 
 def place(template, name, pos, rotation=(0, 0, 0), **fields):

@@ -12,6 +12,7 @@
 #include "platform/core/number_text.h"
 #include "platform/core/world.h"
 #include "platform/files/file_source.h"
+#include "platform/ui/button.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/ui_system.h"
 
@@ -170,12 +171,45 @@ void InputScript::Add(const Command& command) {
     commands_.push_back(command);
 }
 
+Vector2 InputScript::ToScreen(const World& world, Vector2 p, bool finger) {
+    const Vector2 ref = kReferenceScreen;
+    const UISystem* ui = world.FindFacility<UISystem>();
+    const Vector2 screen = ui ? ui->screenSize() : ref;
+    const float scale = screen.y / ref.y;
+    const TouchControls* touch = finger ? world.FindFacility<TouchControls>() : nullptr;
+    if (touch && !touch->shown()) touch = nullptr;
+    using Circle = TouchControls::Circle;
+    const TouchControls::Layout from = touch ? touch->LayoutFor(ref) : TouchControls::Layout{};
+    const TouchControls::Layout to = touch ? touch->LayoutFor(screen) : TouchControls::Layout{};
+    auto onCircle = [&](const Circle& a, const Circle& b) {
+        return b.centre + (p - a.centre) * scale;
+    };
+    // In the order a finger meets them: the round buttons, a UI button, the stick's zone.
+    if (touch)
+        for (auto part : {&TouchControls::Layout::use, &TouchControls::Layout::drop,
+                          &TouchControls::Layout::pause})
+            if ((from.*part).Contains(p)) return onCircle(from.*part, to.*part);
+    if (const Button* b = ui ? ui->ButtonAt(p, ref) : nullptr) {
+        const Rect a = b->ScreenRect(ref), d = b->ScreenRect(screen);
+        auto along = [](float v, float start, float size) {
+            return size > 0 ? (v - start) / size : 0.5f;
+        };
+        return {d.x + along(p.x, a.x, a.width) * d.width,
+                d.y + along(p.y, a.y, a.height) * d.height};
+    }
+    if (touch && (from.stick.Contains(p) || from.stickZone.Contains(p)))
+        return onCircle(from.stick, to.stick);
+    return {p.x * screen.x / ref.x, p.y * screen.y / ref.y};
+}
+
 void InputScript::Apply(World& world, const Command& c) {
     InputState& input = world.input();
-    // Taps and fingers are in reference pixels; scaled to the current screen.
-    auto screenPoint = [&] {
-        Vector2 screen = world.GetFacility<UISystem>().screenSize();
-        return Vector2{c.value.x * screen.x / 1280.0f, c.value.y * screen.y / 720.0f};
+    auto screenPoint = [&](bool finger) { return ToScreen(world, c.value, finger); };
+    // A finger's drag keeps its offset from where it went down, at the UI's scale.
+    auto fingerAt = [&]() -> Finger* {
+        for (Finger& f : fingers_)
+            if (f.id == c.finger) return &f;
+        return nullptr;
     };
     switch (c.kind) {
         case Command::Press:
@@ -194,20 +228,30 @@ void InputScript::Apply(World& world, const Command& c) {
             input.AddLookDelta(c.value);
             break;
         case Command::Tap:
-            world.GetFacility<UISystem>().Tap(screenPoint());
+            world.GetFacility<UISystem>().Tap(screenPoint(false));
             break;
         case Command::Touch: {
             TouchControls& touch = TouchControls::Of(world);
-            if (touch.shown())
-                touch.FingerDown(c.finger, screenPoint());
+            const Vector2 at = screenPoint(true);
+            if (Finger* f = fingerAt())
+                *f = {c.finger, c.value, at};
             else
-                world.GetFacility<UISystem>().Tap(screenPoint());
+                fingers_.push_back({c.finger, c.value, at});
+            if (touch.shown())
+                touch.FingerDown(c.finger, at);
+            else
+                world.GetFacility<UISystem>().Tap(at);
             break;
         }
-        case Command::Drag:
-            TouchControls::Of(world).PointerMove(c.finger, screenPoint());
+        case Command::Drag: {
+            const float scale = world.GetFacility<UISystem>().screenSize().y / kReferenceScreen.y;
+            const Finger* f = fingerAt();
+            TouchControls::Of(world).PointerMove(
+                c.finger, f ? f->screen + (c.value - f->reference) * scale : screenPoint(true));
             break;
+        }
         case Command::Lift:
+            std::erase_if(fingers_, [&](const Finger& f) { return f.id == c.finger; });
             TouchControls::Of(world).PointerUp(c.finger);
             break;
         case Command::Call: {

@@ -4,7 +4,8 @@
 //   40 down W / 60 up W          hold and release
 //   40 move 0 1                  move axis (x strafe, y forward) from frame 40 on
 //   50 look 5 -2                 look delta in degrees for frame 50
-//   70 tap 640 360               a tap at reference pixels (1280 x 720 screen) before frame 70
+//   70 tap 640 360               a tap at reference pixels (1280 x 720 screen) before frame 70;
+//                                on another screen it lands where the UI put what lies under it
 //   80 touch 1 200 530           finger 1 goes down at reference pixels, as on a phone's screen:
 //   81 drag 1 260 500              the touch controls take it when they show (here the stick),
 //   95 lift 1                      else it taps; drag moves it, lift takes it off the screen
@@ -53,13 +54,29 @@ public:
 
     static std::string Describe(const Command& c);
 
+    // The script's screen: taps and fingers are written in its pixels.
+    static constexpr Vector2 kReferenceScreen{1280, 720};
+
+    // Where a point of the reference screen lands on the current one. The UI scales with the
+    // screen's height and keeps each widget at its anchors, so a point on a button (or, for a
+    // finger while the touch controls show, on one of them) goes to the same place on that button
+    // or control; any other point keeps its place as fractions of the screen.
+    static Vector2 ToScreen(const World& world, Vector2 reference, bool finger);
+
 private:
+    struct Finger {
+        int id;
+        Vector2 reference, screen;  // where it went down, on both screens
+    };
     void Apply(World& world, const Command& c);
 
     std::vector<Command> commands_;
     size_t next_ = 0;
     bool touchShown_ = false;  // whether the touch controls showed when the last frame was fed
     Vector2 stickAxis_{0, 0};  // the move axis the stick last set
+    // Fingers down: a drag moves from where its touch landed by the UI's scale, so a stick
+    // pushed or a look dragged goes as far on any screen.
+    std::vector<Finger> fingers_;
 };
 
 }  // namespace engine

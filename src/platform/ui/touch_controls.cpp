@@ -19,10 +19,10 @@ bool TouchControls::shown() const {
     return !ui || !ui->cutsceneOwnsScreen();
 }
 
-TouchControls::Layout TouchControls::layout() const {
+TouchControls::Layout TouchControls::LayoutFor(Vector2 screen) const {
     // Reference pixels of a 1280 x 720 landscape screen, scaled with the screen's height; the
     // player's size scales each control about its corner's margin, so none leaves the screen.
-    const float s = screen_.y / 720.0f, k = sizeScale, w = screen_.x, h = screen_.y;
+    const float s = screen.y / 720.0f, k = sizeScale, w = screen.x, h = screen.y;
     Layout l;
     l.stick = {{(70 + 120 * k) * s, h - (70 + 120 * k) * s}, 120 * k * s};
     l.stickZone = {0, h * 0.35f, w * 0.4f, h * 0.65f};

@@ -52,7 +52,9 @@ public:
     void RemoveHider() { hiders_ = hiders_ > 0 ? hiders_ - 1 : 0; }
     Vector2 screenSize() const { return screen_; }
     void SetScreenSize(Vector2 size) { screen_ = size; }
-    Layout layout() const;
+    Layout layout() const { return LayoutFor(screen_); }
+    // The layout on a screen of `screen` size, with the player's size and handedness.
+    Layout LayoutFor(Vector2 screen) const;
 
     // A pointer going down: true when a control took it (the UI should not see it then).
     bool PointerDown(int64_t pointer, Vector2 position);

@@ -20,7 +20,10 @@ public:
     void SetScreenSize(Vector2 size) { screenSize_ = size; }
     // The topmost visible, interactable button at `point` (screen pixels), or null. While the
     // app is covered (World::Cover) only the cover's own buttons count.
-    Button* ButtonAt(Vector2 point) const;
+    Button* ButtonAt(Vector2 point) const { return ButtonAt(point, screenSize_); }
+    // The same, with the buttons laid out for a screen of `screen` size (an input script's
+    // reference screen).
+    Button* ButtonAt(Vector2 point, Vector2 screen) const;
     // A tap at `point`: presses the button there; true when one took it.
     bool Tap(Vector2 point);
     // The topmost visible, interactable button that answers to `key`, or null.

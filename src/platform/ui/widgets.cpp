@@ -74,7 +74,7 @@ bool InSubtree(const GameObject& object, const GameObject& root) {
 }
 }  // namespace
 
-Button* UISystem::ButtonAt(Vector2 point) const {
+Button* UISystem::ButtonAt(Vector2 point, Vector2 screen) const {
     Button* best = nullptr;
     int bestOrder = 0;
     // Under a cover only its own overlay takes taps; the game's buttons are held with the game.
@@ -83,7 +83,7 @@ Button* UISystem::ButtonAt(Vector2 point) const {
     for (Button* b : world_.FindObjectsByType<Button>()) {
         if (!b->interactable || !b->visible()) continue;
         if (cover && !InSubtree(b->gameObject(), *cover)) continue;
-        if (!b->ScreenRect(screenSize_).Contains(point)) continue;
+        if (!b->ScreenRect(screen).Contains(point)) continue;
         int order = b->canvas()->sortOrder;
         // Later buttons in the hierarchy draw over earlier ones on the same canvas order.
         if (!best || order >= bestOrder) {
