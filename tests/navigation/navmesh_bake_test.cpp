@@ -112,7 +112,9 @@ TEST(NavmeshBake, AStaleOrDamagedBakeIsNotUsedAndTheSceneStillHasItsPaths) {
         Loaded loaded(scene);
         EXPECT_FALSE(loaded.nav->fromBake());
         EXPECT_TRUE(loaded.nav->built());
-        if (c.said) EXPECT_TRUE(loaded.log.Contains(c.said));
+        if (c.said) {
+            EXPECT_TRUE(loaded.log.Contains(c.said));
+        }
     }
 
     // The level changed after the bake: stale, said once however often the scene loads.
