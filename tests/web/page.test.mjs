@@ -22,12 +22,22 @@ function buttonWith(p, text) {
   return p.buttons.find((b) => b.text === text);
 }
 
-async function tapButton(page, text) {
-  const p = await waitForProbe(page, `a "${text}" button`, (q) => !!buttonWith(q, text));
-  const b = buttonWith(p, text);
-  const at = css(p, b.x + b.w / 2, b.y + b.h / 2);
-  await page.touchscreen.tap(at.x, at.y);
-  return p;
+// Taps the button once no ad covers it, and waits for `test`. An ad can still come up in the
+// frame the tap reaches the game and take it, as on a phone: then the tap is made again once the
+// ad is closed, unless `test` holds by then.
+async function tapButton(page, text, what, test, ms = 60000) {
+  const until = Date.now() + ms;
+  const left = () => Math.max(until - Date.now(), 1);
+  for (;;) {
+    const p = await waitForProbe(page, `a "${text}" button`,
+      (q) => test(q) || (!q.held && !!buttonWith(q, text)), left());
+    if (test(p)) return p;
+    const b = buttonWith(p, text);
+    const at = css(p, b.x + b.w / 2, b.y + b.h / 2);
+    await page.touchscreen.tap(at.x, at.y);
+    const q = await waitForProbe(page, what, (r) => test(r) || r.held, left());
+    if (test(q)) return q;
+  }
 }
 
 function turned(a, b) {
@@ -95,12 +105,11 @@ describe('the web build on a phone', { timeout: 300000 }, () => {
     });
     assert.ok(held.length > 0, 'the game made no sound context');
     assert.ok(held.every((s) => s === 'suspended'), `held: ${held}`);
-    await tapButton(page, 'Play');
-    await waitForProbe(page, 'the intro', (p) => p.scene === 'intro');
+    await tapButton(page, 'Play', 'the intro', (p) => p.scene === 'intro');
     const sound = await page.evaluate(() => abismo.audioContexts.map((c) => c.state));
     assert.ok(sound.every((s) => s === 'running'), `sound after the first tap: ${sound}`);
-    await tapButton(page, 'Tap to continue');
-    await waitForProbe(page, 'the game scene', (p) => p.scene === 'game' && p.player !== null);
+    await tapButton(page, 'Tap to continue', 'the game scene',
+      (p) => p.scene === 'game' && p.player !== null);
   });
 
   it('turns the view with a drag on the right half and walks with the stick', async () => {
@@ -131,8 +140,7 @@ describe('the web build on a phone', { timeout: 300000 }, () => {
     const at = css(p, p.touch.pause.x, p.touch.pause.y);
     await page.touchscreen.tap(at.x, at.y);
     await waitForProbe(page, 'the pause', (q) => q.paused && q.touch === null);
-    await tapButton(page, 'Resume');
-    await waitForProbe(page, 'the game going on', (q) => !q.paused && q.touch !== null);
+    await tapButton(page, 'Resume', 'the game going on', (q) => !q.paused && q.touch !== null);
   });
 
   it('pauses when the tab is hidden, and shows the pause screen on return', async () => {
