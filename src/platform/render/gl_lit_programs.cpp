@@ -44,13 +44,14 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
     std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
                           std::to_string(spots) + "\n#define SHADOW_POINTS " +
                           std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
-                          std::to_string(shadowSpots) + "\n";
+                          std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " +
+                          std::to_string(std::min(points + spots, kFlatLights)) + "\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     fragment.insert(fragment.find('\n') + 1, defines);
-    const std::string vertex = surface == Surface::Skinned ? SkinnedModelVertex()
-                               : surface == Surface::Model ? kModelVertex
-                                                           : kWorldVertex;
+    const std::string vertex = surface == Surface::Skinned ? SkinnedModelVertex(defines)
+                               : surface == Surface::Model ? LitVertex(kModelVertex, defines)
+                                                           : LitVertex(kWorldVertex, defines);
     std::string why;
     p.id = BuildProgram(vertex.c_str(), fragment.c_str(), why);
     if (!p.id) {
@@ -130,7 +131,7 @@ bool LitPrograms::Use(const RenderBatch& b) {
     for (int k = 0; k < n; ++k) {
         const size_t i = size_t(lights[size_t(k)]);
         posRange[size_t(k)] = frame.posRange[i];
-        color[size_t(k)] = frame.color[i];
+        color[size_t(k)] = frame.color[i] * frame.exposure;  // as the shader takes every term
         if (k >= points) {
             cone[size_t(k - points)] = frame.spot[i];
             bias[size_t(k - points)] = frame.coneBias[i];

@@ -41,6 +41,10 @@ struct LitFrame {
 
 class LitPrograms {
 public:
+    // How many of a batch's first lamps the vertex stage hands on flat (see kLitVertexFrame);
+    // the rest the fragment stage reads as uniforms. Two keep the largest program (a model's)
+    // within the 15 varying vectors GL ES 3.0 and WebGL2 promise.
+    static constexpr int kFlatLights = 2;
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,

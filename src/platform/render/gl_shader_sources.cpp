@@ -4,6 +4,81 @@
 
 namespace engine::gl {
 
+// What every lit vertex stage hands on besides the surface, flat: the frame's values and the
+// batch's first lamps. llvmpipe (Mesa 22) loads a fragment stage's uniforms pixel by pixel, a
+// gather of eight scalars for every component used, while a flat input is read once per block
+// of pixels; a vertex stage loads its uniforms once. Completed like the fragment stage (POINTS,
+// SPOTS, FLAT_LIGHTS: how many of the batch's first lamps come this way).
+const char* const kLitVertexFrame = R"(#ifndef POINTS
+#define POINTS 0
+#define SPOTS 0
+#endif
+#ifndef FLAT_LIGHTS
+#define FLAT_LIGHTS 0
+#endif
+#define LIGHTS (POINTS + SPOTS)
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+uniform float uBounce;
+uniform float uOcclusion;
+uniform vec3 uVolumeOrigin;
+uniform vec3 uVolumeInvExtent;
+uniform float uVolumeCell;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uExposure;
+uniform vec2 uLift;
+uniform float uKeep;
+#if LIGHTS > 0
+uniform vec4 uLightPosRange[LIGHTS];
+uniform vec3 uLightColor[LIGHTS];
+#endif
+out vec3 vVolume;           // the surface in the baked volume's coordinates (0..1 over it)
+flat out vec4 vEye;         // xyz the camera; w the highlight's bias (plain) or the metalness (model)
+flat out vec4 vAmbient;     // rgb the ambient colour, a the bounce's strength, both times exposure
+flat out vec4 vFog;         // rgb its colour, a its density
+flat out vec4 vTone;        // the occlusion's strength, the brightness's lift and deepen, uKeep
+flat out vec4 vVolumeStep;  // xyz one step off the surface along a unit normal, in volume units;
+                            // w the highlight's scale (plain)
+#if FLAT_LIGHTS > 0
+flat out vec4 vLightPosRange[FLAT_LIGHTS];
+flat out vec4 vLightColor[FLAT_LIGHTS];
+#endif
+
+// sRGB to linear, close enough for a material's colour.
+vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7); }
+
+void passFrame(vec3 world) {
+    vVolume = (world - uVolumeOrigin) * uVolumeInvExtent;
+    vVolumeStep = vec4(uVolumeInvExtent * (uVolumeCell * 0.6), 0.0);
+    vEye = vec4(uCameraPos, 0.0);
+    vAmbient = vec4(uAmbient, uBounce) * uExposure;
+    vFog = vec4(uFogColor, uFogDensity);
+    vTone = vec4(uOcclusion, uLift, uKeep);
+#if FLAT_LIGHTS > 0
+    for (int i = 0; i < FLAT_LIGHTS; ++i) {
+        vLightPosRange[i] = uLightPosRange[i];
+        vLightColor[i] = vec4(uLightColor[i], 0.0);
+    }
+#endif
+}
+
+// The highlight is the squared falloff max(1 - k (1 - R.L), 0)^2 times the specular strength s,
+// folded into one multiply-add: (bias + scale R.L)^2 with both scaled by sqrt(s). For a surface of
+// one roughness, its two terms.
+vec2 lobeOf(float roughness, float specular) {
+    float k = mix(96.0, 6.0, roughness) * 0.0625, root = sqrt(specular);
+    return vec2((1.0 - k) * root, k * root);
+}
+)";
+
+std::string LitVertex(const char* body, const std::string& defines) {
+    std::string source = body;
+    const size_t firstLine = source.find('\n') + 1;
+    source.insert(firstLine, defines + kLitVertexFrame);
+    return source;
+}
+
 const char* const kWorldVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -16,25 +91,29 @@ layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iExtra;
 uniform mat4 uViewProj;
 invariant gl_Position;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUv;
-flat out vec4 vColor;
-flat out vec4 vEmission;
+out vec4 vWorldPos;  // w: the texture's u
+out vec4 vNormal;    // w: the texture's v
+flat out vec4 vColor;     // linear
+flat out vec4 vEmission;  // rgb times exposure, a the roughness
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 s = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec4 world = model * vec4(aPos, 1.0);
-    vWorldPos = world.xyz;
     // Rotation times scale: the inverse transpose is the rotation times 1/scale.
-    vNormal = mat3(model) * (aNormal / max(s * s, vec3(1e-8)));
+    vec3 normal = mat3(model) * (aNormal / max(s * s, vec3(1e-8)));
     // Box-projected texture coordinates in metres, so textures tile at a fixed size.
     vec3 p = aPos * s;
     vec3 n = abs(aNormal);
     vec2 uv = (n.x >= n.y && n.x >= n.z) ? p.zy : (n.y >= n.z ? p.xz : p.xy);
-    vUv = uv * iExtra.xy;
-    vColor = iColor;
-    vEmission = iEmission;
+    uv *= iExtra.xy;
+    vWorldPos = vec4(world.xyz, uv.x);
+    vNormal = vec4(normal, uv.y);
+    vColor = vec4(toLinear(iColor.rgb), iColor.a);
+    vEmission = vec4(iEmission.rgb * uExposure, iEmission.a);
+    passFrame(world.xyz);
+    vec2 lobe = lobeOf(iEmission.a, (1.0 - iEmission.a) * 0.6);
+    vEye.w = lobe.x;
+    vVolumeStep.w = lobe.y;
     gl_Position = uViewProj * world;
 }
 )";
@@ -61,13 +140,11 @@ uniform mat4 uJoints[MAX_JOINTS];
 #endif
 uniform mat4 uViewProj;
 invariant gl_Position;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUv;
+out vec4 vWorldPos;  // w: the texture's u
+out vec4 vNormal;    // w: the texture's v
 out vec4 vTangent;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out float vMetallic;
+flat out vec4 vColor;     // linear
+flat out vec4 vEmission;  // rgb times exposure, a the roughness
 void main() {
 #ifdef SKINNED
     mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
@@ -85,22 +162,20 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 s = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
     vec4 world = model * vec4(pos, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = mat3(model) * (normal / max(s * s, vec3(1e-8)));
+    vWorldPos = vec4(world.xyz, aUv.x);
+    vNormal = vec4(mat3(model) * (normal / max(s * s, vec3(1e-8))), aUv.y);
     vTangent = vec4(mat3(model) * tangent, aTangent.w);
-    vUv = aUv;
-    vColor = iColor;
-    vEmission = iEmission;
-    vMetallic = iExtra.z;
+    vColor = vec4(toLinear(iColor.rgb), iColor.a);
+    vEmission = vec4(iEmission.rgb * uExposure, iEmission.a);
+    passFrame(world.xyz);
+    vEye.w = iExtra.z;  // metalness
     gl_Position = uViewProj * world;
 }
 )";
 
-std::string SkinnedModelVertex() {
-    std::string source = kModelVertex;
-    source.insert(source.find('\n') + 1, "#define SKINNED\n#define MAX_JOINTS " +
-                                             std::to_string(Skeleton::kMaxJoints) + "\n");
-    return source;
+std::string SkinnedModelVertex(const std::string& defines) {
+    return LitVertex(kModelVertex, "#define SKINNED\n#define MAX_JOINTS " +
+                                       std::to_string(Skeleton::kMaxJoints) + "\n" + defines);
 }
 
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
@@ -129,16 +204,22 @@ void main() { fragColor = vec4(0.0); }
 // without a texture (TEXTURED): a draw is shaded with exactly the lights its batch lists, in
 // loops of fixed length that index plain uniforms, and only spots pay for a cone. A software
 // rasterizer pays dearly for a loop whose length or whose light indices vary from pixel to
-// pixel, and runs every branch for every pixel.
+// pixel, and runs every branch for every pixel. The frame's values and the first FLAT_LIGHTS
+// lamps come flat from the vertex stage (kLitVertexFrame); only spot cones, shadows and lamps
+// past those are uniforms here.
 const char* const kWorldFragment = R"(#version 300 es
 precision highp float;
+precision highp sampler2D;
 precision highp sampler3D;
-uniform vec3 uCameraPos;
 #define LIGHTS (POINTS + SPOTS)
 #if LIGHTS > 0
 // The points first, then the spots.
 uniform vec4 uLightPosRange[LIGHTS];  // xyz position, w 1 / range^2
-uniform vec3 uLightColor[LIGHTS];     // linear colour times intensity
+uniform vec3 uLightColor[LIGHTS];     // linear colour times intensity times exposure
+#endif
+#if FLAT_LIGHTS > 0
+flat in vec4 vLightPosRange[FLAT_LIGHTS];
+flat in vec4 vLightColor[FLAT_LIGHTS];
 #endif
 #if SPOTS > 0
 // The cone as a line in the cosine: clamp(dot(L, xyz) * w + bias), xyz the spot's reversed
@@ -154,33 +235,24 @@ uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix[SHADOWS];
 uniform vec4 uShadowTile[SHADOWS];
 #endif
-uniform vec3 uAmbient;
-uniform float uBounce;
-uniform float uOcclusion;
 uniform sampler3D uVolume;
-uniform vec3 uVolumeOrigin;
-uniform vec3 uVolumeInvExtent;
-uniform float uVolumeCell;
 uniform sampler2D uAlbedo;
 #ifdef MODEL
 uniform sampler2D uNormalMap;   // tangent space
 uniform sampler2D uMetalRough;  // g roughness, b metalness
 in vec4 vTangent;
-flat in float vMetallic;
 #endif
-uniform vec3 uFogColor;   // display space: the camera's background
-uniform float uFogDensity;
-uniform float uExposure;
-uniform vec2 uLift;       // the player's brightness: towards sqrt(c), towards c * c
-uniform float uKeep;      // 1 minus the cutscene fade
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUv;
+in vec4 vWorldPos;  // w: the texture's u
+in vec4 vNormal;    // w: the texture's v
+in vec3 vVolume;
 flat in vec4 vColor;
 flat in vec4 vEmission;
+flat in vec4 vEye;
+flat in vec4 vAmbient;
+flat in vec4 vFog;       // display space: the camera's background, and the density
+flat in vec4 vTone;      // occlusion, lift (towards sqrt(c)), deepen (towards c * c), keep
+flat in vec4 vVolumeStep;
 out vec4 fragColor;
-
-vec3 toLinear(vec3 c) { return c * c * (c * 0.3 + 0.7) ; }
 
 // exp(-y) for y >= 0 as (1 + y / 8)^-8: three squarings and a division instead of software
 // GL's long exp. Exact to 0.001 up to y = 0.1, where the picture is dark, and within 0.035
@@ -192,25 +264,38 @@ vec3 expNeg(vec3 y) {
     return 1.0 / (a * a);
 }
 
-// Shading terms shared by every lamp of the pixel. The highlight is the squared falloff
-// max(1 - k (1 - R.L), 0)^2 times the specular strength s, folded into one multiply-add:
-// (gLobeBias + gLobeScale R.L)^2 with both scaled by sqrt(s).
-vec3 gN, gR, gAlbedo;
+// Shading terms shared by every lamp of the pixel: the highlight is (gLobeBias + gLobeScale
+// R.L)^2 (see lobeOf in the vertex stage).
+vec3 gN, gR, gAlbedo, gPos;
 float gLobeBias, gLobeScale;
 
 #if LIGHTS > 0
+// The batch's lamp i: the first FLAT_LIGHTS come flat from the vertex stage.
+vec4 lampPosRange(int i) {
+#if FLAT_LIGHTS > 0
+    if (i < FLAT_LIGHTS) return vLightPosRange[min(i, FLAT_LIGHTS - 1)];
+#endif
+    return uLightPosRange[i];
+}
+vec3 lampColor(int i) {
+#if FLAT_LIGHTS > 0
+    if (i < FLAT_LIGHTS) return vLightColor[min(i, FLAT_LIGHTS - 1)].rgb;
+#endif
+    return uLightColor[i];
+}
+
 // Lamp i's light on this pixel, `L` towards it and `d2` its squared distance, times `cone`.
 // No branches: past its range a lamp's window is 0, so one listed for a mesh it misses adds
 // nothing. The falloff is window(d / range)^2 / (1 + d^2): inverse square, softened near
 // the lamp.
 vec3 lamp(int i, vec3 L, float d2, float cone) {
     float ndl = max(dot(gN, L), 0.0);
-    float x2 = d2 * uLightPosRange[i].w;  // (d / range)^2
+    float x2 = d2 * lampPosRange(i).w;  // (d / range)^2
     float w = max(1.0 - x2 * x2, 0.0);
     float f = w * w / (1.0 + d2) * cone * ndl;
     // No exp or pow for the highlight: software GL pays dearly for them per light and pixel.
     float lobe = max(gLobeBias + gLobeScale * dot(gR, L), 0.0);
-    return uLightColor[i] * f * (gAlbedo + vec3(lobe * lobe));
+    return lampColor(i) * f * (gAlbedo + vec3(lobe * lobe));
 }
 #endif
 
@@ -228,64 +313,62 @@ float shadowOf(int s, vec3 p) {
 #endif
 
 void main() {
-    vec3 N = normalize(vNormal);
+    vec3 pos = vWorldPos.xyz;
+    vec2 uv = vec2(vWorldPos.w, vNormal.w);
+    vec3 N = normalize(vNormal.xyz);
     if (!gl_FrontFacing) N = -N;
-    vec3 toEye = uCameraPos - vWorldPos;
+    vec3 toEye = vEye.xyz - pos;
     float eyeDistance = length(toEye);
     vec3 V = toEye / max(eyeDistance, 1e-4);
 #if defined(TEXTURED) || defined(MODEL)
-    vec4 tex = texture(uAlbedo, vUv);
+    vec4 tex = texture(uAlbedo, uv);
 #else
     const vec4 tex = vec4(1.0);  // most of the building is plain paint: no fetch to pay for
 #endif
+    // The colour texture is sRGB, so it samples linear; the material's colour came linear.
+    vec3 albedo = vColor.rgb * tex.rgb;
 #ifdef MODEL
-    // The colour texture is sRGB, so it samples linear; the normal map bends N along the
-    // surface's tangent frame.
-    vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
+    // The normal map bends N along the surface's tangent frame.
     vec3 T = vTangent.xyz - N * dot(N, vTangent.xyz);
     T *= inversesqrt(max(dot(T, T), 1e-12));
     vec3 B = cross(N, T) * (vTangent.w < 0.0 ? -1.0 : 1.0);
-    vec3 bump = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    vec3 bump = texture(uNormalMap, uv).xyz * 2.0 - 1.0;
     N = normalize(T * bump.x + B * bump.y + N * bump.z);
-    vec2 metalRough = texture(uMetalRough, vUv).gb;
+    vec2 metalRough = texture(uMetalRough, uv).gb;
     float roughness = clamp(vEmission.a * metalRough.x, 0.04, 1.0);
-    float metal = vMetallic * metalRough.y;
+    float metal = vEye.w * metalRough.y;
     // No image-based reflections to show a metal's colour: it keeps some diffuse and a
     // stronger highlight.
     albedo *= 1.0 - 0.6 * metal;
-    float shininess = mix(96.0, 6.0, roughness);
-    float specular = (1.0 - roughness) * mix(0.6, 1.2, metal);
+    float k = mix(96.0, 6.0, roughness) * 0.0625;
+    float root = sqrt((1.0 - roughness) * mix(0.6, 1.2, metal));
+    gLobeBias = (1.0 - k) * root;
+    gLobeScale = k * root;
 #else
-    // A texture is sRGB colour, so it samples linear already.
-    vec3 albedo = toLinear(vColor.rgb) * tex.rgb;
-    float roughness = vEmission.a;
-    float shininess = mix(96.0, 6.0, roughness);
-    float specular = (1.0 - roughness) * 0.6;
+    gLobeBias = vEye.w;  // one roughness over the surface: its lobe from the vertex stage
+    gLobeScale = vVolumeStep.w;
 #endif
 
     vec3 lit = vec3(0.0);
     gN = N;
     gR = reflect(-V, N);  // the mirror direction of the view, for the highlight
     gAlbedo = albedo;
-    float k = shininess * 0.0625, root = sqrt(specular);
-    gLobeBias = (1.0 - k) * root;
-    gLobeScale = k * root;
 #if SHADOWS > 0
     // Looked up a little off the surface (more the farther from the eye), so that it does not
     // shadow itself.
-    vec3 shadowAt = vWorldPos + normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0) *
+    vec3 shadowAt = pos + normalize(vNormal.xyz) * (gl_FrontFacing ? 1.0 : -1.0) *
                     (0.02 + 0.004 * eyeDistance);
 #endif
 #if SHADOW_POINTS > 0
     for (int i = 0; i < SHADOW_POINTS; ++i) {
-        vec3 L = uLightPosRange[i].xyz - vWorldPos;
+        vec3 L = lampPosRange(i).xyz - pos;
         float d2 = dot(L, L);
         lit += lamp(i, L * inversesqrt(max(d2, 1e-8)), d2, shadowOf(i, shadowAt));
     }
 #endif
 #if POINTS > SHADOW_POINTS
     for (int i = SHADOW_POINTS; i < POINTS; ++i) {
-        vec3 L = uLightPosRange[i].xyz - vWorldPos;
+        vec3 L = lampPosRange(i).xyz - pos;
         float d2 = dot(L, L);
         lit += lamp(i, L * inversesqrt(max(d2, 1e-8)), d2, 1.0);
     }
@@ -293,7 +376,7 @@ void main() {
 #if SPOTS > 0
     for (int k = 0; k < SPOTS; ++k) {
         int i = POINTS + k;
-        vec3 L = uLightPosRange[i].xyz - vWorldPos;
+        vec3 L = lampPosRange(i).xyz - pos;
         float d2 = dot(L, L);
         L *= inversesqrt(max(d2, 1e-8));
         float cone = clamp(dot(L, uSpotCone[k].xyz) * uSpotCone[k].w + uSpotBias[k], 0.0, 1.0);
@@ -307,26 +390,26 @@ void main() {
 #endif
 
     // The baked ambient term, sampled just off the surface.
-    vec3 q = (vWorldPos + N * uVolumeCell * 0.6 - uVolumeOrigin) * uVolumeInvExtent;
-    vec4 baked = texture(uVolume, q);
+    vec4 baked = texture(uVolume, vVolume + N * vVolumeStep.xyz);
     float openness = clamp(baked.a * 1.25, 0.0, 1.0);
-    float ao = mix(1.0, openness * openness, uOcclusion);
-    vec3 ambient = albedo * (uAmbient * ao + baked.rgb * uBounce * mix(1.0, ao, 0.5));
+    float ao = mix(1.0, openness * openness, vTone.x);
+    vec3 ambient = albedo * (vAmbient.rgb * ao + baked.rgb * vAmbient.a * mix(1.0, ao, 0.5));
 
+    // Everything came times the exposure.
     vec3 color = lit + ambient + vEmission.rgb;
-    color = vec3(1.0) - expNeg(color * uExposure);
+    color = vec3(1.0) - expNeg(color);
     color = sqrt(color);  // close to gamma 2.2 in the dark range that matters here
     // The player's brightness lifts the shadows and mid-tones and leaves black and white where
     // they are; (0, 0) changes nothing. The fog over it keeps its own colour.
-    color += (sqrt(color) - color) * uLift.x - (color - color * color) * uLift.y;
+    color += (sqrt(color) - color) * vTone.y - (color - color * color) * vTone.z;
 
-    float fogDepth = uFogDensity * eyeDistance;
+    float fogDepth = vFog.a * eyeDistance;
     float fog = 1.0 - expNeg(vec3(fogDepth * fogDepth)).x;
-    color = mix(color, uFogColor, fog);
+    color = mix(color, vFog.rgb, fog);
     // A little noise keeps the dark gradients from banding.
     float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     color += (n - 0.5) / 255.0;
-    fragColor = vec4(color * uKeep, vColor.a * tex.a);
+    fragColor = vec4(color * vTone.w, vColor.a * tex.a);
 }
 )";
 

@@ -8,14 +8,19 @@
 namespace engine::gl {
 
 // The lit pass. The fragment source is completed with "#define POINTS n", "#define SPOTS n",
-// "#define SHADOW_POINTS n", "#define SHADOW_SPOTS n" (how many of each come first shadowed) and
+// "#define SHADOW_POINTS n", "#define SHADOW_SPOTS n" (how many of each come first shadowed),
+// "#define FLAT_LIGHTS n" (how many of the first lamps the vertex stage hands on flat) and
 // optionally "#define TEXTURED" (box-projected colour texture) or "#define MODEL" (a model's
 // colour, normal and metal-rough textures, with kModelVertex) after its first line (see
-// LitPrograms).
+// LitPrograms). The vertex stages take the same defines through LitVertex.
 extern const char* const kWorldVertex;
 extern const char* const kModelVertex;
-// kModelVertex for a skinned figure (SKINNED, MAX_JOINTS): the lit pass's and the shadow maps'.
-std::string SkinnedModelVertex();
+// A lit vertex stage (kWorldVertex or kModelVertex) completed with `defines` and the frame's
+// values it hands on to the fragment stage.
+std::string LitVertex(const char* body, const std::string& defines);
+// kModelVertex for a skinned figure (SKINNED, MAX_JOINTS, then `defines`): the lit pass's and
+// the shadow maps'.
+std::string SkinnedModelVertex(const std::string& defines = "");
 extern const char* const kWorldFragment;
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
 extern const char* const kDepthVertex;
