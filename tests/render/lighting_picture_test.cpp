@@ -338,6 +338,37 @@ TEST_F(LightingPicture, AStingTurnsThePictureRedAndSettles) {
     EXPECT_NEAR(redness(after), redness(calm), 0.05f);
 }
 
+TEST_F(LightingPicture, EveryLampOfAMeshLightsItAlikeHoweverManyItTakes) {
+    // Four like lamps in a row over the floor, each its own pool: the floor's batch takes all
+    // four, the first ones handed on by the vertex stage and the rest read as uniforms, so each
+    // pool must come out as bright as the others. An exposure off 1 shows a lamp that misses it.
+    world.Find("Shelf")->SetActive(false);
+    world.Find("Lamp")->SetActive(false);
+    const float xs[] = {-4.5f, -1.5f, 1.5f, 4.5f};
+    for (float x : xs) {
+        auto& lamp = world.SpawnObject("Pool lamp", nullptr);
+        lamp.transform().SetLocalPosition({x, 1.5f, 0});
+        world.AddTo<engine::Light>(lamp, [](engine::Light& l) {
+            l.intensity = 1.5f;
+            l.range = 2.5f;
+            l.color = {1, 0.8f, 0.6f, 1};
+        });
+    }
+    world.StartScene();
+    gl_.renderer->settings.exposure = 1.6f;
+    const Frame f = Draw(QualityProfile{});
+    const float between = LumaAt(f, {0, 0, 2.8f});
+    float least = 1e9f, most = 0;
+    for (float x : xs) {
+        SCOPED_TRACE(x);
+        const float pool = LumaAt(f, {x, 0, 0});
+        EXPECT_GT(pool, between + 60) << "lit under its lamp";
+        least = std::min(least, pool);
+        most = std::max(most, pool);
+    }
+    EXPECT_LT(most - least, 4) << "the four pools alike";
+}
+
 TEST_F(LightingPicture, BrightnessLiftsTheShadowsMostAndKeepsALampLitPlateShortOfWhite) {
     // A dark-painted patch in the far corner, lit by the ambient term alone, and a white plate
     // half a metre under the lamp.
