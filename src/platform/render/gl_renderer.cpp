@@ -484,7 +484,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         ui.DrawTouchControls(*touch);
     }
     if (auto* captions = world.FindFacility<Captions>(); captions && captions->enabled())
-        ui.DrawCaptions(*captions);
+        ui.DrawCaptions(*captions, world);
     ui.End();
     Lap(RenderPassId::Count);
 

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/caption_layout.h"
 #include "platform/ui/image.h"
 #include "platform/ui/touch_controls.h"
 
@@ -393,24 +394,25 @@ float UiRenderer::TextWidth(const std::string& text, float pixelHeight) {
     return width;
 }
 
-void UiRenderer::DrawCaptions(const Captions& captions) {
+void UiRenderer::DrawCaptions(const Captions& captions, World& world) {
     const auto lines = captions.visibleLines();
     if (lines.empty()) return;
-    // Sized on the screen's height, like the canvases: readable on a phone held sideways.
-    const float px = std::max(12.0f, height_ * 0.036f * captions.textScale);
-    const float pad = px * 0.35f, gap = px * 0.2f, rowHeight = px * 1.3f + 2 * pad;
-    float bottom = height_ - height_ * 0.04f;
-    for (size_t i = lines.size(); i-- > 0;) {
-        const std::string text = Captions::Shown(lines[i]);
-        // Between the move stick and the buttons on a phone held sideways.
-        const float maxWidth = width_ * 0.5f;
-        const float textWidth = std::min(TextWidth(text, px), maxWidth);
-        Rect band{(width_ - textWidth) / 2 - pad, bottom - rowHeight, textWidth + 2 * pad,
-                  rowHeight};
-        Fill(band, Color{0, 0, 0, 0.65f * lines[i].alpha});
-        Text(text, Rect{band.x + pad, band.y + pad, textWidth, rowHeight - 2 * pad}, px,
-             Color{1, 1, 1, lines[i].alpha}, TextAlign::Center);
-        bottom -= rowHeight + gap;
+    const Vector2 screen{float(width_), float(height_)};
+    const float px = CaptionLayout::PixelHeight(screen, captions.textScale);
+    std::vector<std::string> texts;
+    std::vector<float> widths;
+    for (const Captions::Line& line : lines) {
+        texts.push_back(Captions::Shown(line));
+        widths.push_back(TextWidth(texts.back(), px));
+    }
+    for (const CaptionLayout::Band& band :
+         CaptionLayout::Place(screen, px, widths, CaptionLayout::ShownButtons(world, screen))) {
+        const Rect& r = band.rect;
+        const float pad = CaptionLayout::Padding(band.px);
+        const float alpha = lines[band.line].alpha;
+        Fill(r, Color{0, 0, 0, 0.65f * alpha});
+        Text(texts[band.line], Rect{r.x + pad, r.y + pad, r.width - 2 * pad, r.height - 2 * pad},
+             band.px, Color{1, 1, 1, alpha}, TextAlign::Center);
     }
 }
 

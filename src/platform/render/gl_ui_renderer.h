@@ -67,8 +67,8 @@ public:
     void DrawCanvases(World& world, Vector2 screen);
     void DrawTouchControls(const TouchControls& controls);
     // The caption lines at the bottom centre, over everything (cutscenes too), each on a dark
-    // band as wide as its text.
-    void DrawCaptions(const Captions& captions);
+    // band as wide as its text, kept off the buttons that show (see CaptionLayout).
+    void DrawCaptions(const Captions& captions, World& world);
     // The width of one line of `utf8` at `pixelHeight`, kerned.
     float TextWidth(const std::string& utf8, float pixelHeight);
 

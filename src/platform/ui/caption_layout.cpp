@@ -1,0 +1,130 @@
+#include "platform/ui/caption_layout.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+
+namespace engine {
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
+           std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
+}
+
+struct Stack {
+    Vector2 screen;
+    float rowHeight, pad, gap, margin;
+    const std::vector<float>& widths;  // of the lines to place, oldest first
+    const std::vector<Rect>& keepClear;
+
+    Rect BandAt(size_t i, float top) const {
+        const float w = widths[i] + 2 * pad;
+        return Rect{(screen.x - w) / 2, top, w, rowHeight};
+    }
+    float height() const { return widths.size() * (rowHeight + gap) - gap; }
+    std::vector<Rect> From(float top) const {
+        std::vector<Rect> out;
+        for (size_t i = 0; i < widths.size(); ++i)
+            out.push_back(BandAt(i, top + i * (rowHeight + gap)));
+        return out;
+    }
+
+    // The bands as low as they go with nothing in their way, or none.
+    std::optional<std::vector<Rect>> Climbing() const {
+        float bottom = screen.y - margin;
+        for (;;) {
+            const float top = bottom - height();
+            if (top < margin) return std::nullopt;
+            std::vector<Rect> bands = From(top);
+            std::optional<float> above;  // the top of the highest button in the way
+            for (const Rect& b : bands)
+                for (const Rect& r : keepClear)
+                    if (Overlap(b, r)) above = std::min(above.value_or(r.y), r.y);
+            if (!above) return bands;
+            bottom = *above - gap;
+        }
+    }
+    // The bands as high as they go, hanging from the top of the screen, or none.
+    std::optional<std::vector<Rect>> Hanging() const {
+        float top = margin;
+        for (;;) {
+            if (top + height() > screen.y - margin) return std::nullopt;
+            std::vector<Rect> bands = From(top);
+            std::optional<float> below;  // the bottom of the lowest button in the way
+            for (const Rect& b : bands)
+                for (const Rect& r : keepClear)
+                    if (Overlap(b, r))
+                        below = std::max(below.value_or(r.y + r.height), r.y + r.height);
+            if (!below) return bands;
+            top = *below + gap;
+        }
+    }
+};
+
+}  // namespace
+
+float CaptionLayout::PixelHeight(Vector2 screen, float textScale) {
+    // Sized on the screen's height, like the canvases: readable on a phone held sideways.
+    return std::max(kSmallest, screen.y * 0.036f * textScale);
+}
+
+std::vector<CaptionLayout::Band> CaptionLayout::Place(Vector2 screen, float px,
+                                                      const std::vector<float>& textWidths,
+                                                      const std::vector<Rect>& keepClear) {
+    const float maxWidth = MaxTextWidth(screen);
+    // Rather smaller text than none, down to what still reads; rather the newest line alone
+    // than all of them over a button.
+    for (float size = px;; size = std::max(kSmallest, size * 0.9f)) {
+        const float fit = size / px;  // text widths go with the text's height
+        const float pad = Padding(size);
+        for (size_t shown = textWidths.size(); shown > 0; --shown) {
+            const size_t first = textWidths.size() - shown;
+            std::vector<float> widths;
+            for (size_t i = first; i < textWidths.size(); ++i)
+                widths.push_back(std::min(textWidths[i] * fit, maxWidth));
+            const Stack stack{
+                screen, size * 1.3f + 2 * pad, pad, Gap(size), screen.y * 0.04f, widths, keepClear};
+            auto rects = stack.Climbing();
+            if (!rects) rects = stack.Hanging();
+            if (!rects) continue;
+            std::vector<Band> bands;
+            for (size_t i = 0; i < rects->size(); ++i)
+                bands.push_back({(*rects)[i], first + i, size});
+            return bands;
+        }
+        if (size <= kSmallest) return {};
+    }
+}
+
+std::vector<Rect> CaptionLayout::ShownButtons(World& world, Vector2 screen) {
+    // A button under an opaque picture of a canvas drawn above its own is out of sight (the
+    // title screen's buttons behind the settings).
+    struct Cover {
+        Rect rect;
+        int order;
+    };
+    std::vector<Cover> covers;
+    for (Image* image : world.FindObjectsByType<Image>())
+        if (image->color.a >= 1 && image->visible())
+            covers.push_back({image->ScreenRect(screen), image->canvas()->sortOrder});
+    std::vector<Rect> out;
+    for (Button* b : world.FindObjectsByType<Button>()) {
+        if (!b->visible()) continue;
+        const Rect r = b->ScreenRect(screen);
+        const int order = b->canvas()->sortOrder;
+        const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.order > order && c.rect.x <= r.x && c.rect.y <= r.y &&
+                   c.rect.x + c.rect.width >= r.x + r.width &&
+                   c.rect.y + c.rect.height >= r.y + r.height;
+        });
+        if (!hidden) out.push_back(r);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// caption_layout.h — where the caption lines go on the screen: stacked at the bottom centre,
+// newest lowest, each on a band as wide as its text. A band never covers a button that shows (a
+// note's Close, the settings' arrows and Back): the stack climbs to just above the buttons in
+// its way, else hangs from the top of the screen below them, else drops its oldest lines, else
+// shrinks its text, until what is left fits. During play no button is in the way and the lines stay
+// at the bottom.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/widget.h"
+
+namespace engine {
+
+class World;
+
+class CaptionLayout {
+public:
+    struct Band {
+        Rect rect;    // the dark band, screen pixels
+        size_t line;  // which of the given lines it shows
+        float px;     // the text's height: smaller than asked where the buttons leave less room
+    };
+    static constexpr float kSmallest = 12;  // pixels: the smallest caption text that reads
+
+    // The line height in pixels for `screen` and the player's caption size.
+    static float PixelHeight(Vector2 screen, float textScale);
+    // Padding round the text inside a band, and the gap between bands, for a line height.
+    static float Padding(float px) { return px * 0.35f; }
+    static float Gap(float px) { return px * 0.2f; }
+    // The widest a line's text may be: between the move stick and the buttons of a phone held
+    // sideways.
+    static float MaxTextWidth(Vector2 screen) { return screen.x * 0.5f; }
+
+    // Bands for lines of these text widths (oldest first, measured at line height `px`), kept off
+    // every rect of `keepClear`. Fewer bands than lines when not all fit, the oldest going
+    // first; none when not even the newest fits at the smallest size.
+    static std::vector<Band> Place(Vector2 screen, float px, const std::vector<float>& textWidths,
+                                   const std::vector<Rect>& keepClear);
+    // The screen rects of the buttons that show in `world` on a screen of `screen` size, leaving
+    // out those behind an opaque picture of a canvas drawn above theirs.
+    static std::vector<Rect> ShownButtons(World& world, Vector2 screen);
+};
+
+}  // namespace engine

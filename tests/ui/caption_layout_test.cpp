@@ -1,0 +1,170 @@
+// The caption lines stay off every button the player must see: a note's Close, the settings'
+// arrows and Back, the pause screen's buttons, on a desktop window and on a phone held sideways;
+// during play they keep to the bottom centre.
+#include "platform/ui/caption_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "interaction/notes_manager.h"
+#include "menus/settings_menu.h"
+#include "platform/testing/headless_world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using engine::CaptionLayout;
+using engine::Rect;
+using engine::Vector2;
+
+const Vector2 kScreens[] = {{1280, 720}, {844, 390}};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
+           std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
+}
+
+std::string Describe(const Rect& r) {
+    std::ostringstream os;
+    os << "(" << r.x << ", " << r.y << ") " << r.width << " x " << r.height;
+    return os.str();
+}
+
+bool Same(const Rect& a, const Rect& b) {
+    return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f &&
+           std::abs(a.width - b.width) < 0.01f && std::abs(a.height - b.height) < 0.01f;
+}
+
+struct Panel {
+    const char* name;
+    void (*open)(engine::World&);
+    const char* button;  // one of its buttons, that must count as shown
+};
+
+const Panel kPanels[] = {
+    {"a note", [](engine::World& w) { test::Get<NotesManager>(w, "Game").Open("Day One"); },
+     "Notes Screen/Close Button"},
+    {"the settings", [](engine::World& w) { test::Get<SettingsMenu>(w, "Settings").Open(); },
+     "Settings/Panel/Back Button"},
+    {"the pause screen",
+     [](engine::World& w) { test::Get<engine::Canvas>(w, "Pause Screen").SetEnabled(true); },
+     "Pause Screen/Quit Button"},
+};
+
+// Lines as wide as a line may be, a middling one and a short one, at the smallest and the
+// largest caption size.
+TEST(CaptionLayout, NoCaptionCoversAButtonOfAnOpenPanel) {
+    for (const Panel& panel : kPanels) {
+        engine::testing::HeadlessWorld world;
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+            world, world.assetsDir() + "/scenes/game.json", -1, error))
+            << error;
+        panel.open(world);
+        auto* must = &test::Get<engine::Button>(world, panel.button);
+        ASSERT_TRUE(must->visible()) << panel.name << " is open";
+        for (const Vector2 screen : kScreens)
+            for (const float scale : {0.5f, 1.0f, 2.0f}) {
+                SCOPED_TRACE(testing::Message() << panel.name << " on " << screen.x << " x "
+                                                << screen.y << ", caption size " << scale);
+                const std::vector<Rect> buttons = CaptionLayout::ShownButtons(world, screen);
+                const Rect mustRect = must->ScreenRect(screen);
+                EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                        [&](const Rect& r) { return Same(r, mustRect); }));
+                const float px = CaptionLayout::PixelHeight(screen, scale);
+                const float w = CaptionLayout::MaxTextWidth(screen);
+                for (const std::vector<float>& widths :
+                     {std::vector<float>{w, w * 0.5f, w * 0.2f}, std::vector<float>{w * 0.2f}}) {
+                    const auto bands = CaptionLayout::Place(screen, px, widths, buttons);
+                    ASSERT_FALSE(bands.empty()) << "the newest line shows";
+                    EXPECT_EQ(bands.back().line, widths.size() - 1);
+                    EXPECT_GE(bands.back().px, CaptionLayout::kSmallest);
+                    for (const auto& band : bands) {
+                        const Rect& b = band.rect;
+                        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.width <= screen.x &&
+                                    b.y + b.height <= screen.y)
+                            << "line " << band.line << " at " << Describe(b) << " off the screen";
+                        for (const Rect& r : buttons)
+                            EXPECT_FALSE(Overlap(b, r))
+                                << "line " << band.line << " at " << Describe(b)
+                                << " covers the button at " << Describe(r);
+                    }
+                }
+            }
+    }
+}
+
+// While the player walks no button shows: the lines keep to the bottom centre, newest lowest.
+TEST(CaptionLayout, DuringPlayTheLinesStayAtTheBottomCentre) {
+    engine::testing::HeadlessWorld world;
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+        world, world.assetsDir() + "/scenes/game.json", -1, error))
+        << error;
+    for (const Vector2 screen : kScreens) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        EXPECT_TRUE(CaptionLayout::ShownButtons(world, screen).empty());
+        const float px = CaptionLayout::PixelHeight(screen, 1);
+        const auto bands = CaptionLayout::Place(screen, px, {200, 120, 2 * screen.x},
+                                                CaptionLayout::ShownButtons(world, screen));
+        ASSERT_EQ(bands.size(), 3u);
+        EXPECT_NEAR(bands[2].rect.y + bands[2].rect.height, screen.y * 0.96f, 0.01f);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_EQ(bands[i].line, i);
+            EXPECT_NEAR(bands[i].rect.x + bands[i].rect.width / 2, screen.x / 2, 0.01f);
+            if (i > 0) EXPECT_LT(bands[i - 1].rect.y + bands[i - 1].rect.height, bands[i].rect.y);
+        }
+        EXPECT_LE(bands[2].rect.width,
+                  CaptionLayout::MaxTextWidth(screen) + 2 * CaptionLayout::Padding(px) + 0.01f)
+            << "a long line is held to its width";
+    }
+}
+
+// Where the buttons leave room for fewer lines than there are, the newest stay; where they
+// leave none, no line shows rather than one over a button.
+TEST(CaptionLayout, TheOldestLinesGiveWayWhenTheButtonsLeaveLittleRoom) {
+    const Vector2 screen{1280, 720};
+    const float px = CaptionLayout::PixelHeight(screen, 1);
+    // A band across the middle of the screen, with room for about one line above and below.
+    const float row = px * 1.3f + 2 * CaptionLayout::Padding(px);
+    const float margin = screen.y * 0.04f;
+    const std::vector<Rect> wall{
+        {0, margin + row * 1.5f, screen.x, screen.y - 2 * margin - 3 * row}};
+    const auto bands = CaptionLayout::Place(screen, px, {300, 300, 300}, wall);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].line, 2u);
+    EXPECT_EQ(bands[0].px, px) << "at its own size";
+    EXPECT_FALSE(Overlap(bands[0].rect, wall[0]));
+
+    const std::vector<Rect> everywhere{{0, 0, screen.x, screen.y}};
+    EXPECT_TRUE(CaptionLayout::Place(screen, px, {300}, everywhere).empty());
+}
+
+// The title screen's buttons behind the opaque settings are out of sight: they do not push the
+// lines about; the settings' own buttons do.
+TEST(CaptionLayout, ButtonsBehindAnOpaquePanelAreOutOfSight) {
+    engine::testing::HeadlessWorld world;
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+        world, world.assetsDir() + "/scenes/main_menu.json", -1, error))
+        << error;
+    const Vector2 screen{844, 390};
+    auto& play = test::Get<engine::Button>(world, "Menu Canvas/Main Panel/Play Button");
+    auto& back = test::Get<engine::Button>(world, "Settings/Panel/Back Button");
+    auto has = [&](const engine::Button& b) {
+        const auto shown = CaptionLayout::ShownButtons(world, screen);
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const Rect& r) { return Same(r, b.ScreenRect(screen)); });
+    };
+    EXPECT_TRUE(has(play));
+    EXPECT_FALSE(has(back));
+    test::Get<SettingsMenu>(world, "Settings").Open();
+    EXPECT_FALSE(has(play));
+    EXPECT_TRUE(has(back));
+}
+
+}  // namespace
