@@ -168,3 +168,27 @@ TEST(CaptionLayout, ButtonsBehindAnOpaquePanelAreOutOfSight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text that shows is kept clear where there is room; where there is none, a line may lie over
+// text, never over a button.
+TEST(CaptionLayout, TextIsKeptClearWhereThereIsRoom) {
+    const Vector2 screen{1280, 720};
+    const float px = CaptionLayout::PixelHeight(screen, 1);
+    const Rect name{500, 600, 280, 100};  // over the lines' usual place
+    const auto above = CaptionLayout::Place(screen, px, {200}, {}, {name});
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_FALSE(Overlap(above[0].rect, name));
+    EXPECT_LE(above[0].rect.y + above[0].rect.height, name.y);
+
+    // Text from top to bottom down the middle, a button beside the usual place.
+    const Rect column{560, 0, 160, 720};
+    const Rect button{400, 600, 100, 100};
+    const auto over = CaptionLayout::Place(screen, px, {300}, {button}, {column});
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_FALSE(Overlap(over[0].rect, button));
+    EXPECT_EQ(over[0].px, px);
+}
+
+}  // namespace

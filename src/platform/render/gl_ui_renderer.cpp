@@ -405,8 +405,10 @@ void UiRenderer::DrawCaptions(const Captions& captions, World& world) {
         texts.push_back(Captions::Shown(line));
         widths.push_back(TextWidth(texts.back(), px));
     }
+    const std::vector<Rect> buttons = CaptionLayout::ShownButtons(world, screen);
+    const std::vector<Rect> text = CaptionLayout::ShownText(world, screen);
     for (const CaptionLayout::Band& band :
-         CaptionLayout::Place(screen, px, widths, CaptionLayout::ShownButtons(world, screen))) {
+         CaptionLayout::Place(screen, px, widths, buttons, text)) {
         const Rect& r = band.rect;
         const float pad = CaptionLayout::Padding(band.px);
         const float alpha = lines[band.line].alpha;

@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 
 namespace engine {
 namespace {
@@ -75,8 +76,11 @@ float CaptionLayout::PixelHeight(Vector2 screen, float textScale) {
 
 std::vector<CaptionLayout::Band> CaptionLayout::Place(Vector2 screen, float px,
                                                       const std::vector<float>& textWidths,
-                                                      const std::vector<Rect>& keepClear) {
+                                                      const std::vector<Rect>& keepClear,
+                                                      const std::vector<Rect>& rather) {
     const float maxWidth = MaxTextWidth(screen);
+    std::vector<Rect> all = keepClear;
+    all.insert(all.end(), rather.begin(), rather.end());
     // Rather smaller text than none, down to what still reads; rather the newest line alone
     // than all of them over a button.
     for (float size = px;; size = std::max(kSmallest, size * 0.9f)) {
@@ -87,10 +91,15 @@ std::vector<CaptionLayout::Band> CaptionLayout::Place(Vector2 screen, float px,
             std::vector<float> widths;
             for (size_t i = first; i < textWidths.size(); ++i)
                 widths.push_back(std::min(textWidths[i] * fit, maxWidth));
-            const Stack stack{
-                screen, size * 1.3f + 2 * pad, pad, Gap(size), screen.y * 0.04f, widths, keepClear};
-            auto rects = stack.Climbing();
-            if (!rects) rects = stack.Hanging();
+            const float row = size * 1.3f + 2 * pad, margin = screen.y * 0.04f;
+            const Stack clear{screen, row, pad, Gap(size), margin, widths, all};
+            const Stack buttons{screen, row, pad, Gap(size), margin, widths, keepClear};
+            // Off the text too where there is room, the lowest place first; where there is
+            // not, the top of the screen, over a panel's heading rather than a row's name.
+            auto rects = clear.Climbing();
+            if (!rects) rects = clear.Hanging();
+            if (!rects) rects = buttons.Hanging();
+            if (!rects) rects = buttons.Climbing();
             if (!rects) continue;
             std::vector<Band> bands;
             for (size_t i = 0; i < rects->size(); ++i)
@@ -124,6 +133,13 @@ std::vector<Rect> CaptionLayout::ShownButtons(World& world, Vector2 screen) {
         });
         if (!hidden) out.push_back(r);
     }
+    return out;
+}
+
+std::vector<Rect> CaptionLayout::ShownText(World& world, Vector2 screen) {
+    std::vector<Rect> out;
+    for (Label* label : world.FindObjectsByType<Label>())
+        if (!label->text.empty() && label->visible()) out.push_back(label->ScreenRect(screen));
     return out;
 }
 

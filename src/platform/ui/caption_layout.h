@@ -1,9 +1,9 @@
 // caption_layout.h — where the caption lines go on the screen: stacked at the bottom centre,
 // newest lowest, each on a band as wide as its text. A band never covers a button that shows (a
-// note's Close, the settings' arrows and Back): the stack climbs to just above the buttons in
-// its way, else hangs from the top of the screen below them, else drops its oldest lines, else
-// shrinks its text, until what is left fits. During play no button is in the way and the lines stay
-// at the bottom.
+// note's Close, the settings' arrows and Back) and keeps off the text that shows where it can:
+// the stack climbs to just above what is in its way, else hangs from the top of the screen
+// below it, else drops its oldest lines, else shrinks its text, until what is left fits. During
+// play no button is in the way and the lines stay at the bottom.
 #pragma once
 
 #include <vector>
@@ -34,13 +34,17 @@ public:
     static float MaxTextWidth(Vector2 screen) { return screen.x * 0.5f; }
 
     // Bands for lines of these text widths (oldest first, measured at line height `px`), kept off
-    // every rect of `keepClear`. Fewer bands than lines when not all fit, the oldest going
-    // first; none when not even the newest fits at the smallest size.
+    // every rect of `keepClear`, and off those of `rather` where they can be. Fewer bands than
+    // lines when not all fit, the oldest going first; none when not even the newest fits at the
+    // smallest size.
     static std::vector<Band> Place(Vector2 screen, float px, const std::vector<float>& textWidths,
-                                   const std::vector<Rect>& keepClear);
+                                   const std::vector<Rect>& keepClear,
+                                   const std::vector<Rect>& rather = {});
     // The screen rects of the buttons that show in `world` on a screen of `screen` size, leaving
     // out those behind an opaque picture of a canvas drawn above theirs.
     static std::vector<Rect> ShownButtons(World& world, Vector2 screen);
+    // The screen rects of the labels with text that show.
+    static std::vector<Rect> ShownText(World& world, Vector2 screen);
 };
 
 }  // namespace engine
