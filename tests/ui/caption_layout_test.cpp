@@ -116,7 +116,9 @@ TEST(CaptionLayout, DuringPlayTheLinesStayAtTheBottomCentre) {
         for (size_t i = 0; i < bands.size(); ++i) {
             EXPECT_EQ(bands[i].line, i);
             EXPECT_NEAR(bands[i].rect.x + bands[i].rect.width / 2, screen.x / 2, 0.01f);
-            if (i > 0) EXPECT_LT(bands[i - 1].rect.y + bands[i - 1].rect.height, bands[i].rect.y);
+            if (i > 0) {
+                EXPECT_LT(bands[i - 1].rect.y + bands[i - 1].rect.height, bands[i].rect.y);
+            }
         }
         EXPECT_LE(bands[2].rect.width,
                   CaptionLayout::MaxTextWidth(screen) + 2 * CaptionLayout::Padding(px) + 0.01f)
