@@ -356,17 +356,25 @@ TEST_F(LightingPicture, EveryLampOfAMeshLightsItAlikeHoweverManyItTakes) {
     }
     world.StartScene();
     gl_.renderer->settings.exposure = 1.6f;
-    const Frame f = Draw(QualityProfile{});
-    const float between = LumaAt(f, {0, 0, 2.8f});
-    float least = 1e9f, most = 0;
-    for (float x : xs) {
-        SCOPED_TRACE(x);
-        const float pool = LumaAt(f, {x, 0, 0});
-        EXPECT_GT(pool, between + 60) << "lit under its lamp";
-        least = std::min(least, pool);
-        most = std::max(most, pool);
+    // With the varyings GL ES 3.0 promises the floor takes two lamps flat and two as uniforms;
+    // with the context's own (llvmpipe's 32) all four flat.
+    float poolAt[2][4] = {};
+    for (int cap : {15, 0}) {
+        SCOPED_TRACE(cap);
+        gl_.renderer->settings.varyingVectors = cap;
+        const Frame f = Draw(QualityProfile{});
+        const float between = LumaAt(f, {0, 0, 2.8f});
+        float least = 1e9f, most = 0;
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(xs[i]);
+            const float pool = poolAt[cap == 0][i] = LumaAt(f, {xs[i], 0, 0});
+            EXPECT_GT(pool, between + 60) << "lit under its lamp";
+            least = std::min(least, pool);
+            most = std::max(most, pool);
+        }
+        EXPECT_LT(most - least, 4) << "the four pools alike";
     }
-    EXPECT_LT(most - least, 4) << "the four pools alike";
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(poolAt[0][i], poolAt[1][i], 2) << "either way alike";
 }
 
 TEST_F(LightingPicture, BrightnessLiftsTheShadowsMostAndKeepsALampLitPlateShortOfWhite) {

@@ -8,6 +8,7 @@
 
 #include "platform/render/ambient_volume.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gltf_loader.h"
 #include "platform/render/light.h"
@@ -295,6 +296,25 @@ TEST(SoftwareRenderScale, KeepsTheViewWithinItsPixelBudgetAtAnyWindowSize) {
         }
     }
     EXPECT_FLOAT_EQ(engine::SoftwareRenderScale(1280, 720) * 1280, 576);
+}
+
+TEST(LitPrograms, FlatLampsFillTheVaryingsASurfaceLeavesAndNoMore) {
+    // Two vectors a lamp, past the ten a world surface passes itself and the eleven of a model.
+    using Surface = engine::gl::LitPrograms::Surface;
+    struct Case {
+        Surface surface;
+        int lights, varyings, flat;
+    };
+    const Case cases[] = {
+        {Surface::Plain, 5, 15, 2},   {Surface::Textured, 5, 15, 2}, {Surface::Model, 5, 15, 2},
+        {Surface::Skinned, 1, 15, 1}, {Surface::Plain, 5, 16, 3},    {Surface::Model, 5, 16, 2},
+        {Surface::Model, 5, 17, 3},   {Surface::Plain, 0, 32, 0},    {Surface::Plain, 8, 32, 8},
+        {Surface::Skinned, 8, 32, 8}, {Surface::Model, 8, 26, 7},    {Surface::Plain, 3, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.surface) << " " << c.lights << " " << c.varyings);
+        EXPECT_EQ(engine::gl::LitPrograms::FlatLightsFor(c.surface, c.lights, c.varyings), c.flat);
+    }
 }
 
 TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {

@@ -27,7 +27,17 @@ LitPrograms::~LitPrograms() {
         if (p.id) glDeleteProgram(p.id);
 }
 
+int LitPrograms::FlatLightsFor(Surface surface, int lights, int maxVaryingVectors) {
+    // What the surface's vertex stage passes besides the lamps: position, normal, volume
+    // coordinate, colour, emission and the five of the frame; a model's tangent on top.
+    const int own = surface == Surface::Model || surface == Surface::Skinned ? 11 : 10;
+    return std::clamp(std::min(lights, (maxVaryingVectors - own) / 2), 0, kMaxViewLights);
+}
+
 bool LitPrograms::Init(std::string& error) {
+    GLint varyings = 0;
+    glGetIntegerv(GL_MAX_VARYING_VECTORS, &varyings);
+    maxVaryingVectors_ = std::max<int>(varyings, kMinVaryingVectors);
     for (Surface surface : {Surface::Plain, Surface::Textured, Surface::Model, Surface::Skinned})
         if (!For(surface, 0, 0, &error)) return false;
     return true;
@@ -35,17 +45,20 @@ bool LitPrograms::Init(std::string& error) {
 
 LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, std::string* error,
                                        int shadowPoints, int shadowSpots) {
+    const int varyings =
+        varyingCap > 0 ? std::min(varyingCap, maxVaryingVectors_) : maxVaryingVectors_;
+    const int flat = FlatLightsFor(surface, points + spots, varyings);
     const uint32_t key = uint32_t(surface) | uint32_t(points) << 4 | uint32_t(spots) << 8 |
-                         uint32_t(shadowPoints) << 12 | uint32_t(shadowSpots) << 16;
+                         uint32_t(shadowPoints) << 12 | uint32_t(shadowSpots) << 16 |
+                         uint32_t(flat) << 20;
     Program& p = programs_[key];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string fragment = kWorldFragment;
-    std::string defines = "#define POINTS " + std::to_string(points) + "\n#define SPOTS " +
-                          std::to_string(spots) + "\n#define SHADOW_POINTS " +
-                          std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
-                          std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " +
-                          std::to_string(std::min(points + spots, kFlatLights)) + "\n";
+    std::string defines =
+        "#define POINTS " + std::to_string(points) + "\n#define SPOTS " + std::to_string(spots) +
+        "\n#define SHADOW_POINTS " + std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
+        std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " + std::to_string(flat) + "\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     fragment.insert(fragment.find('\n') + 1, defines);

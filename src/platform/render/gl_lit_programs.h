@@ -41,18 +41,21 @@ struct LitFrame {
 
 class LitPrograms {
 public:
-    // How many of a batch's first lamps the vertex stage hands on flat (see kLitVertexFrame);
-    // the rest the fragment stage reads as uniforms. Two keep the largest program (a model's)
-    // within the 15 varying vectors GL ES 3.0 and WebGL2 promise.
-    static constexpr int kFlatLights = 2;
+    // Skinned: a model's surface on a figure the joint matrices bend.
+    enum class Surface { Plain, Textured, Model, Skinned };
+    // The varying vectors GL ES 3.0 and WebGL2 promise every program.
+    static constexpr int kMinVaryingVectors = 15;
+    // How many of a batch's `lights` first lamps the vertex stage hands on flat (see
+    // kLitVertexFrame), two vectors each, within `maxVaryingVectors` besides what the surface
+    // passes itself; the rest the fragment stage reads as uniforms.
+    static int FlatLightsFor(Surface surface, int lights,
+                             int maxVaryingVectors = kMinVaryingVectors);
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,
             fogDensity, exposure, lift, keep, normalMap, metalRough, joints, shadowMap,
             shadowMatrix, shadowTile;
     };
-    // Skinned: a model's surface on a figure the joint matrices bend.
-    enum class Surface { Plain, Textured, Model, Skinned };
     struct Program {
         GLuint id = 0;
         bool failed = false;  // did not build; reported once
@@ -76,10 +79,14 @@ public:
     bool Use(const RenderBatch& batch);
 
     LitFrame frame;
+    // Below the context's varying vectors (0: all of them), for the programs built from now on.
+    int varyingCap = 0;
 
 private:
-    // By surface and the four counts, a few bits each; built as batches first need them.
+    // By surface, the four counts and the flat lamps, a few bits each; built as batches first
+    // need them.
     std::unordered_map<uint32_t, Program> programs_;
+    int maxVaryingVectors_ = kMinVaryingVectors;  // the context's, read at Init
 };
 
 }  // namespace engine::gl

@@ -321,6 +321,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     const QualityProfile profile = settings.effects ? *settings.effects : QualityProfileFor(level);
     stats.quality = level;
     nearestMips = nearestMipSampler && level == QualityLevel::Low;
+    lit.varyingCap = settings.varyingVectors;
     // The cutscene fade darkens the 3D view in its own shaders (and its clear colour), so it
     // costs no full-screen pass; under a full fade the view is not drawn at all.
     float fade = 0;

@@ -73,6 +73,9 @@ struct RenderSettings {
     QualityLevel autoLevel = QualityLevel::High;
     // The effects drawn instead of the level's, for tests and benches.
     std::optional<QualityProfile> effects;
+    // The varying vectors the lit pass may use, below the context's (0: all of them): a phone's
+    // share of flat lamps on a desktop, for tests.
+    int varyingVectors = 0;
     bool timePasses = false;  // for benchmarks: RenderStats::passMs
 };
 
