@@ -23,11 +23,6 @@ using engine::Vector2;
 
 const Vector2 kScreens[] = {{1280, 720}, {844, 390}};
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
-           std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
-}
-
 std::string Describe(const Rect& r) {
     std::ostringstream os;
     os << "(" << r.x << ", " << r.y << ") " << r.width << " x " << r.height;
@@ -89,7 +84,7 @@ TEST(CaptionLayout, NoCaptionCoversAButtonOfAnOpenPanel) {
                                     b.y + b.height <= screen.y)
                             << "line " << band.line << " at " << Describe(b) << " off the screen";
                         for (const Rect& r : buttons)
-                            EXPECT_FALSE(Overlap(b, r))
+                            EXPECT_FALSE(b.Overlaps(r))
                                 << "line " << band.line << " at " << Describe(b)
                                 << " covers the button at " << Describe(r);
                     }
@@ -140,7 +135,7 @@ TEST(CaptionLayout, TheOldestLinesGiveWayWhenTheButtonsLeaveLittleRoom) {
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].line, 2u);
     EXPECT_EQ(bands[0].px, px) << "at its own size";
-    EXPECT_FALSE(Overlap(bands[0].rect, wall[0]));
+    EXPECT_FALSE(bands[0].rect.Overlaps(wall[0]));
 
     const std::vector<Rect> everywhere{{0, 0, screen.x, screen.y}};
     EXPECT_TRUE(CaptionLayout::Place(screen, px, {300}, everywhere).empty());
@@ -181,7 +176,7 @@ TEST(CaptionLayout, TextIsKeptClearWhereThereIsRoom) {
     const Rect name{500, 600, 280, 100};  // over the lines' usual place
     const auto above = CaptionLayout::Place(screen, px, {200}, {}, {name});
     ASSERT_EQ(above.size(), 1u);
-    EXPECT_FALSE(Overlap(above[0].rect, name));
+    EXPECT_FALSE(above[0].rect.Overlaps(name));
     EXPECT_LE(above[0].rect.y + above[0].rect.height, name.y);
 
     // Text from top to bottom down the middle, a button beside the usual place.
@@ -189,7 +184,7 @@ TEST(CaptionLayout, TextIsKeptClearWhereThereIsRoom) {
     const Rect button{400, 600, 100, 100};
     const auto over = CaptionLayout::Place(screen, px, {300}, {button}, {column});
     ASSERT_EQ(over.size(), 1u);
-    EXPECT_FALSE(Overlap(over[0].rect, button));
+    EXPECT_FALSE(over[0].rect.Overlaps(button));
     EXPECT_EQ(over[0].px, px);
 }
 

@@ -12,11 +12,6 @@
 namespace engine {
 namespace {
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return std::min(a.x + a.width, b.x + b.width) > std::max(a.x, b.x) &&
-           std::min(a.y + a.height, b.y + b.height) > std::max(a.y, b.y);
-}
-
 struct Stack {
     Vector2 screen;
     float rowHeight, pad, gap, margin;
@@ -45,7 +40,7 @@ struct Stack {
             std::optional<float> above;  // the top of the highest button in the way
             for (const Rect& b : bands)
                 for (const Rect& r : keepClear)
-                    if (Overlap(b, r)) above = std::min(above.value_or(r.y), r.y);
+                    if (b.Overlaps(r)) above = std::min(above.value_or(r.y), r.y);
             if (!above) return bands;
             bottom = *above - gap;
         }
@@ -59,7 +54,7 @@ struct Stack {
             std::optional<float> below;  // the bottom of the lowest button in the way
             for (const Rect& b : bands)
                 for (const Rect& r : keepClear)
-                    if (Overlap(b, r))
+                    if (b.Overlaps(r))
                         below = std::max(below.value_or(r.y + r.height), r.y + r.height);
             if (!below) return bands;
             top = *below + gap;
@@ -127,9 +122,7 @@ std::vector<Rect> CaptionLayout::ShownButtons(World& world, Vector2 screen) {
         const Rect r = b->ScreenRect(screen);
         const int order = b->canvas()->sortOrder;
         const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
-            return c.order > order && c.rect.x <= r.x && c.rect.y <= r.y &&
-                   c.rect.x + c.rect.width >= r.x + r.width &&
-                   c.rect.y + c.rect.height >= r.y + r.height;
+            return c.order > order && c.rect.Encloses(r);
         });
         if (!hidden) out.push_back(r);
     }

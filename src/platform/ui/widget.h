@@ -4,6 +4,8 @@
 // its size; with spread anchors it stretches.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
@@ -14,6 +16,15 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // y grows downwards, like screen pixels
     bool Contains(Vector2 p) const {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+    // All of `r` inside this rect, edges included.
+    bool Encloses(const Rect& r) const {
+        return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height;
+    }
+    // Whether the two share any area (touching edges do not).
+    bool Overlaps(const Rect& r) const {
+        return std::min(x + width, r.x + r.width) > std::max(x, r.x) &&
+               std::min(y + height, r.y + r.height) > std::max(y, r.y);
     }
 };
 
