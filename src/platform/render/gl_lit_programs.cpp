@@ -54,14 +54,13 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
     Program& p = programs_[key];
     if (p.id) return &p;
     if (p.failed) return nullptr;
-    std::string fragment = kWorldFragment;
     std::string defines =
         "#define POINTS " + std::to_string(points) + "\n#define SPOTS " + std::to_string(spots) +
         "\n#define SHADOW_POINTS " + std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
         std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " + std::to_string(flat) + "\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
-    fragment.insert(fragment.find('\n') + 1, defines);
+    const std::string fragment = LitFragment(defines);
     const std::string vertex = surface == Surface::Skinned ? SkinnedModelVertex(defines)
                                : surface == Surface::Model ? LitVertex(kModelVertex, defines)
                                                            : LitVertex(kWorldVertex, defines);

@@ -62,21 +62,30 @@ void passFrame(vec3 world) {
     }
 #endif
 }
+)";
 
 // The highlight is the squared falloff max(1 - k (1 - R.L), 0)^2 times the specular strength s,
-// folded into one multiply-add: (bias + scale R.L)^2 with both scaled by sqrt(s). For a surface of
-// one roughness, its two terms.
-vec2 lobeOf(float roughness, float specular) {
-    float k = mix(96.0, 6.0, roughness) * 0.0625, root = sqrt(specular);
+// folded into one multiply-add: (bias + scale R.L)^2 with both scaled by sqrt(s). Both lit stages
+// take it (a plain surface's vertex stage, a model's fragment stage, whose roughness varies over
+// its texture), right after their defines: its precision is its own.
+const char* const kLobeOf = R"(
+highp vec2 lobeOf(highp float roughness, highp float specular) {
+    highp float k = mix(96.0, 6.0, roughness) * 0.0625, root = sqrt(specular);
     return vec2((1.0 - k) * root, k * root);
 }
 )";
 
+namespace {
+// `source` with `defines` and the highlight's terms after its first line (#version).
+std::string Completed(const char* source, const std::string& defines) {
+    std::string out = source;
+    out.insert(out.find('\n') + 1, defines + kLobeOf);
+    return out;
+}
+}  // namespace
+
 std::string LitVertex(const char* body, const std::string& defines) {
-    std::string source = body;
-    const size_t firstLine = source.find('\n') + 1;
-    source.insert(firstLine, defines + kLitVertexFrame);
-    return source;
+    return Completed(body, defines + kLitVertexFrame);
 }
 
 const char* const kWorldVertex = R"(#version 300 es
@@ -265,8 +274,8 @@ vec3 expNeg(vec3 y) {
 }
 
 // Shading terms shared by every lamp of the pixel: the highlight is (gLobeBias + gLobeScale
-// R.L)^2 (see lobeOf in the vertex stage).
-vec3 gN, gR, gAlbedo, gPos;
+// R.L)^2 (see lobeOf).
+vec3 gN, gR, gAlbedo;
 float gLobeBias, gLobeScale;
 
 #if LIGHTS > 0
@@ -340,10 +349,9 @@ void main() {
     // No image-based reflections to show a metal's colour: it keeps some diffuse and a
     // stronger highlight.
     albedo *= 1.0 - 0.6 * metal;
-    float k = mix(96.0, 6.0, roughness) * 0.0625;
-    float root = sqrt((1.0 - roughness) * mix(0.6, 1.2, metal));
-    gLobeBias = (1.0 - k) * root;
-    gLobeScale = k * root;
+    vec2 lobe = lobeOf(roughness, (1.0 - roughness) * mix(0.6, 1.2, metal));
+    gLobeBias = lobe.x;
+    gLobeScale = lobe.y;
 #else
     gLobeBias = vEye.w;  // one roughness over the surface: its lobe from the vertex stage
     gLobeScale = vVolumeStep.w;
@@ -412,6 +420,10 @@ void main() {
     fragColor = vec4(color * vTone.w, vColor.a * tex.a);
 }
 )";
+
+std::string LitFragment(const std::string& defines) {
+    return Completed(kWorldFragment, defines);
+}
 
 // The outline shell: the mesh grown by a few pixels on screen along its smooth normals.
 const char* const kOutlineVertex = R"(#version 300 es

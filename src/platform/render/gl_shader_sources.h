@@ -7,7 +7,8 @@
 
 namespace engine::gl {
 
-// The lit pass. The fragment source is completed with "#define POINTS n", "#define SPOTS n",
+// The lit pass. Its fragment stage (LitFragment) is completed with "#define POINTS n", "#define
+// SPOTS n",
 // "#define SHADOW_POINTS n", "#define SHADOW_SPOTS n" (how many of each come first shadowed),
 // "#define FLAT_LIGHTS n" (how many of the first lamps the vertex stage hands on flat) and
 // optionally "#define TEXTURED" (box-projected colour texture) or "#define MODEL" (a model's
@@ -21,7 +22,8 @@ std::string LitVertex(const char* body, const std::string& defines);
 // kModelVertex for a skinned figure (SKINNED, MAX_JOINTS, then `defines`): the lit pass's and
 // the shadow maps'.
 std::string SkinnedModelVertex(const std::string& defines = "");
-extern const char* const kWorldFragment;
+// The lit fragment stage completed with `defines`.
+std::string LitFragment(const std::string& defines);
 // Depth only: fills the depth buffer first, so the lit pass shades each pixel once.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
