@@ -146,8 +146,9 @@ TEST(SimulatedAdNetwork, AMalformedKeyIsRefusedWithoutLoggingIt) {
         f.world.StepSeconds(1);
         EXPECT_FALSE(f.network.IsInitialized());
         ASSERT_EQ(f.log.Count("SDK key is missing or malformed"), 1);
-        if (!key.empty())
+        if (!key.empty()) {
             for (const auto& l : f.log.lines) EXPECT_EQ(l.message.find(key), std::string::npos);
+        }
     }
 }
 

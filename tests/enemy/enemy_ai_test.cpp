@@ -303,7 +303,9 @@ TEST_P(IdleFlag, ComparesTheSquaredSpeedWithTheThreshold) {
     const IdleCase& c = GetParam();
     Hunt h;
     h.ai->movementThreshold = c.threshold;
-    if (c.walking) ASSERT_TRUE(h.agent->SetDestination({6, 0, -4}));  // 2 m/s: squared speed 4
+    if (c.walking) {
+        ASSERT_TRUE(h.agent->SetDestination({6, 0, -4}));  // 2 m/s: squared speed 4
+    }
     h.world.StepFrames(5);
     EXPECT_EQ(h.animator->GetBool(kIdle), c.idle);
 }

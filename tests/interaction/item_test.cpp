@@ -192,13 +192,17 @@ TEST(Item, LandingOnTheFloorSoundsAndMakesNoiseExceptTheFirstTime) {
         h.Settle();
         EXPECT_TRUE(can.hasLanded());
         EXPECT_EQ(h.Landings("Can"), 0);  // the first floor contact only arms it
-        if (c.withNoise) EXPECT_EQ(h.NoiseRadius(can), 0);
+        if (c.withNoise) {
+            EXPECT_EQ(h.NoiseRadius(can), 0);
+        }
 
         can.transform().SetPosition({1, 1.5f, 1});
         h.world.StepFrames(40);  // about 0.53 s to fall
         int landings = h.Landings("Can");
         EXPECT_GE(landings, 1);
-        if (c.withNoise) EXPECT_GT(h.NoiseRadius(can), 0);
+        if (c.withNoise) {
+            EXPECT_GT(h.NoiseRadius(can), 0);
+        }
         h.world.StepFrames(150);
         EXPECT_GE(h.Landings("Can"), c.minLandings);
         EXPECT_LE(h.Landings("Can"), c.maxLandings);

@@ -55,7 +55,9 @@ TEST(KeycardPanel, OnlyTheExactKeycardOpensTheWay) {
         e.world.StepFrame();
         EXPECT_EQ(e.finale.isPlaying(), c.accepted);
         EXPECT_EQ(e.panel->gameObject().layer(), c.accepted ? 0 : 10);
-        if (card) EXPECT_EQ(static_cast<bool>(held), !c.accepted);  // consumed only when accepted
+        if (card) {
+            EXPECT_EQ(static_cast<bool>(held), !c.accepted);  // consumed only when accepted
+        }
         EXPECT_EQ(e.im->EquippedItem(), c.accepted ? nullptr : held.Get());
     }
 }

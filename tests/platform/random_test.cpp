@@ -28,8 +28,9 @@ TEST(Random, IntegerRangeCoversAToBMinusOneAndNeverB) {
         }
         EXPECT_GE(lo, c.a);
         EXPECT_LT(hi, c.b);
-        if (c.b - static_cast<long long>(c.a) <= 100)
+        if (c.b - static_cast<long long>(c.a) <= 100) {
             EXPECT_EQ(seen.size(), static_cast<size_t>(c.b - c.a)) << "every value comes up";
+        }
     }
     EXPECT_EQ(rng.Range(3, 3), 3) << "empty range";
     EXPECT_EQ(rng.Range(5, 1), 5);

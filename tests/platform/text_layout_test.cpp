@@ -165,7 +165,9 @@ TEST_F(TextLayoutTest, EachAlignmentPutsItsEndOfTheLineOnTheOriginAndCentresTheB
             EXPECT_LE(q.x1, l.boundsMax().x + 0.005f);
             EXPECT_GE(q.y0, l.boundsMin().y - 1e-4f);
             EXPECT_LE(q.y1, l.boundsMax().y + 1e-4f);
-            if (i > 0) EXPECT_GT(q.x0, l.quads()[i - 1].x0);
+            if (i > 0) {
+                EXPECT_GT(q.x0, l.quads()[i - 1].x0);
+            }
         }
     }
 }
