@@ -1080,8 +1080,11 @@ def morvane():
     # sensor put the investigate point there as they lose the player).
     hear = bind(me + "/Near", "RangeSensor", "HasDetections")
     at_player = act(agent("SetDestinationObject", {"object": "Player"}), 0.25)
+    # The building's music gives way while it runs at the player, so that its steps and voice
+    # are what the player hears; it comes back once the search is given up (below).
+    fade_music = lambda method: act(bind("Music", "MusicFader", method))
     chase = {"kind": "sequence", "children": [
-        act(agent("SetSpeed", MORVANE_RUN)),
+        act(agent("SetSpeed", MORVANE_RUN)), fade_music("Stop"),
         {"kind": "repeat", "children": [{"kind": "selector", "children": [
             {"kind": "sequence", "children": [
                 check(bind(me + "/Grasp", "RangeSensor", "HasDetections")),
@@ -1100,7 +1103,7 @@ def morvane():
                 act(ai("SetInvestigatePosition")),
                 act(bind("Haptics/Heard", "HapticPulse", "Play"))]}]}]
         + walk_to("Investigate Point", 1.5) + walk_to("Investigate Point/Look Left", 1.5)
-        + walk_to("Investigate Point/Look Right", 1.5) + [act(ai("Patrol"))]}
+        + walk_to("Investigate Point/Look Right", 1.5) + [fade_music("Play"), act(ai("Patrol"))]}
 
     def tree(name, root, on):
         return {"type": "BehaviourTree", "treeName": name, "enabled": on, "root": root}
