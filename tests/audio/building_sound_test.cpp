@@ -1,15 +1,21 @@
-// The building as the player hears it, in the real game scene: the music bed gives way while
-// Morvane runs at the player and comes back once it has given up the search.
+// The building as the player hears it, through the loopback mix of the real game scene: the
+// music bed gives way while Morvane runs at the player and comes back once it has given up the
+// search, and Morvane's voice and steps carry over the music from as far as it hears the player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "audio/music_fader.h"
 #include "enemy/enemy_ai.h"
+#include "enemy/foot_steps.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/mix_capture.h"
 #include "platform/audio/sound_sheet.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/sensors/range_sensor.h"
 #include "support/game_scene.h"
 
 namespace {
@@ -91,6 +97,79 @@ TEST(BuildingSound, ANoiseItGoesToLookAtLeavesTheMusicPlaying) {
     b.StepUntil([&] { return b.ai().currentState != State::Investigate; }, 20);
     EXPECT_EQ(b.ai().currentState, State::Patrol);
     EXPECT_TRUE(b.MusicAtFull()) << b.music().volume;
+}
+
+// The mix while Morvane stands at the edge of its hearing, on the player's left, looking away:
+// what it says and how its steps sound there, each measured alone against the music alone.
+struct AtTheEdgeOfItsHearing : Building {
+    engine::MixCapture* mix = nullptr;
+    float musicRms = 0;
+    AtTheEdgeOfItsHearing() {
+        mix = audio().ListenToMix();
+        if (!mix) return;
+        // The lamps' buzz and the fan hum are effects too: off, so a step is heard alone.
+        for (const char* loop : {"Lamps/Corridor Lamp Middle", "Lamps/Corridor Lamp Far East",
+                                 "Moving Scenery/Ceiling Fan"})
+            test::Get<engine::AudioSource>(world, loop).Stop();
+        // Morvane stands still, far off, while the music alone is measured.
+        agent().SetEnabled(false);
+        agent().Warp({15, 0, -11.5f});
+        world.StepFrames(2);
+        HearOnly(AudioChannel::Music);
+        mix->Mark();
+        world.StepSeconds(5);
+        musicRms = mix->SinceMark().Rms();
+        // Then the player stands in the main corridor looking north, and Morvane comes to the
+        // edge of its Near range to the west, on the player's left, looking away: heard, not
+        // seen. The Near sensor takes the player in and speaks a nearby line.
+        HearOnly(AudioChannel::Voice);
+        const float hearing = test::Get<engine::RangeSensor>(world, "Morvane/Near").Radius();
+        const engine::Vector3 at{6, 0.9f, -6};
+        StandFacing(at, at + engine::Vector3(0, 0, -1));
+        agent().Warp({at.x - (hearing - 0.2f), 0, at.z});
+        Find("Morvane").transform().SetRotation(engine::EulerToQuaternion({0, 90, 0}));
+        mix->Mark();
+    }
+    engine::AudioSource& voice() { return test::Get<engine::AudioSource>(world, "Morvane"); }
+    static float Db(float level) { return 20 * std::log10(level); }
+};
+
+TEST(BuildingSound, MorvanesNearbyLineCarriesOverTheMusicAtTheEdgeOfItsHearing) {
+    AtTheEdgeOfItsHearing b;
+    ASSERT_NE(b.mix, nullptr);
+    ASSERT_GT(b.musicRms, 0.01f);
+    b.StepUntil([&] { return b.voice().isSounding(); }, 1);
+    ASSERT_TRUE(b.voice().isSounding()) << "a nearby line";
+    ASSERT_NE(b.ai().currentState, State::Chase) << "heard, not seen";
+    b.StepUntil([&] { return !b.voice().isSounding(); }, 8);
+    const engine::MixLevels line = b.mix->SinceMark();
+    // Over the line, speech pauses included: at least 3 dB over the music it is heard against.
+    EXPECT_GT(line.Rms(), b.musicRms * std::sqrt(2.0f))
+        << "the line at " << b.Db(line.Rms()) << " dB, the music at " << b.Db(b.musicRms);
+    EXPECT_GT(line.rms[0], line.rms[1]) << "from the left, where it stands";
+}
+
+TEST(BuildingSound, MorvanesStepsCarryOverTheMusicFromTheEdgeOfItsHearing) {
+    AtTheEdgeOfItsHearing b;
+    ASSERT_NE(b.mix, nullptr);
+    b.HearOnly(AudioChannel::Effects);
+    auto& feet = test::Get<engine::AudioSource>(b.world, "Morvane/Feet");
+    ASSERT_FALSE(feet.isSounding()) << "it stands still";
+    // A step's weight is in its first tenth of a second, the heel coming down: a step that is
+    // heard rises over the music there. Every step clip it walks with, each in its turn.
+    auto& steps = test::Get<FootSteps>(b.world, "Morvane");
+    ASSERT_FALSE(steps.footStepClips.empty());
+    for (const auto& clip : steps.footStepClips) {
+        b.world.StepSeconds(1);  // the last one has died away
+        feet.PlayOneShot(clip);
+        b.mix->Mark();
+        b.world.StepSeconds(0.1f);
+        const engine::MixLevels step = b.mix->SinceMark();
+        EXPECT_GT(step.Rms(), b.musicRms * std::sqrt(2.0f))
+            << clip->name() << " at " << b.Db(step.Rms()) << " dB, the music at "
+            << b.Db(b.musicRms);
+        EXPECT_GT(step.rms[0], step.rms[1]) << clip->name() << ": from the left";
+    }
 }
 
 }  // namespace

@@ -1050,6 +1050,8 @@ PATROL = [("Meeting Room", [15, 0, -11.5], 2), ("Meeting Room Door", [10, 0, -9.
 # can break the line of sight; one who stands, or is cornered, is caught.
 MORVANE_WALK, MORVANE_HURRY, MORVANE_RUN = 1.6, 1.9, 2.05
 MORVANE_GIVE_UP = 4  # seconds out of sight before a chase turns into a search
+MORVANE_HEARING = 7  # metres: it hears the player within this, walls or not
+MORVANE_STEPS_FULL = 3  # metres within which its steps sound at full strength
 # Skinned and animated by tools/models/make_morvane.py, at its real size, feet at the origin.
 MORVANE_MODEL = "models/morvane.glb"
 MORVANE_STRIDE = 0.8  # metres a step of the walk and run clips
@@ -1127,7 +1129,7 @@ def morvane():
          "onDetection": [ai("Chase"), bind(me, "VoiceSpeaker", "SpeakPlayerDetected")],
          "onLostDetection": [ai("SetInvestigatePosition")]}]}
     near = {"name": "Near", "components": [
-        {"type": "RangeSensor", "radius": 7, "detectedLayers": [PLAYER_LAYER],
+        {"type": "RangeSensor", "radius": MORVANE_HEARING, "detectedLayers": [PLAYER_LAYER],
          "onDetection": [ai("SetPlayerRange", True), bind(me, "VoiceSpeaker", "SpeakPlayerNearby")],
          "onLostDetection": [ai("SetPlayerRange", False), ai("SetInvestigatePosition")]}]}
     grasp = {"name": "Grasp", "components": [
@@ -1137,13 +1139,18 @@ def morvane():
         {"type": "RangeSensor", "radius": 1.6, "detectedLayers": [USABLE_LAYER],
          "onDetection": [ai("OnDetectDoor")]}]}
     # The steps sound from a source of their own: the voice keeps from talking over itself, not
-    # over the steps it walks with.
+    # over the steps it walks with. Full strength for its last strides before it reaches the
+    # player, so that from as far as it hears the player its steps rise over the music.
     feet = {"name": "Feet", "components": [
-        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1}]}
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1,
+         "minDistance": MORVANE_STEPS_FULL}]}
     voices = lambda kind, names: ["sounds/voice_%s_%s.ogg" % (kind, n) for n in names]
     enemy = {"name": me, "layer": ENEMY_LAYER, "position": MORVANE_START, "components": [
         {"type": "NavAgent", "speed": MORVANE_WALK, "angularSpeed": 240, "stoppingDistance": 0.3},
-        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1},
+        # Its voice at full strength as far as it hears the player, so a nearby line carries over
+        # the music; a detected line, seen from farther, falls off beyond.
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1,
+         "minDistance": MORVANE_HEARING},
         {"type": "EnemyAi", "investigatePointTransform": "Investigate Point",
          "interactionSensor": "Morvane/Reach", "killCutscene": "Cutscenes/Kill"},
         tree("Patrol", patrol, True), tree("Chase", chase, False),
