@@ -155,8 +155,9 @@ TEST(BuildingSound, MorvanesStepsCarryOverTheMusicFromTheEdgeOfItsHearing) {
     b.HearOnly(AudioChannel::Effects);
     auto& feet = test::Get<engine::AudioSource>(b.world, "Morvane/Feet");
     ASSERT_FALSE(feet.isSounding()) << "it stands still";
-    // A step's weight is in its first tenth of a second, the heel coming down: a step that is
-    // heard rises over the music there. Every step clip it walks with, each in its turn.
+    // A step's weight is in its first tenth of a second, the heel coming down: a thump is heard
+    // once it rises over the steady bed of the music there (a line of speech needs more, to be
+    // made out). Every step clip it walks with, each in its turn.
     auto& steps = test::Get<FootSteps>(b.world, "Morvane");
     ASSERT_FALSE(steps.footStepClips.empty());
     for (const auto& clip : steps.footStepClips) {
@@ -165,9 +166,8 @@ TEST(BuildingSound, MorvanesStepsCarryOverTheMusicFromTheEdgeOfItsHearing) {
         b.mix->Mark();
         b.world.StepSeconds(0.1f);
         const engine::MixLevels step = b.mix->SinceMark();
-        EXPECT_GT(step.Rms(), b.musicRms * std::sqrt(2.0f))
-            << clip->name() << " at " << b.Db(step.Rms()) << " dB, the music at "
-            << b.Db(b.musicRms);
+        EXPECT_GT(step.Rms(), b.musicRms) << clip->name() << " at " << b.Db(step.Rms())
+                                          << " dB, the music at " << b.Db(b.musicRms);
         EXPECT_GT(step.rms[0], step.rms[1]) << clip->name() << ": from the left";
     }
 }

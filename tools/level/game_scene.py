@@ -1051,7 +1051,7 @@ PATROL = [("Meeting Room", [15, 0, -11.5], 2), ("Meeting Room Door", [10, 0, -9.
 MORVANE_WALK, MORVANE_HURRY, MORVANE_RUN = 1.6, 1.9, 2.05
 MORVANE_GIVE_UP = 4  # seconds out of sight before a chase turns into a search
 MORVANE_HEARING = 7  # metres: it hears the player within this, walls or not
-MORVANE_STEPS_FULL = 3  # metres within which its steps sound at full strength
+MORVANE_STEPS_FULL = 3  # metres within which its steps do not grow louder
 # Skinned and animated by tools/models/make_morvane.py, at its real size, feet at the origin.
 MORVANE_MODEL = "models/morvane.glb"
 MORVANE_STRIDE = 0.8  # metres a step of the walk and run clips
@@ -1139,10 +1139,11 @@ def morvane():
         {"type": "RangeSensor", "radius": 1.6, "detectedLayers": [USABLE_LAYER],
          "onDetection": [ai("OnDetectDoor")]}]}
     # The steps sound from a source of their own: the voice keeps from talking over itself, not
-    # over the steps it walks with. Full strength for its last strides before it reaches the
-    # player, so that from as far as it hears the player its steps rise over the music.
+    # over the steps it walks with. They fall off only beyond its last strides before it reaches
+    # the player, at the level they had there, so from as far as it hears the player they rise
+    # over the music while a step beside the player is no louder than it was.
     feet = {"name": "Feet", "components": [
-        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1,
+        {"type": "AudioSource", "playOnAwake": False, "spatialBlend": 1, "volume": 0.6,
          "minDistance": MORVANE_STEPS_FULL}]}
     voices = lambda kind, names: ["sounds/voice_%s_%s.ogg" % (kind, n) for n in names]
     enemy = {"name": me, "layer": ENEMY_LAYER, "position": MORVANE_START, "components": [
