@@ -1,6 +1,7 @@
 // The building as the player hears it, through the loopback mix of the real game scene: the
 // music bed gives way while Morvane runs at the player and comes back once it has given up the
-// search, and Morvane's voice and steps carry over the music from as far as it hears the player.
+// search; Morvane's voice and steps carry over the music from as far as it hears the player, and
+// the capture's sting cuts short whatever it was saying.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "audio/music_fader.h"
 #include "enemy/enemy_ai.h"
 #include "enemy/foot_steps.h"
+#include "enemy/voice_speaker.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -170,6 +172,26 @@ TEST(BuildingSound, MorvanesStepsCarryOverTheMusicFromTheEdgeOfItsHearing) {
                                           << " dB, the music at " << b.Db(b.musicRms);
         EXPECT_GT(step.rms[0], step.rms[1]) << clip->name() << ": from the left";
     }
+}
+
+TEST(BuildingSound, TheCapturesStingCutsShortTheLineMorvaneWasSaying) {
+    Building b;
+    auto& voice = test::Get<engine::AudioSource>(b.world, "Morvane");
+    auto& player = test::Get<engine::AudioSource>(b.world, "Player");
+    // Seen, it says a detected line and gives chase; it has the player within the line.
+    test::Get<VoiceSpeaker>(b.world, "Morvane").SpeakPlayerDetected();
+    b.ai().Chase();
+    b.world.StepSeconds(0.5f);
+    ASSERT_TRUE(voice.isSounding()) << "a detected line, seconds long";
+    b.ai().Kill();
+    b.StepUntil([&] { return player.isSounding(); }, 1);
+    ASSERT_TRUE(player.isSounding()) << "the sting";
+    EXPECT_FALSE(voice.isSounding()) << "the line ends as the sting comes";
+    b.world.StepSeconds(4.5f);
+    EXPECT_EQ(b.ai().currentState, State::Patrol) << "the capture played out";
+    test::Get<VoiceSpeaker>(b.world, "Morvane").SpeakPlayerDetected();
+    b.world.StepFrames(2);
+    EXPECT_TRUE(voice.isSounding()) << "its voice is back for the next time it sees the player";
 }
 
 }  // namespace

@@ -563,7 +563,9 @@ def cutscenes():
                                               {"object": "Morvane/Eyes"}),
                                          bind("Morvane/Body", "SkinnedAnimator", "PlayCapture"),
                                          bind("Haptics/Caught", "HapticPulse", "Play")]},
-                {"time": 0.1, "bindings": [bind("Stings/Caught", "ScreenSting", "Play")]},
+                # The sting cuts short whatever line Morvane was saying as it grabbed.
+                {"time": 0.1, "bindings": [bind("Stings/Caught", "ScreenSting", "Play"),
+                                           bind("Morvane", "VoiceSpeaker", "StopSpeaking")]},
                 # The day counted down shows on the day card over the black; the last one,
                 # "Game Over", is held there a moment before the menu.
                 {"time": 2.5, "bindings": [bind("Game", "GameManager", "UpdateRemainingDays")]},
