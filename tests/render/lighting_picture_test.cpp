@@ -377,6 +377,52 @@ TEST_F(LightingPicture, EveryLampOfAMeshLightsItAlikeHoweverManyItTakes) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(poolAt[0][i], poolAt[1][i], 2) << "either way alike";
 }
 
+TEST_F(LightingPicture, ASpotsConeShapesItsPoolAlikeReadFlatOrAsUniforms) {
+    // Two like spots over the floor, pointing down: with few varyings both cones are uniforms,
+    // with 15 the first comes flat and the second does not, with the context's own both flat.
+    // Each pool is lit inside its cone, fades at its rim and is dark past it, the same way each
+    // time: a cone read with a wrong scale or bias moves the rim.
+    world.Find("Shelf")->SetActive(false);
+    world.Find("Lamp")->SetActive(false);
+    const float xs[] = {-3, 3};
+    for (float x : xs) {
+        auto& spot = world.SpawnObject("Spot", nullptr);
+        spot.transform().SetLocalPosition({x, 3, 0});
+        spot.transform().SetLocalEulerAngles({-90, 0, 0});
+        world.AddTo<engine::Light>(spot, [](engine::Light& l) {
+            l.lightType = engine::LightType::Spot;
+            l.spotAngle = 40;  // inner rim 0.86 m from the pool's middle, outer 1.09 m
+            l.intensity = 3;
+            l.range = 6;
+            l.color = {1, 1, 1, 1};
+        });
+    }
+    world.StartScene();
+    // Along each pool's radius: the middle, within the rim's fade, past the cone.
+    const float radii[] = {0, 0.97f, 1.6f};
+    float seen[3][2][3] = {};
+    const int caps[] = {12, 15, 0};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(caps[c]);
+        gl_.renderer->settings.varyingVectors = caps[c];
+        const Frame f = Draw(QualityProfile{});
+        for (int i = 0; i < 2; ++i)
+            for (int r = 0; r < 3; ++r) seen[c][i][r] = LumaAt(f, {xs[i] + radii[r], 0, 0.3f});
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(xs[i]);
+            // Past the cone only the baked bounce and the ambient are left.
+            EXPECT_GT(seen[c][i][0], seen[c][i][1] + 40) << "the rim fades";
+            EXPECT_GT(seen[c][i][1], seen[c][i][2] + 15) << "the rim fades";
+            EXPECT_LT(seen[c][i][2], seen[c][i][0] * 0.6f) << "dark past the cone";
+        }
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(seen[c][0][r], seen[c][1][r], 3) << "alike";
+    }
+    for (int c = 1; c < 3; ++c)
+        for (int i = 0; i < 2; ++i)
+            for (int r = 0; r < 3; ++r)
+                EXPECT_NEAR(seen[c][i][r], seen[0][i][r], 3) << caps[c] << " " << i << " " << r;
+}
+
 TEST_F(LightingPicture, BrightnessLiftsTheShadowsMostAndKeepsALampLitPlateShortOfWhite) {
     // A dark-painted patch in the far corner, lit by the ambient term alone, and a white plate
     // half a metre under the lamp.

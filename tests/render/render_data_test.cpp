@@ -317,6 +317,29 @@ TEST(LitPrograms, FlatLampsFillTheVaryingsASurfaceLeavesAndNoMore) {
     }
 }
 
+TEST(LitPrograms, FlatConesTakeWhatTheFlatLampsLeave) {
+    // A vector a spot's cone, after the surface's own and two a flat lamp; never more cones
+    // than spots.
+    using Surface = engine::gl::LitPrograms::Surface;
+    struct Case {
+        Surface surface;
+        int lights, spots, varyings, cones;
+    };
+    const Case cases[] = {
+        {Surface::Plain, 2, 2, 12, 0}, {Surface::Plain, 2, 2, 15, 1},
+        {Surface::Plain, 2, 2, 16, 2}, {Surface::Model, 2, 2, 16, 1},
+        {Surface::Plain, 5, 2, 32, 2}, {Surface::Plain, 8, 3, 32, 3},
+        {Surface::Plain, 8, 8, 32, 6}, {Surface::Skinned, 8, 8, 32, 5},
+        {Surface::Plain, 3, 0, 32, 0}, {Surface::Plain, 3, 3, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.surface) << " " << c.lights << " " << c.spots << " " << c.varyings);
+        EXPECT_EQ(engine::gl::LitPrograms::FlatConesFor(c.surface, c.lights, c.spots, c.varyings),
+                  c.cones);
+    }
+}
+
 TEST(ChooseLights, KeepsTheEightThatMatterMostForTheView) {
     engine::RenderView view;
     view.hasCamera = true;

@@ -27,11 +27,24 @@ LitPrograms::~LitPrograms() {
         if (p.id) glDeleteProgram(p.id);
 }
 
+namespace {
+// What the surface's vertex stage passes besides the lamps: position, normal, volume
+// coordinate, colour, emission and the five of the frame; a model's tangent on top.
+int OwnVaryings(LitPrograms::Surface surface) {
+    using Surface = LitPrograms::Surface;
+    return surface == Surface::Model || surface == Surface::Skinned ? 11 : 10;
+}
+}  // namespace
+
 int LitPrograms::FlatLightsFor(Surface surface, int lights, int maxVaryingVectors) {
-    // What the surface's vertex stage passes besides the lamps: position, normal, volume
-    // coordinate, colour, emission and the five of the frame; a model's tangent on top.
-    const int own = surface == Surface::Model || surface == Surface::Skinned ? 11 : 10;
-    return std::clamp(std::min(lights, (maxVaryingVectors - own) / 2), 0, kMaxViewLights);
+    return std::clamp(std::min(lights, (maxVaryingVectors - OwnVaryings(surface)) / 2), 0,
+                      kMaxViewLights);
+}
+
+int LitPrograms::FlatConesFor(Surface surface, int lights, int spots, int maxVaryingVectors) {
+    const int left = maxVaryingVectors - OwnVaryings(surface) -
+                     2 * FlatLightsFor(surface, lights, maxVaryingVectors);
+    return std::clamp(std::min(spots, left), 0, kMaxViewLights);
 }
 
 bool LitPrograms::Init(std::string& error) {
@@ -48,16 +61,18 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
     const int varyings =
         varyingCap > 0 ? std::min(varyingCap, maxVaryingVectors_) : maxVaryingVectors_;
     const int flat = FlatLightsFor(surface, points + spots, varyings);
+    const int cones = FlatConesFor(surface, points + spots, spots, varyings);
     const uint32_t key = uint32_t(surface) | uint32_t(points) << 4 | uint32_t(spots) << 8 |
                          uint32_t(shadowPoints) << 12 | uint32_t(shadowSpots) << 16 |
-                         uint32_t(flat) << 20;
+                         uint32_t(flat) << 20 | uint32_t(cones) << 24;
     Program& p = programs_[key];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string defines =
         "#define POINTS " + std::to_string(points) + "\n#define SPOTS " + std::to_string(spots) +
         "\n#define SHADOW_POINTS " + std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
-        std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " + std::to_string(flat) + "\n";
+        std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " + std::to_string(flat) +
+        "\n#define FLAT_CONES " + std::to_string(cones) + "\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     const std::string fragment = LitFragment(defines);

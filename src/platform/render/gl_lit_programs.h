@@ -50,6 +50,10 @@ public:
     // passes itself; the rest the fragment stage reads as uniforms.
     static int FlatLightsFor(Surface surface, int lights,
                              int maxVaryingVectors = kMinVaryingVectors);
+    // How many of the batch's first `spots` cones come flat, a vector each, in what the flat
+    // lamps of its `lights` leave of `maxVaryingVectors`.
+    static int FlatConesFor(Surface surface, int lights, int spots,
+                            int maxVaryingVectors = kMinVaryingVectors);
     struct Uniforms {
         GLint viewProj, cameraPos, lightPosRange, lightColor, spotCone, spotBias, ambient, bounce,
             occlusion, volume, volumeOrigin, volumeInvExtent, volumeCell, albedo, fogColor,

@@ -8,13 +8,17 @@ namespace engine::gl {
 // batch's first lamps. llvmpipe (Mesa 22) loads a fragment stage's uniforms pixel by pixel, a
 // gather of eight scalars for every component used, while a flat input is read once per block
 // of pixels; a vertex stage loads its uniforms once. Completed like the fragment stage (POINTS,
-// SPOTS, FLAT_LIGHTS: how many of the batch's first lamps come this way).
+// SPOTS, FLAT_LIGHTS: how many of the batch's first lamps come this way, FLAT_CONES: how many of
+// its first spots' cones).
 const char* const kLitVertexFrame = R"(#ifndef POINTS
 #define POINTS 0
 #define SPOTS 0
 #endif
 #ifndef FLAT_LIGHTS
 #define FLAT_LIGHTS 0
+#endif
+#ifndef FLAT_CONES
+#define FLAT_CONES 0
 #endif
 #define LIGHTS (POINTS + SPOTS)
 uniform vec3 uCameraPos;
@@ -33,6 +37,10 @@ uniform float uKeep;
 uniform vec4 uLightPosRange[LIGHTS];
 uniform vec3 uLightColor[LIGHTS];
 #endif
+#if FLAT_CONES > 0
+uniform vec4 uSpotCone[SPOTS];
+uniform float uSpotBias[SPOTS];
+#endif
 out vec3 vVolume;           // the surface in the baked volume's coordinates (0..1 over it)
 flat out vec4 vEye;         // xyz the camera; w the highlight's bias (plain) or the metalness (model)
 flat out vec4 vAmbient;     // rgb the ambient colour, a the bounce's strength, both times exposure
@@ -43,6 +51,9 @@ flat out vec4 vVolumeStep;  // xyz one step off the surface along a unit normal,
 #if FLAT_LIGHTS > 0
 flat out vec4 vLightPosRange[FLAT_LIGHTS];
 flat out vec4 vLightColor[FLAT_LIGHTS];
+#endif
+#if FLAT_CONES > 0
+flat out vec4 vSpotCone[FLAT_CONES];  // see spotCone
 #endif
 
 // sRGB to linear, close enough for a material's colour.
@@ -60,6 +71,10 @@ void passFrame(vec3 world) {
         vLightPosRange[i] = uLightPosRange[i];
         vLightColor[i] = vec4(uLightColor[i], 0.0);
     }
+#endif
+#if FLAT_CONES > 0
+    for (int k = 0; k < FLAT_CONES; ++k)
+        vSpotCone[k] = vec4(uSpotCone[k].xyz * uSpotCone[k].w, uSpotBias[k]);
 #endif
 }
 )";
@@ -213,9 +228,9 @@ void main() { fragColor = vec4(0.0); }
 // without a texture (TEXTURED): a draw is shaded with exactly the lights its batch lists, in
 // loops of fixed length that index plain uniforms, and only spots pay for a cone. A software
 // rasterizer pays dearly for a loop whose length or whose light indices vary from pixel to
-// pixel, and runs every branch for every pixel. The frame's values and the first FLAT_LIGHTS
-// lamps come flat from the vertex stage (kLitVertexFrame); only spot cones, shadows and lamps
-// past those are uniforms here.
+// pixel, and runs every branch for every pixel. The frame's values, the first FLAT_LIGHTS
+// lamps and FLAT_CONES spot cones come flat from the vertex stage (kLitVertexFrame); only
+// shadows and what is past those are uniforms here.
 const char* const kWorldFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2D;
@@ -235,6 +250,9 @@ flat in vec4 vLightColor[FLAT_LIGHTS];
 // direction.
 uniform vec4 uSpotCone[SPOTS];
 uniform float uSpotBias[SPOTS];
+#if FLAT_CONES > 0
+flat in vec4 vSpotCone[FLAT_CONES];
+#endif
 #endif
 #define SHADOWS (SHADOW_POINTS + SHADOW_SPOTS)
 #if SHADOWS > 0
@@ -305,6 +323,18 @@ vec3 lamp(int i, vec3 L, float d2, float cone) {
     // No exp or pow for the highlight: software GL pays dearly for them per light and pixel.
     float lobe = max(gLobeBias + gLobeScale * dot(gR, L), 0.0);
     return lampColor(i) * f * (gAlbedo + vec3(lobe * lobe));
+}
+#endif
+
+#if SPOTS > 0
+// Spot k's cone as clamp(dot(L, xyz) + w): xyz its reversed direction times the cone's scale,
+// w the bias. The first FLAT_CONES come flat from the vertex stage: each of the five uniform
+// components would cost software GL a gather per pixel.
+vec4 spotCone(int k) {
+#if FLAT_CONES > 0
+    if (k < FLAT_CONES) return vSpotCone[min(k, FLAT_CONES - 1)];
+#endif
+    return vec4(uSpotCone[k].xyz * uSpotCone[k].w, uSpotBias[k]);
 }
 #endif
 
@@ -387,7 +417,8 @@ void main() {
         vec3 L = lampPosRange(i).xyz - pos;
         float d2 = dot(L, L);
         L *= inversesqrt(max(d2, 1e-8));
-        float cone = clamp(dot(L, uSpotCone[k].xyz) * uSpotCone[k].w + uSpotBias[k], 0.0, 1.0);
+        vec4 c = spotCone(k);
+        float cone = clamp(dot(L, c.xyz) + c.w, 0.0, 1.0);
         float reach = cone * cone;
 #if SHADOW_SPOTS > 0
         // Spots' maps follow the points' (k < SHADOW_SPOTS are shadowed).
