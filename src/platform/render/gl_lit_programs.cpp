@@ -52,19 +52,20 @@ bool LitPrograms::Init(std::string& error) {
     glGetIntegerv(GL_MAX_VARYING_VECTORS, &varyings);
     maxVaryingVectors_ = std::max<int>(varyings, kMinVaryingVectors);
     for (Surface surface : {Surface::Plain, Surface::Textured, Surface::Model, Surface::Skinned})
-        if (!For(surface, 0, 0, &error)) return false;
+        for (bool brightness : {true, false})
+            if (!For(surface, 0, 0, &error, 0, 0, brightness)) return false;
     return true;
 }
 
 LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, std::string* error,
-                                       int shadowPoints, int shadowSpots) {
+                                       int shadowPoints, int shadowSpots, bool brightness) {
     const int varyings =
         varyingCap > 0 ? std::min(varyingCap, maxVaryingVectors_) : maxVaryingVectors_;
     const int flat = FlatLightsFor(surface, points + spots, varyings);
     const int cones = FlatConesFor(surface, points + spots, spots, varyings);
     const uint32_t key = uint32_t(surface) | uint32_t(points) << 4 | uint32_t(spots) << 8 |
                          uint32_t(shadowPoints) << 12 | uint32_t(shadowSpots) << 16 |
-                         uint32_t(flat) << 20 | uint32_t(cones) << 24;
+                         uint32_t(flat) << 20 | uint32_t(cones) << 24 | uint32_t(brightness) << 28;
     Program& p = programs_[key];
     if (p.id) return &p;
     if (p.failed) return nullptr;
@@ -73,6 +74,7 @@ LitPrograms::Program* LitPrograms::For(Surface surface, int points, int spots, s
         "\n#define SHADOW_POINTS " + std::to_string(shadowPoints) + "\n#define SHADOW_SPOTS " +
         std::to_string(shadowSpots) + "\n#define FLAT_LIGHTS " + std::to_string(flat) +
         "\n#define FLAT_CONES " + std::to_string(cones) + "\n";
+    if (brightness) defines += "#define BRIGHTNESS\n";
     if (surface == Surface::Textured) defines += "#define TEXTURED\n";
     if (surface == Surface::Model || surface == Surface::Skinned) defines += "#define MODEL\n";
     const std::string fragment = LitFragment(defines);
@@ -121,7 +123,10 @@ bool LitPrograms::Use(const RenderBatch& b) {
                             : b.model >= 0   ? Surface::Model
                             : b.texture >= 0 ? Surface::Textured
                                              : Surface::Plain;
-    Program* program = For(surface, points, n - points, nullptr, shadowPoints, shadowSpots);
+    // At the tuned brightness the curve changes no pixel: its build leaves it out.
+    const bool brightness = frame.brightness.lift() != 0 || frame.brightness.deepen() != 0;
+    Program* program =
+        For(surface, points, n - points, nullptr, shadowPoints, shadowSpots, brightness);
     if (!program) return false;
     Program& p = *program;
     glUseProgram(p.id);

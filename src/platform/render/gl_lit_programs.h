@@ -75,9 +75,10 @@ public:
     // Builds the light-less programs now, so that a fault in the shader stops the start.
     bool Init(std::string& error);
     // The program for this surface and these numbers of lights, of which the first
-    // `shadowPoints` points and `shadowSpots` spots are shadowed; nullptr if it does not build.
+    // `shadowPoints` points and `shadowSpots` spots are shadowed, with the player's brightness
+    // curve or without it (the tuned brightness changes nothing); nullptr if it does not build.
     Program* For(Surface surface, int points, int spots, std::string* error = nullptr,
-                 int shadowPoints = 0, int shadowSpots = 0);
+                 int shadowPoints = 0, int shadowSpots = 0, bool brightness = true);
     // Binds the program for a batch and gives it the frame's values and the batch's lights.
     // false if its program does not build: the batch is not drawn.
     bool Use(const RenderBatch& batch);
@@ -87,8 +88,8 @@ public:
     int varyingCap = 0;
 
 private:
-    // By surface, the four counts and the flat lamps, a few bits each; built as batches first
-    // need them.
+    // By surface, the four counts, the flat lamps and cones and the brightness, a few bits each;
+    // built as batches first need them.
     std::unordered_map<uint32_t, Program> programs_;
     int maxVaryingVectors_ = kMinVaryingVectors;  // the context's, read at Init
 };

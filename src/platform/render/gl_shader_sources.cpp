@@ -224,13 +224,13 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
 )";
 
-// Built per number of point and spot lights (POINTS, SPOTS; 8 at most together) and with or
-// without a texture (TEXTURED): a draw is shaded with exactly the lights its batch lists, in
-// loops of fixed length that index plain uniforms, and only spots pay for a cone. A software
-// rasterizer pays dearly for a loop whose length or whose light indices vary from pixel to
-// pixel, and runs every branch for every pixel. The frame's values, the first FLAT_LIGHTS
-// lamps and FLAT_CONES spot cones come flat from the vertex stage (kLitVertexFrame); only
-// shadows and what is past those are uniforms here.
+// Built per number of point and spot lights (POINTS, SPOTS; 8 at most together), with or
+// without a texture (TEXTURED) and with or without the player's brightness (BRIGHTNESS): a draw is
+// shaded with exactly the lights its batch lists, in loops of fixed length that index plain
+// uniforms, and only spots pay for a cone. A software rasterizer pays dearly for a loop whose
+// length or whose light indices vary from pixel to pixel, and runs every branch for every pixel.
+// The frame's values, the first FLAT_LIGHTS lamps and FLAT_CONES spot cones come flat from the
+// vertex stage (kLitVertexFrame); only shadows and what is past those are uniforms here.
 const char* const kWorldFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2D;
@@ -439,8 +439,11 @@ void main() {
     color = vec3(1.0) - expNeg(color);
     color = sqrt(color);  // close to gamma 2.2 in the dark range that matters here
     // The player's brightness lifts the shadows and mid-tones and leaves black and white where
-    // they are; (0, 0) changes nothing. The fog over it keeps its own colour.
+    // they are; (0, 0) changes nothing, and the build for the tuned brightness leaves it out.
+    // The fog over it keeps its own colour.
+#ifdef BRIGHTNESS
     color += (sqrt(color) - color) * vTone.y - (color - color * color) * vTone.z;
+#endif
 
     float fogDepth = vFog.a * eyeDistance;
     float fog = 1.0 - expNeg(vec3(fogDepth * fogDepth)).x;
