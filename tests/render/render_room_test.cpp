@@ -437,6 +437,21 @@ TEST_P(RenderView, PromptTextIsDrawnInsideItsLabel) {
     EXPECT_LE(with.Count(above, White) - without.Count(above, White), 2);
 }
 
+// A title card faded out keeps its text; its glyphs would still cost their pixels each frame.
+TEST_F(RenderRoom, ALabelFadedToNothingDrawsNoGlyphs) {
+    engine::Label& prompt = FirstPrompt();
+    Draw();
+    const int shown = gl_.renderer->stats().uiQuads;
+    prompt.color.a = 0;
+    Draw();
+    const int faded = gl_.renderer->stats().uiQuads;
+    prompt.SetText("");
+    Draw();
+    const int empty = gl_.renderer->stats().uiQuads;
+    EXPECT_GT(shown, empty) << "the label's glyphs should be counted while it shows";
+    EXPECT_EQ(faded, empty) << "a label faded to nothing still drew its glyphs";
+}
+
 TEST_P(RenderView, TouchControlsShowWhileTheCursorIsLocked) {
     ASSERT_EQ(world_->input().cursorLockState, engine::CursorLockMode::Locked)
         << "the scene should lock the cursor as the game does while walking";

@@ -487,6 +487,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
     if (auto* captions = world.FindFacility<Captions>(); captions && captions->enabled())
         ui.DrawCaptions(*captions, world);
     ui.End();
+    stats.uiQuads = ui.quads();
     Lap(RenderPassId::Count);
 
     stats.drawCalls = draws.calls;

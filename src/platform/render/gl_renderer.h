@@ -40,6 +40,7 @@ struct RenderStats {
     int instances = 0;  // mesh renderers drawn
     int batches = 0;    // instanced draws of the world and the held item
     int texts = 0;      // world texts drawn (all of a pass's in one draw)
+    int uiQuads = 0;    // the 2D layer's quads: panels, images, glyphs, circles
     int lights = 0;     // lights used for this view
     int lightCandidates = 0;
     float renderScale = 1;        // the 3D view's share of the window's size this frame

@@ -176,6 +176,7 @@ void UiRenderer::Begin(int width, int height, DrawCounter& draws) {
     height_ = height;
     draws_ = &draws;
     vertices_.clear();
+    quads_ = 0;
     // A fresh store for the frame, once: on a GPU the last frame's draws may still read the old.
     if (bufferCapacity_ > 0) {
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -240,7 +241,8 @@ void UiRenderer::Circle(Vector2 p, float radius, Color fill, float rimWidth, Col
 
 void UiRenderer::Text(const std::string& text, const Rect& r, float pixelHeight, Color c,
                       TextAlign align) {
-    if (!font_.loaded() || text.empty() || pixelHeight < 1) return;
+    // A faded-out label (a title card after its fade) would still cost its glyphs' pixels.
+    if (!font_.loaded() || text.empty() || pixelHeight < 1 || c.a <= 0) return;
     const Font::Atlas& atlas = font_.AtlasFor(int(std::lround(pixelHeight)));
     codepoints_.clear();
     for (size_t i = 0; i < text.size();) codepoints_.push_back(FontFace::NextCodepoint(text, i));
@@ -326,6 +328,7 @@ void UiRenderer::Flush() {
                     GLsizeiptr(n * sizeof(Vertex)), vertices_.data());
     draws_->Arrays(GL_TRIANGLES, GLint(bufferUsed_), GLsizei(n));
     bufferUsed_ += n;
+    quads_ += int(n / 6);
     vertices_.clear();
 }
 

@@ -73,6 +73,7 @@ public:
     float TextWidth(const std::string& utf8, float pixelHeight);
 
     bool hasFont() const { return font_.loaded(); }
+    int quads() const { return quads_; }  // drawn since Begin: panels, images, glyphs, circles
     Font& font() { return font_; }
 
 private:
@@ -101,6 +102,7 @@ private:
     GLuint batchTexture_ = 0;
     DrawCounter* draws_ = nullptr;
     int width_ = 0, height_ = 0;
+    int quads_ = 0;
     std::vector<const class Canvas*> canvases_;
     std::vector<uint32_t> codepoints_;
     std::vector<GameObject*> walk_;
