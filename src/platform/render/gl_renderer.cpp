@@ -402,6 +402,10 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
             lit.frame.shadowTile[size_t(k)] = shadows.tile(k);
         }
         if (shadows.count() > 0) Kick();
+        // The view's clear is timed with the depth pre-pass, as the rasterizer takes them in one
+        // batch of work: timed apart, it read as shadow maps at a level that draws none, and its
+        // finish of its own cost a few tenths of a millisecond the frame never pays.
+        Lap(RenderPassId::Depth);
     }
 
     bool offscreen = wantTarget && target.Bind(width, height);
@@ -440,7 +444,6 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
         glBindTexture(GL_TEXTURE_2D, shadows.count() > 0 ? shadows.texture() : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_3D, volumeTexture);
-        Lap(RenderPassId::Depth);
 
         DrawPass(worldPass, worldRanges, viewProj);
         Lap(RenderPassId::Held);
