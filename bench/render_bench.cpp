@@ -1,7 +1,8 @@
 // render_bench.cpp — frames per second and draw calls of a scene drawn at 1280 x 720 through the
 // GL renderer at each quality level, offscreen (SDL's offscreen driver: EGL with Mesa's software
 // GL ES where there is no GPU), at the default render scale. Each frame is a whole world step
-// with its render, finished on the GPU side.
+// with its render and swap, as the game's loop runs them, in play (past any cutscene that owns
+// the screen).
 //   render_bench [SCENE.json] [--passes] [--benchmark_...]
 // --passes also prints each pass's median milliseconds at each level ("pass low depth: X"):
 // once the 3D view shows, one frame drawn again 100 times, the GL work finished after every pass.
@@ -23,6 +24,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_scene.h"
 #include "platform/ui/touch_controls.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window/game_window.h"
 
 namespace {
@@ -131,12 +133,19 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "render_bench: %s\n", scenePath.c_str());
     engine::TouchControls::Of(*world);
+    // As the game's own loop draws: render and swap, no wait for the GPU side in between, so
+    // the next frame's step and set-up run while the rasterizer finishes this one's last pixels.
     world->SetRenderCallback([&] {
         renderer.Render(*world, kWidth, kHeight);
-        glFinish();
         window.Swap();
     });
     world->StepFrames(30, 1.0f / 60);  // warm up: the bake, the font atlases, the driver
+    // Then on into play: the frames measured are the player's own, HUD and touch controls
+    // showing, whatever the machine's speed. Measured from the start, they were the wake-up's
+    // fade-in (no HUD, no controls) or the play after it, as many of each as the benchmark's
+    // iteration count happened to take.
+    const engine::UISystem& ui = world->GetFacility<engine::UISystem>();
+    for (int f = 0; f < 30 * 60 && ui.cutsceneOwnsScreen(); ++f) world->StepFrame(1.0f / 60);
 
     // Each level at the default scale (the player's setting at Auto), as Auto would draw it.
     int drawCalls[std::size(kLevels)] = {};
