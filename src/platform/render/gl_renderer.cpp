@@ -470,6 +470,10 @@ void GlRenderer::Impl::Render(World& world, int w, int h, const RenderSettings& 
                                target.width() * 3 >= windowWidth;
         post.Composite(target.colour(), target.width(), target.height(), windowWidth, windowHeight,
                        effects, draws, stats.nearestUpscale);
+        // The copy goes to the rasterizer on its own, ahead of the 2D layer: the tiles the UI
+        // touches still copy on llvmpipe's linear path, and the copy no longer waits for the
+        // swap (an offscreen surface's swap flushes nothing) or the next frame's first flush.
+        Kick();
     }
     width = windowWidth;
     height = windowHeight;
