@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/file_source.h"
+#include "platform/render/truetype_check.h"
 
 namespace engine {
 namespace {
@@ -18,14 +19,31 @@ constexpr int kSlotCount = kAsciiCount + kLatinCount + int(std::size(kExtraMarks
 }  // namespace
 
 bool FontFace::Load(const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
     std::string why;
-    if (!FileSource::Current().Read(path, data_, why)) {
+    if (!FileSource::Current().Read(path, bytes, why)) {
         error = "cannot open the font " + path;
         return false;
     }
+    return Decode(std::move(bytes), path, error);
+}
+
+bool FontFace::Decode(std::vector<uint8_t> bytes, const std::string& name, std::string& error) {
+    data_.clear();
+    // stb_truetype trusts the file's offsets: what it would misread is refused before it reads.
+    std::vector<uint32_t> atlas;
+    for (uint32_t cp = 0; cp < 256; ++cp)
+        if (InAtlas(cp)) atlas.push_back(cp);
+    atlas.insert(atlas.end(), std::begin(kExtraMarks), std::end(kExtraMarks));
+    std::string why;
+    if (!TrueTypeCheck::Check(bytes, atlas, why)) {
+        error = "the font " + name + ": " + why;
+        return false;
+    }
+    data_ = std::move(bytes);
     if (!stbtt_InitFont(&info_, data_.data(), 0)) {
         data_.clear();
-        error = "not a TrueType font: " + path;
+        error = "not a TrueType font: " + name;
         return false;
     }
     return true;
@@ -61,6 +79,10 @@ std::string FontFace::TextProblem(const std::string& utf8) {
 }
 
 float FontFace::Kerning(const GlyphAtlas& atlas, uint32_t a, uint32_t b) const {
+    if (!loaded()) return 0;
+    // A character the atlas lacks is drawn as the replacement, and kerns as one.
+    if (!InAtlas(a)) a = kReplacement;
+    if (!InAtlas(b)) b = kReplacement;
     return stbtt_GetCodepointKernAdvance(&info_, int(a), int(b)) * atlas.scale;
 }
 

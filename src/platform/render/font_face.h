@@ -24,6 +24,9 @@ struct GlyphAtlas {
 class FontFace {
 public:
     bool Load(const std::string& path, std::string& error);
+    // The font from its file's bytes; `name` names it in the error. A font stb_truetype would
+    // misread (cut short, offsets past its tables, parts nested without end) is refused.
+    bool Decode(std::vector<uint8_t> bytes, const std::string& name, std::string& error);
     bool loaded() const { return !data_.empty(); }
 
     // The glyphs at `pixelHeight`, `padding` pixels apart (more for an atlas that is mipmapped,

@@ -1,0 +1,148 @@
+// A damaged copy of the game's font is refused with what is wrong, before stb_truetype reads
+// past a table, loops through a glyph's parts or draws outside a glyph's box; the font itself
+// loads and kerns.
+#include <gtest/gtest.h>
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/render/font_face.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string kFont = std::string(ABISMO_SOURCE_DIR) + "/assets/fonts/DejaVuSans.ttf";
+
+uint32_t Get16(const Bytes& b, size_t at) {
+    return uint32_t(b[at]) << 8 | b[at + 1];
+}
+uint32_t Get32(const Bytes& b, size_t at) {
+    return Get16(b, at) << 16 | Get16(b, at + 2);
+}
+void Put16(Bytes& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    Put16(b, at, v >> 16);
+    Put16(b, at + 2, v & 0xFFFF);
+}
+
+// Where a table starts, from the font's table records.
+size_t TableAt(const Bytes& b, const std::string& tag) {
+    for (uint32_t i = 0; i < Get16(b, 4); ++i)
+        if (std::string(b.begin() + 12 + 16 * i, b.begin() + 16 + 16 * i) == tag)
+            return Get32(b, 12 + 16 * i + 8);
+    ADD_FAILURE() << "no table " << tag;
+    return 0;
+}
+
+class TrueTypeCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::ifstream in(kFont, std::ios::binary);
+        font_ = new Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void TearDownTestSuite() { delete font_; }
+
+    static uint32_t GlyphOf(uint32_t cp) {
+        stbtt_fontinfo info;
+        EXPECT_TRUE(stbtt_InitFont(&info, font_->data(), 0));
+        return uint32_t(stbtt_FindGlyphIndex(&info, int(cp)));
+    }
+    // Where glyph `g`'s outline starts in the file.
+    static size_t OutlineAt(const Bytes& b, uint32_t g) {
+        const size_t loca = TableAt(b, "loca");
+        const bool longOffsets = Get16(b, TableAt(b, "head") + 50) == 1;
+        return TableAt(b, "glyf") +
+               (longOffsets ? Get32(b, loca + 4 * g) : 2 * Get16(b, loca + 2 * g));
+    }
+
+    static Bytes* font_;
+};
+
+Bytes* TrueTypeCheckTest::font_ = nullptr;
+
+TEST_F(TrueTypeCheckTest, TheGameFontLoadsDrawsAndKerns) {
+    engine::FontFace face;
+    std::string error;
+    ASSERT_TRUE(face.Decode(*font_, "DejaVuSans.ttf", error)) << error;
+    const engine::GlyphAtlas atlas = face.Bake(32);
+    const auto& a = atlas.chars[size_t(engine::FontFace::Slot('A'))];
+    EXPECT_GT(a.x1, a.x0);
+    EXPECT_LT(face.Kerning(atlas, 'A', 'V'), 0) << "A and V tuck in";
+    // A character the atlas lacks kerns as the replacement it is drawn as.
+    EXPECT_EQ(face.Kerning(atlas, 'A', 0x1F600), face.Kerning(atlas, 'A', 0xFFFD));
+}
+
+TEST_F(TrueTypeCheckTest, RefusesWhatStbWouldMisread) {
+    const uint32_t glyphA = GlyphOf('A'), oAcute = GlyphOf(0xF3);
+    ASSERT_GT(glyphA, 0u);
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cut inside its tables", [](Bytes& b) { b.resize(b.size() / 2); },
+         "lies past the end of the file"},
+        {"more table records than bytes", [](Bytes& b) { Put16(b, 4, 0xFFFF); },
+         "the table records lies outside"},
+        {"a CFF font", [](Bytes& b) { Put32(b, 0, 0x4F54544F); }, "CFF outlines"},
+        {"no glyph count", [](Bytes& b) { Put16(b, TableAt(b, "maxp") + 4, 0); },
+         "maxp: numGlyphs is 0"},
+        {"no long metrics", [](Bytes& b) { Put16(b, TableAt(b, "hhea") + 34, 0); },
+         "numberOfHMetrics is 0"},
+        {"a flat line height",
+         [](Bytes& b) { Put16(b, TableAt(b, "hhea") + 6, Get16(b, TableAt(b, "hhea") + 4)); },
+         "ascender does not lie above"},
+        {"an unknown offset format", [](Bytes& b) { Put16(b, TableAt(b, "head") + 50, 2); },
+         "indexToLocFormat is 2"},
+        {"a glyph past the glyf table",
+         [&](Bytes& b) {
+             const size_t loca = TableAt(b, "loca");
+             if (Get16(b, TableAt(b, "head") + 50) == 1)
+                 Put32(b, loca + 4 * (glyphA + 1), 0x7FFFFFF0);
+             else
+                 Put16(b, loca + 2 * (glyphA + 1), 0xFFFF);
+         },
+         "'s outline lies outside glyf"},
+        {"the Unicode map past the cmap table",
+         [](Bytes& b) {
+             const size_t cmap = TableAt(b, "cmap");
+             for (uint32_t i = 0; i < Get16(b, cmap + 2); ++i)
+                 Put32(b, cmap + 4 + 8 * i + 4, 0x7FFFFFF0);
+         },
+         "cmap: a Unicode subtable lies outside the table"},
+        {"a letter made of itself", [&](Bytes& b) { Put16(b, OutlineAt(b, oAcute) + 12, oAcute); },
+         "is a part of itself"},
+        {"a point outside its glyph's box",
+         [&](Bytes& b) { Put16(b, OutlineAt(b, glyphA) + 6, Get16(b, OutlineAt(b, glyphA) + 2)); },
+         "has points outside its box"},
+        {"more kerning lookups than the table holds",
+         [](Bytes& b) {
+             const size_t gpos = TableAt(b, "GPOS");
+             Put16(b, gpos + Get16(b, gpos + 8), 4000);
+         },
+         "GPOS: lookup"},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = *font_;
+        c.damage(damaged);
+        engine::FontFace face;
+        std::string error;
+        EXPECT_FALSE(face.Decode(damaged, "fonts/damaged.ttf", error)) << c.what;
+        EXPECT_NE(error.find("fonts/damaged.ttf"), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        // A refused font draws nothing rather than half a font.
+        EXPECT_FALSE(face.loaded()) << c.what;
+        EXPECT_TRUE(face.Bake(16).chars.empty()) << c.what;
+    }
+}
+
+}  // namespace
