@@ -124,6 +124,13 @@ TEST_F(TrueTypeCheckTest, RefusesWhatStbWouldMisread) {
         {"a point outside its glyph's box",
          [&](Bytes& b) { Put16(b, OutlineAt(b, glyphA) + 6, Get16(b, OutlineAt(b, glyphA) + 2)); },
          "has points outside its box"},
+        {"an empty glyph's box inside out",
+         [&](Bytes& b) {
+             const size_t at = OutlineAt(b, glyphA);
+             Put16(b, at, 0);
+             Put16(b, at + 2, Get16(b, at + 6) + 100);
+         },
+         "'s box is inside out"},
         {"more kerning lookups than the table holds",
          [](Bytes& b) {
              const size_t gpos = TableAt(b, "GPOS");

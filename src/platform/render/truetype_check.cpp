@@ -278,6 +278,9 @@ private:
             const int32_t contours = own.S16(0, "numberOfContours");
             const int32_t x0 = own.S16(2, "xMin"), y0 = own.S16(4, "yMin");
             const int32_t x1 = own.S16(6, "xMax"), y1 = own.S16(8, "yMax");
+            // The atlas packer sizes the glyph's cell from its box, outline or not: a box turned
+            // inside out would have it step back before the atlas.
+            if (x0 > x1 || y0 > y1) Refuse("glyf: " + name + "'s box is inside out");
             if (contours > 0) {
                 Simple(own, name, contours, e);
                 if (!e.empty && (e.x0 < x0 || e.y0 < y0 || e.x1 > x1 || e.y1 > y1))
