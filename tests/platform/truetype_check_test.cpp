@@ -1,5 +1,5 @@
 // A damaged copy of the game's font is refused with what is wrong, before stb_truetype reads
-// past a table, loops through a glyph's parts or draws outside a glyph's box; the font itself
+// past a table, loops through a glyph's parts or packs a glyph before its atlas; the font itself
 // loads and kerns.
 #include <gtest/gtest.h>
 #include <stb_truetype.h>
@@ -121,9 +121,14 @@ TEST_F(TrueTypeCheckTest, RefusesWhatStbWouldMisread) {
          "cmap: a Unicode subtable lies outside the table"},
         {"a letter made of itself", [&](Bytes& b) { Put16(b, OutlineAt(b, oAcute) + 12, oAcute); },
          "is a part of itself"},
-        {"a point outside its glyph's box",
-         [&](Bytes& b) { Put16(b, OutlineAt(b, glyphA) + 6, Get16(b, OutlineAt(b, glyphA) + 2)); },
-         "has points outside its box"},
+        {"a part placed past the coordinates' range",
+         [&](Bytes& b) {
+             // the first part's offsets become words, the first of them the largest
+             const size_t at = OutlineAt(b, oAcute) + 10;
+             Put16(b, at, Get16(b, at) | 1);
+             Put16(b, at + 4, 0x7FFF);
+         },
+         "places a part past the coordinates' range"},
         {"an empty glyph's box inside out",
          [&](Bytes& b) {
              const size_t at = OutlineAt(b, glyphA);

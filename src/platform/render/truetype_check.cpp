@@ -281,16 +281,11 @@ private:
             // The atlas packer sizes the glyph's cell from its box, outline or not: a box turned
             // inside out would have it step back before the atlas.
             if (x0 > x1 || y0 > y1) Refuse("glyf: " + name + "'s box is inside out");
-            if (contours > 0) {
+            // Points outside the box are only clipped by the rasterizer: they may stay.
+            if (contours > 0)
                 Simple(own, name, contours, e);
-                if (!e.empty && (e.x0 < x0 || e.y0 < y0 || e.x1 > x1 || e.y1 > y1))
-                    Refuse("glyf: " + name + " has points outside its box");
-            } else if (contours < 0) {
+            else if (contours < 0)
                 Composite(glyf, own, name, depth, e);
-                // A part's points may round a unit past the box its glyph gives.
-                if (!e.empty && (e.x0 < x0 - 2 || e.y0 < y0 - 2 || e.x1 > x1 + 2 || e.y1 > y1 + 2))
-                    Refuse("glyf: " + name + "'s parts lie outside its box");
-            }
         }
         walking_.erase(g);
         return extents_.emplace(g, e).first->second;
