@@ -92,7 +92,7 @@ TEST_F(TrueTypeCheckTest, RefusesWhatStbWouldMisread) {
         {"cut inside its tables", [](Bytes& b) { b.resize(b.size() / 2); },
          "lies past the end of the file"},
         {"more table records than bytes", [](Bytes& b) { Put16(b, 4, 0xFFFF); },
-         "the table records lies outside"},
+         "the font file: reading the table records runs past its end"},
         {"a CFF font", [](Bytes& b) { Put32(b, 0, 0x4F54544F); }, "CFF outlines"},
         {"no glyph count", [](Bytes& b) { Put16(b, TableAt(b, "maxp") + 4, 0); },
          "maxp: numGlyphs is 0"},
@@ -141,7 +141,7 @@ TEST_F(TrueTypeCheckTest, RefusesWhatStbWouldMisread) {
              const size_t gpos = TableAt(b, "GPOS");
              Put16(b, gpos + Get16(b, gpos + 8), 4000);
          },
-         "GPOS: lookup"},
+         "GPOS: reading lookup"},
     };
     for (const Case& c : cases) {
         Bytes damaged = *font_;

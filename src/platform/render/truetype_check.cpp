@@ -58,7 +58,7 @@ public:
     // Refuses unless `bytes` bytes from `at` lie inside the table.
     void Need(int64_t at, int64_t bytes, const std::string& field) const {
         if (base_ + at < 0 || bytes < 0 || base_ + at + bytes > int64_t(end_ - begin_))
-            Refuse(table_ + ": " + field + " lies outside the table");
+            Refuse(table_ + ": reading " + field + " runs past its end");
     }
 
 private:
@@ -137,7 +137,7 @@ private:
     };
 
     void Directory() {
-        const Reader file(data_, "the font's header", 0, data_.size());
+        const Reader file(data_, "the font file", 0, data_.size());
         const uint32_t version = file.U32(0, "sfntVersion");
         if (version == 0x74746366) Refuse("a font collection: one font to a file");
         if (version == 0x4F54544F) Refuse("CFF outlines: only TrueType outlines are read");
