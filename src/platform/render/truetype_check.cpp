@@ -101,10 +101,11 @@ public:
         hhea.S16(8, "lineGap");
         if (ascent <= descent) Refuse("hhea: the ascender does not lie above the descender");
         const uint32_t longMetrics = hhea.U16(34, "numberOfHMetrics");
-        if (longMetrics == 0 || longMetrics > glyphs_)
-            Refuse("hhea: numberOfHMetrics is " + std::to_string(longMetrics) + " for " +
-                   std::to_string(glyphs_) + " glyphs");
-        hmtx.Need(0, 4 * int64_t(longMetrics) + 2 * int64_t(glyphs_ - longMetrics), "the metrics");
+        if (longMetrics == 0) Refuse("hhea: numberOfHMetrics is 0");
+        // Each glyph past the long metrics has its own side bearing after them.
+        hmtx.Need(
+            0, 4 * int64_t(longMetrics) + 2 * std::max<int64_t>(0, int64_t(glyphs_) - longMetrics),
+            "the metrics");
 
         loca.Need(0, int64_t(glyphs_ + 1) * (locFormat_ == 0 ? 2 : 4), "the glyph offsets");
         outlines_.resize(glyphs_);
