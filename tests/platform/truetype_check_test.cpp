@@ -80,6 +80,33 @@ TEST_F(TrueTypeCheckTest, TheGameFontLoadsDrawsAndKerns) {
     EXPECT_EQ(face.Kerning(atlas, 'A', 0x1F600), face.Kerning(atlas, 'A', 0xFFFD));
 }
 
+// A font with a few letters: what it lacks, in every range of the atlas, is drawn as its
+// missing glyph.
+TEST(FontFace, CharactersTheFontLacksShowItsMissingGlyph) {
+    const std::string path = std::string(ABISMO_SOURCE_DIR) + "/fuzz/corpus/font/seed_kern.ttf";
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), 0));
+    engine::FontFace face;
+    std::string error;
+    ASSERT_TRUE(face.Decode(bytes, path, error)) << error;
+    const engine::GlyphAtlas atlas = face.Bake(20);
+    const auto& notdef = atlas.chars[size_t(engine::FontFace::Slot('!'))];
+    ASSERT_EQ(stbtt_FindGlyphIndex(&info, '!'), 0);
+    ASSERT_GT(notdef.x1, notdef.x0);
+    // Each range may draw the missing glyph once, in a cell of its own: the same picture.
+    for (uint32_t cp : {uint32_t('#'), uint32_t('z'), 0xE9u, 0xFFu, 0x2013u, 0x201Du}) {
+        ASSERT_EQ(stbtt_FindGlyphIndex(&info, int(cp)), 0) << cp;
+        const auto& c = atlas.chars[size_t(engine::FontFace::Slot(cp))];
+        EXPECT_EQ(c.x1 - c.x0, notdef.x1 - notdef.x0) << cp;
+        EXPECT_EQ(c.y1 - c.y0, notdef.y1 - notdef.y0) << cp;
+        EXPECT_EQ(c.xoff, notdef.xoff) << cp;
+        EXPECT_EQ(c.yoff, notdef.yoff) << cp;
+        EXPECT_EQ(c.xadvance, notdef.xadvance) << cp;
+    }
+}
+
 TEST_F(TrueTypeCheckTest, RefusesWhatStbWouldMisread) {
     const uint32_t glyphA = GlyphOf('A'), oAcute = GlyphOf(0xF3);
     ASSERT_GT(glyphA, 0u);

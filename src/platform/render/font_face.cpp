@@ -151,7 +151,12 @@ GlyphAtlas FontFace::Bake(int pixelHeight, int padding) const {
                      atlas.chars.data() + kAsciiCount + kLatinCount,
                      0,
                      0};
-        int ok = stbtt_PackFontRanges(&pack, data_.data(), 0, ranges, 3);
+        // One range to a call: stb copies a character the font lacks from the first one lacking
+        // in the same call, by its index in whichever range that was, which in another range is
+        // another character's slot or past the range's end.
+        bool ok = true;
+        for (stbtt_pack_range& range : ranges)
+            if (!(ok = stbtt_PackFontRanges(&pack, data_.data(), 0, &range, 1))) break;
         stbtt_PackEnd(&pack);
         if (ok || side >= 4096) break;
     }
