@@ -1,10 +1,10 @@
 // Every widget of every scene's UI, laid out by the engine's own anchors at the screens the game
-// meets (a desktop window, a phone in landscape, a tall and a wide phone, a 4:3 tablet), lies
-// inside the screen, does not half cover another widget of its panel (a label on its backing
-// lies wholly inside; full-screen panels such as the main menu's and the credits are shown one
-// at a time, so each is a screen of its own), and, when it shows while the player walks, keeps off
-// the touch controls. Canvases, panels and pictures are checked whether or not they show when
-// the scene starts.
+// meets (a desktop window, a phone in landscape, a tall and a wide phone, a 4:3 tablet, a phone
+// held upright), lies inside the screen, does not half cover another widget of its panel (a label
+// on its backing lies wholly inside; full-screen panels such as the main menu's and the credits
+// are shown one at a time, so each is a screen of its own), and, when it shows while the player
+// walks, keeps off the touch controls. Canvases, panels and pictures are checked whether or not
+// they show when the scene starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,8 @@
 
 namespace {
 
-const engine::Vector2 kScreens[] = {{1280, 720}, {844, 390}, {2400, 1080}, {1024, 768}};
+const engine::Vector2 kScreens[] = {
+    {1280, 720}, {844, 390}, {2400, 1080}, {1024, 768}, {1170, 2532}};
 
 // Canvases that show only while the touch controls hide, with why; everything else in a scene
 // whose player walks keeps off the controls.

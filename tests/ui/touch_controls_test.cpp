@@ -175,3 +175,45 @@ TEST(TouchControlsRouting, AUIButtonUnderAZoneGetsTheTap) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Inside(const engine::TouchControls::Circle& c, Vector2 screen) {
+    const float slack = 0.5f;
+    return c.centre.x - c.radius >= -slack && c.centre.y - c.radius >= -slack &&
+           c.centre.x + c.radius <= screen.x + slack && c.centre.y + c.radius <= screen.y + slack;
+}
+
+// Every control is on the screen and no two lie over each other, at every size the settings
+// offer, either hand, on the screens a phone or tablet gives the game held either way up: a
+// finger on one never reaches another, and none is cut off at an edge.
+TEST(TouchControlsLayout, EveryControlFitsApartOnEveryScreen) {
+    engine::testing::HeadlessWorld world;
+    engine::TouchControls& touch = engine::TouchControls::Of(world);
+    const Vector2 screens[] = {{1280, 720}, {2532, 1170}, {1170, 2532},
+                               {1024, 768}, {768, 1024},  {2400, 1080}};
+    for (const Vector2 screen : screens) {
+        for (const float size : {0.5f, 1.0f, 1.5f}) {
+            for (const bool leftHanded : {false, true}) {
+                SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y << ", size "
+                                                << size << (leftHanded ? ", left-handed" : ""));
+                touch.sizeScale = size;
+                touch.leftHanded = leftHanded;
+                const engine::TouchControls::Layout l = touch.LayoutFor(screen);
+                const std::pair<const char*, engine::TouchControls::Circle> circles[] = {
+                    {"stick", l.stick}, {"use", l.use}, {"drop", l.drop}, {"pause", l.pause}};
+                for (size_t i = 0; i < std::size(circles); ++i) {
+                    const auto& [name, c] = circles[i];
+                    EXPECT_TRUE(Inside(c, screen)) << "the " << name << " leaves the screen";
+                    for (size_t j = i + 1; j < std::size(circles); ++j) {
+                        const auto& [otherName, o] = circles[j];
+                        EXPECT_GT(glm::length(c.centre - o.centre), c.radius + o.radius)
+                            << "the " << name << " lies over the " << otherName;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

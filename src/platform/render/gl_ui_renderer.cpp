@@ -424,8 +424,8 @@ void UiRenderer::DrawCaptions(const Captions& captions, World& world) {
 void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     using Control = TouchControls::Control;
     TouchControls::Layout l = controls.layout();
-    // Reference pixels, scaled with the screen's height and the player's control size.
-    const float s = controls.screenSize().y / 720.0f * controls.sizeScale;
+    // Reference pixels, scaled as the layout is and with the player's control size.
+    const float s = TouchControls::ScaleFor(controls.screenSize()) * controls.sizeScale;
     auto faded = [&](Color c) { return Color{c.r, c.g, c.b, c.a * controls.opacity}; };
     const Color rim = faded({0.85f, 0.88f, 0.92f, 0.34f}),
                 fill = faded({0.05f, 0.06f, 0.08f, 0.38f});

@@ -1,8 +1,11 @@
 // canvas.h — the root of a UI layer. Its enabled flag shows or hides everything under it. Layout
 // works in reference pixels (1280 x 720 by default) scaled with the screen's height, so a phone
-// in landscape and a desktop window show the same layout. A canvas that gives way to cutscenes
-// (a HUD) hides while a cutscene that owns the screen plays.
+// in landscape and a desktop window show the same layout; a screen narrower than the reference
+// (a phone held upright) scales with its width instead, so nothing is cut off at the sides. A
+// canvas that gives way to cutscenes (a HUD) hides while a cutscene that owns the screen plays.
 #pragma once
+
+#include <algorithm>
 
 #include "platform/ui/widget.h"
 
@@ -17,7 +20,9 @@ public:
     // Drawn: active, enabled, and not given way to a cutscene.
     bool shown() const;
 
-    float ScaleFor(Vector2 screen) const { return screen.y / referenceSize.y; }
+    float ScaleFor(Vector2 screen) const {
+        return std::min(screen.y / referenceSize.y, screen.x / referenceSize.x);
+    }
     static void Reflect(TypeBuilder<Canvas>& type);
 };
 

@@ -20,9 +20,9 @@ bool TouchControls::shown() const {
 }
 
 TouchControls::Layout TouchControls::LayoutFor(Vector2 screen) const {
-    // Reference pixels of a 1280 x 720 landscape screen, scaled with the screen's height; the
-    // player's size scales each control about its corner's margin, so none leaves the screen.
-    const float s = screen.y / 720.0f, k = sizeScale, w = screen.x, h = screen.y;
+    // Reference pixels of a 1280 x 720 landscape screen (ScaleFor); the player's size scales
+    // each control about its corner's margin, so none leaves the screen.
+    const float s = ScaleFor(screen), k = sizeScale, w = screen.x, h = screen.y;
     Layout l;
     l.stick = {{(70 + 120 * k) * s, h - (70 + 120 * k) * s}, 120 * k * s};
     l.stickZone = {0, h * 0.35f, w * 0.4f, h * 0.65f};
