@@ -1,0 +1,97 @@
+// The page on a phone's screen either way up, and on a browser that cannot draw the game: a
+// phone held upright is asked to turn and its canvas still fills the screen at device pixels,
+// following the phone as it turns; without WebGL 2 the page says so in words a player reads.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { launch, phone, probe, serve, waitForProbe } from './harness.mjs';
+
+const upright = { width: phone.height, height: phone.width };
+
+async function phoneAt(browser, url, viewport, init) {
+  const context = await browser.newContext({
+    viewport, screen: viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  await page.goto(url);
+  return { context, page };
+}
+
+// What the page shows: the turn note, the canvas's CSS box and drawing pixels, the error box.
+function shown(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const error = document.getElementById('error');
+    return {
+      turn: getComputedStyle(document.getElementById('turn')).display !== 'none',
+      box: [canvas.width, canvas.height],
+      pixels: [Module.canvas.width, Module.canvas.height],
+      scrolls: document.scrollingElement.scrollWidth > innerWidth ||
+        document.scrollingElement.scrollHeight > innerHeight,
+      error: error.hidden ? null : error.textContent,
+    };
+  });
+}
+
+describe('the page on a phone', { timeout: 240000 }, () => {
+  let server, browser;
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it('asks a phone held upright to turn, and follows it round to landscape', async () => {
+    const { context, page } = await phoneAt(browser, server.url, upright);
+    const first = await waitForProbe(page, 'the menu', (q) => q.frame > 0);
+    const up = await shown(page);
+    assert.equal(up.turn, true, 'the note to turn the phone shows');
+    assert.match(await page.locator('#turn').textContent(), /Turn your phone sideways/);
+    assert.deepEqual(up.box, [upright.width, upright.height]);
+    assert.deepEqual(up.pixels, [upright.width * 3, upright.height * 3]);
+    assert.deepEqual([first.screen.w, first.screen.h], up.pixels, 'the game draws the whole canvas');
+    assert.equal(up.scrolls, false);
+
+    await page.setViewportSize(phone);
+    const turned = await waitForProbe(page, 'the game on the turned screen',
+      (q) => q.screen.w === phone.width * 3 && q.screen.h === phone.height * 3);
+    const side = await shown(page);
+    assert.equal(side.turn, false, 'no note once the phone is sideways');
+    assert.deepEqual(side.box, [phone.width, phone.height]);
+    assert.deepEqual(side.pixels, [turned.screen.w, turned.screen.h]);
+    assert.equal(side.scrolls, false);
+    assert.equal(side.error, null);
+    await context.close();
+  });
+
+  // A browser with no WebGL 2 at all, and one whose WebGL 2 context cannot be made (the GPU
+  // blocked, hardware acceleration off).
+  const noContext = () => {
+    const make = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return /webgl/.test(type) ? null : make.call(this, type, ...rest);
+    };
+  };
+  const noWebGL2 = [
+    { name: 'has no WebGL 2', init: `(${noContext})(); delete window.WebGL2RenderingContext;` },
+    { name: 'cannot make a WebGL 2 context', init: `(${noContext})();` },
+  ];
+  for (const c of noWebGL2) {
+    it(`says in words when the browser ${c.name}`, async () => {
+      const { context, page } = await phoneAt(browser, server.url, phone, c.init);
+      const box = page.locator('#error');
+      await box.waitFor({ state: 'visible', timeout: 60000 });
+      await page.waitForFunction(() => abismo.exitCode !== null || abismo.errors.length > 1,
+        null, { timeout: 60000 });
+      const text = await box.textContent();
+      assert.match(text.split('\n')[0], /^This browser cannot give the game WebGL 2/,
+        `the words come first: ${text}`);
+      assert.equal(text.match(/WebGL 2, which it needs/g).length, 1, 'said once');
+      assert.equal(await probe(page), null, 'no game runs');
+      await context.close();
+    });
+  }
+});
