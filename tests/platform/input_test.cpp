@@ -366,10 +366,11 @@ TEST(InputScriptResume, CommandsOfFramesAlreadyRunAreNotFedAgain) {
 namespace {
 
 // A script written for the 1280 x 720 screen plays the same on any screen: the UI lays out by
-// the screen's height from its anchors, so a tap lands on the button it was aimed at, a pushed
-// stick leans as far and a drag on the look pad turns as far.
+// the screen's height from its anchors (by its width on a phone held upright), so a tap lands on
+// the button it was aimed at, a pushed stick leans as far and a drag on the look pad turns as far.
 TEST(InputScriptScreens, TapsAndFingersLandWhereTheUIPutTheirTargets) {
-    const engine::Vector2 screens[] = {{1280, 720}, {844, 390}, {2400, 1080}, {1024, 768}};
+    const engine::Vector2 screens[] = {
+        {1280, 720}, {844, 390}, {2400, 1080}, {1024, 768}, {1170, 2532}};
     struct Target {
         const char* name;
         engine::Vector2 anchor, offsetMin, offsetMax;

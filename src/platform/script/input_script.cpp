@@ -182,7 +182,7 @@ Vector2 InputScript::ToScreen(const World& world, Vector2 p, bool finger) {
     const TouchControls::Layout from = touch ? touch->LayoutFor(ref) : TouchControls::Layout{};
     const TouchControls::Layout to = touch ? touch->LayoutFor(screen) : TouchControls::Layout{};
     auto onCircle = [&](const Circle& a, const Circle& b) {
-        return b.centre + (p - a.centre) * scale;
+        return b.centre + (p - a.centre) * (a.radius > 0 ? b.radius / a.radius : scale);
     };
     // In the order a finger meets them: the round buttons, a UI button, the stick's zone.
     if (touch)
@@ -233,10 +233,14 @@ void InputScript::Apply(World& world, const Command& c) {
         case Command::Touch: {
             TouchControls& touch = TouchControls::Of(world);
             const Vector2 at = screenPoint(true);
+            const Vector2 screen = world.GetFacility<UISystem>().screenSize();
+            float scale = screen.y / kReferenceScreen.y;
+            if (touch.ControlAt(at) == TouchControls::Control::Stick)
+                scale = TouchControls::ScaleFor(screen) / TouchControls::ScaleFor(kReferenceScreen);
             if (Finger* f = fingerAt())
-                *f = {c.finger, c.value, at};
+                *f = {c.finger, c.value, at, scale};
             else
-                fingers_.push_back({c.finger, c.value, at});
+                fingers_.push_back({c.finger, c.value, at, scale});
             if (touch.shown())
                 touch.FingerDown(c.finger, at);
             else
@@ -244,10 +248,9 @@ void InputScript::Apply(World& world, const Command& c) {
             break;
         }
         case Command::Drag: {
-            const float scale = world.GetFacility<UISystem>().screenSize().y / kReferenceScreen.y;
             const Finger* f = fingerAt();
             TouchControls::Of(world).PointerMove(
-                c.finger, f ? f->screen + (c.value - f->reference) * scale : screenPoint(true));
+                c.finger, f ? f->screen + (c.value - f->reference) * f->scale : screenPoint(true));
             break;
         }
         case Command::Lift:

@@ -67,6 +67,7 @@ private:
     struct Finger {
         int id;
         Vector2 reference, screen;  // where it went down, on both screens
+        float scale;                // screen pixels per reference pixel of its drag
     };
     void Apply(World& world, const Command& c);
 
@@ -74,8 +75,9 @@ private:
     size_t next_ = 0;
     bool touchShown_ = false;  // whether the touch controls showed when the last frame was fed
     Vector2 stickAxis_{0, 0};  // the move axis the stick last set
-    // Fingers down: a drag moves from where its touch landed by the UI's scale, so a stick
-    // pushed or a look dragged goes as far on any screen.
+    // Fingers down: a drag moves from where its touch landed by the UI's scale (the stick's own
+    // on a screen narrower than the UI's, where it is drawn smaller), so a stick pushed or a look
+    // dragged goes as far on any screen.
     std::vector<Finger> fingers_;
 };
 

@@ -1,7 +1,8 @@
 // canvas.h — the root of a UI layer. Its enabled flag shows or hides everything under it. Layout
 // works in reference pixels (1280 x 720 by default) scaled with the screen's height, so a phone
-// in landscape and a desktop window show the same layout; a screen narrower than the reference
-// (a phone held upright) scales with its width instead, so nothing is cut off at the sides. A
+// in landscape and a desktop window show the same layout. What must show lies within the middle
+// 4:3 of the reference (960 x 720, a tablet's screen); a screen narrower than that (a phone held
+// upright) scales that width to its own instead, so nothing is cut off at the sides. A
 // canvas that gives way to cutscenes (a HUD) hides while a cutscene that owns the screen plays.
 #pragma once
 
@@ -21,7 +22,7 @@ public:
     bool shown() const;
 
     float ScaleFor(Vector2 screen) const {
-        return std::min(screen.y / referenceSize.y, screen.x / referenceSize.x);
+        return std::min(screen.y / referenceSize.y, screen.x / (referenceSize.y * 4 / 3));
     }
     static void Reflect(TypeBuilder<Canvas>& type);
 };

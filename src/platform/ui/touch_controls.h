@@ -57,10 +57,9 @@ public:
     // The layout on a screen of `screen` size, with the player's size and handedness.
     Layout LayoutFor(Vector2 screen) const;
     // Screen pixels per reference pixel of the layout (a 1280 x 720 landscape screen): the
-    // height's share, or the width's on a screen narrower than that (a phone held upright).
-    static float ScaleFor(Vector2 screen) {
-        return std::min(screen.y / 720.0f, screen.x / 1280.0f);
-    }
+    // height's share, as the UI's canvases scale; on a screen narrower than 4:3 (a phone held
+    // upright) the share of 960 reference pixels across, the narrowest the controls fit apart.
+    static float ScaleFor(Vector2 screen) { return std::min(screen.y / 720.0f, screen.x / 960.0f); }
 
     // A pointer going down: true when a control took it (the UI should not see it then).
     bool PointerDown(int64_t pointer, Vector2 position);
