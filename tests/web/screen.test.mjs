@@ -1,18 +1,23 @@
 // The page on a phone's screen either way up, and on a browser that cannot draw the game: a
 // phone held upright is asked to turn and its canvas still fills the screen at device pixels,
-// following the phone as it turns; without WebGL 2 the page says so in words a player reads.
+// following the phone as it turns; a notch and a home bar are kept clear; without WebGL 2 the
+// page says so in words a player reads.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launch, phone, probe, serve, waitForProbe } from './harness.mjs';
 
 const upright = { width: phone.height, height: phone.width };
 
-async function phoneAt(browser, url, viewport, init) {
+async function phoneAt(browser, url, viewport, init, { insets } = {}) {
   const context = await browser.newContext({
     viewport, screen: viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
   });
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
+  if (insets) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  }
   await page.goto(url);
   return { context, page };
 }
@@ -25,6 +30,7 @@ function shown(page) {
     return {
       turn: getComputedStyle(document.getElementById('turn')).display !== 'none',
       box: [canvas.width, canvas.height],
+      at: [canvas.x, canvas.y],
       pixels: [Module.canvas.width, Module.canvas.height],
       scrolls: document.scrollingElement.scrollWidth > innerWidth ||
         document.scrollingElement.scrollHeight > innerHeight,
@@ -64,6 +70,22 @@ describe('the page on a phone', { timeout: 240000 }, () => {
     assert.deepEqual(side.pixels, [turned.screen.w, turned.screen.h]);
     assert.equal(side.scrolls, false);
     assert.equal(side.error, null);
+    await context.close();
+  });
+
+  it('keeps the game out of a notch and off the home bar', async () => {
+    // A notched phone in landscape: the notch on the left, its rounded corner's match on the
+    // right, the home bar along the bottom (CSS pixels).
+    const insets = { left: 47, right: 47, bottom: 21, top: 0 };
+    const { context, page } = await phoneAt(browser, server.url, phone, null, { insets });
+    const p = await waitForProbe(page, 'the menu', (q) => q.frame > 0);
+    const s = await shown(page);
+    const inside = [phone.width - insets.left - insets.right, phone.height - insets.bottom];
+    assert.deepEqual(s.at, [insets.left, 0]);
+    assert.deepEqual(s.box, inside);
+    assert.deepEqual(s.pixels, [inside[0] * 3, inside[1] * 3]);
+    assert.deepEqual([p.screen.w, p.screen.h], s.pixels, 'the game draws the safe area only');
+    assert.equal(s.scrolls, false);
     await context.close();
   });
 
