@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { launch, openPhone, phone, serve, waitForProbe, webDir } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { openPhone, phone, servedBrowser, waitForProbe, webDir } from './harness.mjs';
 
 // Where each packed file lies in abismo.data, from the loader's table in abismo.js.
 function packedFiles() {
@@ -31,15 +31,7 @@ const cases = [
 ];
 
 describe('a bad scene file in the data', { timeout: 180000 }, () => {
-  let server, browser;
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const web = servedBrowser();
 
   for (const c of cases) {
     it(`shows ${c.scene}'s error on the page ${c.when}`, async () => {
@@ -47,13 +39,13 @@ describe('a bad scene file in the data', { timeout: 180000 }, () => {
       const span = files[`/assets/scenes/${c.scene}`];
       assert.ok(span, `no /assets/scenes/${c.scene} in the pack: ${Object.keys(files).length} files`);
       const data = readFileSync(join(webDir, 'abismo.data'));
-      const context = await browser.newContext({
+      const context = await web.browser.newContext({
         viewport: phone, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
       });
       await context.route('**/abismo.data', (route) =>
         route.fulfill({ status: 200, contentType: 'application/octet-stream', body: spoil(data, span) }));
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(web.server.url);
       if (c.tapPlay) {
         const p = await waitForProbe(page, 'the menu', (q) => q.buttons.some((b) => b.text === 'Play'));
         const b = p.buttons.find((x) => x.text === 'Play');

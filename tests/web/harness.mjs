@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -73,6 +74,21 @@ export async function launch({ unthrottled = false } = {}) {
   ];
   if (unthrottled) args.push('--disable-frame-rate-limit', '--disable-gpu-vsync');
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// A suite's server and browser (`launch` options), started before its tests and closed after
+// them: the object's `server` and `browser` are there from the suite's first test on.
+export function servedBrowser(options) {
+  const web = {};
+  before(async () => {
+    web.server = await serve();
+    web.browser = await launch(options);
+  });
+  after(async () => {
+    await web.browser?.close();
+    await web.server?.close();
+  });
+  return web;
 }
 
 // A phone in landscape: 844 x 390 CSS pixels at 3 device pixels each, touch only.

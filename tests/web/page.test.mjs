@@ -4,9 +4,9 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 import {
-  distinctColours, drag, launch, openPhone, phone, probe, serve, waitForProbe, waitFrames,
+  distinctColours, drag, openPhone, phone, probe, servedBrowser, waitForProbe, waitFrames,
 } from './harness.mjs';
 
 // ABISMO_WEB_SHOTS=DIR keeps the pictures (docs/screenshots/web_menu.png, web_game.png).
@@ -59,15 +59,10 @@ async function picture(page, name) {
 }
 
 describe('the web build on a phone', { timeout: 300000 }, () => {
-  let server, browser, phoneTab;
+  const web = servedBrowser();
+  let phoneTab;
   before(async () => {
-    server = await serve();
-    browser = await launch();
-    phoneTab = await openPhone(browser, server.url);
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
+    phoneTab = await openPhone(web.browser, web.server.url);
   });
 
   it('loads with no console error and fills the screen with its canvas', async () => {

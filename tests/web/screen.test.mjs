@@ -3,8 +3,8 @@
 // following the phone as it turns; a notch and a home bar are kept clear; without WebGL 2 the
 // page says so in words a player reads.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { launch, phone, probe, serve, waitForProbe } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { phone, probe, servedBrowser, waitForProbe } from './harness.mjs';
 
 const upright = { width: phone.height, height: phone.width };
 
@@ -40,18 +40,10 @@ function shown(page) {
 }
 
 describe('the page on a phone', { timeout: 240000 }, () => {
-  let server, browser;
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const web = servedBrowser();
 
   it('asks a phone held upright to turn, and follows it round to landscape', async () => {
-    const { context, page } = await phoneAt(browser, server.url, upright);
+    const { context, page } = await phoneAt(web.browser, web.server.url, upright);
     const first = await waitForProbe(page, 'the menu', (q) => q.frame > 0);
     const up = await shown(page);
     assert.equal(up.turn, true, 'the note to turn the phone shows');
@@ -77,7 +69,7 @@ describe('the page on a phone', { timeout: 240000 }, () => {
     // A notched phone in landscape: the notch on the left, its rounded corner's match on the
     // right, the home bar along the bottom (CSS pixels).
     const insets = { left: 47, right: 47, bottom: 21, top: 0 };
-    const { context, page } = await phoneAt(browser, server.url, phone, null, { insets });
+    const { context, page } = await phoneAt(web.browser, web.server.url, phone, null, { insets });
     const p = await waitForProbe(page, 'the menu', (q) => q.frame > 0);
     const s = await shown(page);
     const inside = [phone.width - insets.left - insets.right, phone.height - insets.bottom];
@@ -103,7 +95,7 @@ describe('the page on a phone', { timeout: 240000 }, () => {
   ];
   for (const c of noWebGL2) {
     it(`says in words when the browser ${c.name}`, async () => {
-      const { context, page } = await phoneAt(browser, server.url, phone, c.init);
+      const { context, page } = await phoneAt(web.browser, web.server.url, phone, c.init);
       const box = page.locator('#error');
       await box.waitFor({ state: 'visible', timeout: 60000 });
       await page.waitForFunction(() => abismo.exitCode !== null || abismo.errors.length > 1,

@@ -1,8 +1,8 @@
 // The player's settings outlive the page: a change made on the settings screen is in the
 // browser's storage, and the game starts from it after a reload.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { launch, openPhone, serve, tapBox, waitForProbe } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { openPhone, servedBrowser, tapBox, waitForProbe } from './harness.mjs';
 
 const file = '/home/web_user/.config/abismo/settings.json';
 
@@ -25,18 +25,10 @@ async function settingsRound(page, change) {
 }
 
 describe('the settings in the browser', { timeout: 180000 }, () => {
-  let server, browser;
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const web = servedBrowser();
 
   it('keeps a change across a reload', async () => {
-    const { page, console } = await openPhone(browser, server.url);
+    const { page, console } = await openPhone(web.browser, web.server.url);
     const defaults = await settingsRound(page, null);
     const changed = await settingsRound(page, '>');
     assert.notEqual(changed, defaults, 'the first row\'s arrow changed nothing');
