@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "audio/music_fader.h"
 #include "enemy/enemy_ai.h"
@@ -40,15 +39,6 @@ struct Building : test::GameScene {
                music().volume <= fader().maxVolume + fader().increaseVolumeRate;
     }
     engine::AudioSystem& audio() { return world.GetFacility<engine::AudioSystem>(); }
-    // Runs frames until `done` holds or `seconds` pass; the seconds it took.
-    float StepUntil(const std::function<bool()>& done, float seconds) {
-        float t = 0;
-        while (!done() && t < seconds) {
-            world.StepFrame();
-            t += engine::testing::HeadlessWorld::kFrame;
-        }
-        return t;
-    }
     // Only `channel` reaches the mix.
     void HearOnly(AudioChannel channel) {
         for (AudioChannel c : {AudioChannel::Music, AudioChannel::Effects, AudioChannel::Voice})

@@ -4,8 +4,6 @@
 // player; one who slips out of sight is searched for where it was last seen, then left.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "enemy/enemy_ai.h"
 #include "interaction/door.h"
 #include "noise/noise_maker.h"
@@ -136,15 +134,6 @@ struct Hunt : test::GameScene {
     void PlaceMorvane(engine::Vector3 at, float yaw) {
         agent().Warp(at);
         morvane().SetRotation(engine::EulerToQuaternion({0, yaw, 0}));
-    }
-    // Runs frames until `done` holds or `seconds` pass; the seconds it took.
-    float StepUntil(const std::function<bool()>& done, float seconds) {
-        float t = 0;
-        while (!done() && t < seconds) {
-            world.StepFrame();
-            t += engine::testing::HeadlessWorld::kFrame;
-        }
-        return t;
     }
     // Seen in the main corridor before Office A's open door by Morvane, `distance` metres east;
     // then walks south through the doorway until the wall beside it cuts the view. Where the

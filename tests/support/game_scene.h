@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "game/game_manager.h"
@@ -33,6 +34,15 @@ struct GameScene {
             world.StepFrame();
         ASSERT_EQ(Find("Player").tag(), "Player");
         ASSERT_FALSE(game()._cantPause);
+    }
+    // Runs frames until `done` holds or `seconds` pass; the seconds it took.
+    float StepUntil(const std::function<bool()>& done, float seconds) {
+        float t = 0;
+        while (!done() && t < seconds) {
+            world.StepFrame();
+            t += engine::testing::HeadlessWorld::kFrame;
+        }
+        return t;
     }
     // Stands the player at `at` with the view on `target`.
     void StandFacing(engine::Vector3 at, engine::Vector3 target) {
