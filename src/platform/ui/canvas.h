@@ -21,8 +21,11 @@ public:
     // Drawn: active, enabled, and not given way to a cutscene.
     bool shown() const;
 
-    float ScaleFor(Vector2 screen) const {
-        return std::min(screen.y / referenceSize.y, screen.x / (referenceSize.y * 4 / 3));
+    float ScaleFor(Vector2 screen) const { return ScaleFor(screen, referenceSize); }
+    // Screen pixels per reference pixel of a layout made for `reference`: the height's share,
+    // or on a screen narrower than 4:3 the share of the reference's middle 4:3 across.
+    static float ScaleFor(Vector2 screen, Vector2 reference) {
+        return std::min(screen.y / reference.y, screen.x / (reference.y * 4 / 3));
     }
     static void Reflect(TypeBuilder<Canvas>& type);
 };

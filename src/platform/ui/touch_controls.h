@@ -7,13 +7,13 @@
 // Mouse0, C and Escape.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/facility.h"
 #include "platform/core/math.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/widget.h"
 
 namespace engine {
@@ -56,10 +56,10 @@ public:
     Layout layout() const { return LayoutFor(screen_); }
     // The layout on a screen of `screen` size, with the player's size and handedness.
     Layout LayoutFor(Vector2 screen) const;
-    // Screen pixels per reference pixel of the layout (a 1280 x 720 landscape screen): the
-    // height's share, as the UI's canvases scale; on a screen narrower than 4:3 (a phone held
-    // upright) the share of 960 reference pixels across, the narrowest the controls fit apart.
-    static float ScaleFor(Vector2 screen) { return std::min(screen.y / 720.0f, screen.x / 960.0f); }
+    // Screen pixels per reference pixel of the layout (a 1280 x 720 landscape screen), as the
+    // UI's canvases scale: on a screen narrower than 4:3 (a phone held upright) 960 reference
+    // pixels across, the narrowest the controls fit apart.
+    static float ScaleFor(Vector2 screen) { return Canvas::ScaleFor(screen, {1280, 720}); }
 
     // A pointer going down: true when a control took it (the UI should not see it then).
     bool PointerDown(int64_t pointer, Vector2 position);
