@@ -135,6 +135,13 @@ std::vector<Case> Cases(const std::string& brokenTemplatePath) {
         {"reference to a missing component",
          LampScene(R"({"type": "ErrProbe", "buddy": "../Switch"})"),
          {"object 'Hall/Lamp'", "field 'buddy'", "'../Switch' has no such component"}},
+        {"a required reference left out",
+         LampScene(R"({"type": "VisibilityPortal", "roomB": null})"),
+         {"object 'Hall/Lamp'", "component 'VisibilityPortal'", "field 'roomA'",
+          "required field missing"}},
+        {"a portal into what is no room",
+         LampScene(R"({"type": "VisibilityPortal", "roomA": "../Switch", "roomB": "../Switch"})"),
+         {"object 'Hall/Lamp'", "field 'roomA'", "'../Switch' has no such component"}},
         {"bad binding method",
          LampScene(R"({"type": "ErrProbe", "onUse": [
              {"target": "Hall", "component": "ErrProbe", "method": "Explode"}]})"),

@@ -45,6 +45,7 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     bool hidden = false;
+    bool required = false;  // a scene file must give it (a reference with no sensible default)
     std::optional<double> min, max;
     // `self` points at the exact registered type (a T*, not a base pointer).
     std::function<void(void* self, const json& value, LoadContext& ctx)> read;
@@ -232,6 +233,12 @@ public:
     }
     TypeBuilder& Hidden() {
         info_.fields.back().hidden = true;
+        return *this;
+    }
+    // Applies to the field declared last: a component read from a file without it, or with
+    // null, fails the load.
+    TypeBuilder& Required() {
+        info_.fields.back().required = true;
         return *this;
     }
 

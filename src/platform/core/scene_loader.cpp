@@ -198,6 +198,12 @@ void BuildComponents(const json& list, GameObject& go, BuildContext& ctx) {
         if (!type->create) ctx.Fail("component type cannot be created");
         Component& c = go.AddComponentForLoad(*type);
         ReadComponentFields(*type, c, cd, ctx, true);
+        // Only here, where the component is made: a template's overrides ("set") give a few.
+        for (const FieldInfo& f : type->fields)
+            if (f.required && (!cd.contains(f.name) || cd[f.name].is_null())) {
+                ctx.field = f.name;
+                ctx.Fail("required field missing");
+            }
     }
     go.AddMissingRequired();
     ctx.component.clear();

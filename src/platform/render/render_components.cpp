@@ -1,8 +1,11 @@
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/lightmapper.h"
 #include "platform/render/outline.h"
+#include "platform/render/visibility_portal.h"
+#include "platform/render/visibility_room.h"
 #include "platform/render/world_text.h"
 
 namespace engine {
@@ -21,6 +24,16 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.Field("nearClip", &Camera::nearClip).Range(0.001, 10);
     type.Field("farClip", &Camera::farClip).Range(0.1, 10000);
     type.Field("background", &Camera::background).Range(0, 1);
+}
+
+void VisibilityRoom::Reflect(TypeBuilder<VisibilityRoom>& type) {
+    type.Field("size", &VisibilityRoom::size).Range(0.001, 100000);
+}
+
+void VisibilityPortal::Reflect(TypeBuilder<VisibilityPortal>& type) {
+    type.Field("size", &VisibilityPortal::size).Range(0.001, 100000);
+    type.Field("roomA", &VisibilityPortal::roomA).Required();
+    type.Field("roomB", &VisibilityPortal::roomB).Required();
 }
 
 void WorldText::SetText(std::string value) {
@@ -43,6 +56,8 @@ void WorldText::Reflect(TypeBuilder<WorldText>& type) {
 ENGINE_REGISTER_TYPE(engine::Outline)
 ENGINE_REGISTER_TYPE(engine::Camera)
 ENGINE_REGISTER_TYPE(engine::WorldText)
+ENGINE_REGISTER_TYPE(engine::VisibilityRoom)
+ENGINE_REGISTER_TYPE(engine::VisibilityPortal)
 
 #include <algorithm>
 

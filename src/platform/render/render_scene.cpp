@@ -13,6 +13,8 @@
 #include "platform/render/light.h"
 #include "platform/render/outline.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/visibility_portal.h"
+#include "platform/render/visibility_room.h"
 #include "platform/render/world_text.h"
 
 namespace engine {
@@ -98,7 +100,122 @@ uint32_t LightsReaching(const Vector3& centre, const Vector3& extent,
     return mask;
 }
 
+// Where a world box lands on the screen: wholly behind the camera, across the camera's plane
+// (anywhere on the screen, as far as this test knows), or within `rect` (x0, y0, x1, y1 in
+// normalised device coordinates: the rectangle round its projected corners, which holds all of
+// its projection, since a box in front of the camera projects to the hull of its corners).
+enum class Sight { Behind, Across, Within };
+Sight ScreenRect(const Matrix4& viewProjection, const Vector3& centre, const Vector3& extent,
+                 Vector4& rect) {
+    int behind = 0;
+    rect = Vector4(1e30f, 1e30f, -1e30f, -1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner =
+            centre + extent * Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vector4 clip = viewProjection * Vector4(corner, 1);
+        if (clip.w <= 1e-4f) {
+            ++behind;
+            continue;
+        }
+        const float x = clip.x / clip.w, y = clip.y / clip.w;
+        rect = Vector4(std::min(rect.x, x), std::min(rect.y, y), std::max(rect.z, x),
+                       std::max(rect.w, y));
+    }
+    return behind == 8 ? Sight::Behind : behind > 0 ? Sight::Across : Sight::Within;
+}
+
+constexpr Vector4 kWholeScreen{-1, -1, 1, 1};
+
+bool RectsMeet(const Vector4& a, const Vector4& b) {
+    return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
+}
+
+// Whether a box meets a room's. Touching is not meeting: the floor of one cell ends where the
+// next cell's begins, under the wall between them, and is no part of that cell.
+bool MeetsRoom(const Vector3& roomCentre, const Vector3& roomExtent, const Vector3& centre,
+               const Vector3& extent) {
+    const Vector3 gap = glm::abs(centre - roomCentre) - extent - (roomExtent - 1e-3f);
+    return gap.x <= 0 && gap.y <= 0 && gap.z <= 0;
+}
+
 }  // namespace
+
+bool RenderScene::FindRoomsSeen() {
+    roomsSeen_.clear();
+    roomStack_.clear();
+    if (!view_.hasCamera || rooms_.empty()) return false;
+    for (size_t i = 0; i < rooms_.size(); ++i) {
+        Room& room = rooms_[i];
+        if (glm::all(glm::lessThanEqual(glm::abs(view_.position - room.centre), room.extent))) {
+            room.seen = true;
+            room.rect = kWholeScreen;
+            roomStack_.push_back(int(i));
+        }
+    }
+    if (roomStack_.empty()) return false;
+    for (int i : roomStack_) roomsSeen_.push_back(rooms_[size_t(i)].room);
+    for (Portal& p : portals_) {
+        const Sight sight = ScreenRect(viewProjection_, p.centre, p.extent, p.rect);
+        p.behind = sight == Sight::Behind;
+        p.across = sight == Sight::Across;
+    }
+    // A room goes round again only when the part of the screen it shows through grows. Those
+    // parts are made from finitely many portals' rectangles, so the walk ends; the cap guards it
+    // all the same, and past it nothing is left out.
+    size_t steps = 0;
+    while (!roomStack_.empty()) {
+        if (++steps > 64 * (rooms_.size() + portals_.size())) return false;
+        const int r = roomStack_.back();
+        roomStack_.pop_back();
+        const Vector4 rect = rooms_[size_t(r)].rect;
+        for (const Portal& p : portals_) {
+            const int other = p.a == r ? p.b : p.b == r ? p.a : -1;
+            if (other < 0 || other == r || p.behind) continue;
+            // Standing in the doorway, the opening is all round the camera: all of this room's
+            // part of the screen looks through it.
+            Vector4 through = rect;
+            if (!p.across) {
+                const Vector4& o = p.rect;
+                through = Vector4(std::max(rect.x, o.x), std::max(rect.y, o.y),
+                                  std::min(rect.z, o.z), std::min(rect.w, o.w));
+                if (through.x > through.z || through.y > through.w) continue;
+            }
+            Room& next = rooms_[size_t(other)];
+            if (next.seen) {
+                const Vector4 grown(
+                    std::min(next.rect.x, through.x), std::min(next.rect.y, through.y),
+                    std::max(next.rect.z, through.z), std::max(next.rect.w, through.w));
+                if (grown == next.rect) continue;
+                next.rect = grown;
+            } else {
+                next.seen = true;
+                next.rect = through;
+                roomsSeen_.push_back(next.room);
+            }
+            roomStack_.push_back(other);
+        }
+    }
+    return true;
+}
+
+bool RenderScene::InRoomSeen(const Vector3& centre, const Vector3& extent) const {
+    bool inRoom = false, projected = false;
+    Sight sight = Sight::Within;
+    Vector4 rect;
+    for (const Room& room : rooms_) {
+        if (!MeetsRoom(room.centre, room.extent, centre, extent)) continue;
+        inRoom = true;
+        if (!room.seen) continue;
+        if (room.rect == kWholeScreen) return true;
+        if (!projected) {
+            sight = ScreenRect(viewProjection_, centre, extent, rect);
+            projected = true;
+        }
+        if (sight == Sight::Across || (sight == Sight::Within && RectsMeet(rect, room.rect)))
+            return true;
+    }
+    return !inRoom;
+}
 
 void RenderScene::Gather(World& world, float aspect) {
     world_.Clear();
@@ -108,6 +225,8 @@ void RenderScene::Gather(World& world, float aspect) {
     pendingTexts_.clear();
     models_.clear();
     candidates_.clear();
+    rooms_.clear();
+    portals_.clear();
     camera_ = nullptr;
     order_ = 0;
     if (layersOverflowed_) layerNames_.clear();  // this frame's names get the bits first
@@ -129,6 +248,19 @@ void RenderScene::Gather(World& world, float aspect) {
         view_.farClip = camera_->farClip;
     }
 
+    // Portals whose rooms are not in play this frame (inactive, disabled) lead nowhere; what
+    // lies in such a room is in no room, and drawn.
+    std::erase_if(portals_, [&](Portal& p) {
+        for (int i = 0; i < int(rooms_.size()); ++i) {
+            if (rooms_[size_t(i)].room == p.portal->roomA.Get()) p.a = i;
+            if (rooms_[size_t(i)].room == p.portal->roomB.Get()) p.b = i;
+        }
+        return p.a < 0 || p.b < 0;
+    });
+    viewProjection_ = view_.projection * view_.view;
+    cullByRooms_ = FindRoomsSeen();
+    if (!cullByRooms_) roomsSeen_.clear();
+
     lightCandidates_ = static_cast<int>(candidates_.size());
     lights_ = candidates_;
     if (view_.hasCamera)
@@ -138,22 +270,30 @@ void RenderScene::Gather(World& world, float aspect) {
 
     GatherShadowCasters();
 
-    // Meshes wholly outside the view cost the rasterizer their vertices and triangles for
-    // nothing: they stay out of the frame. The rest get the lights that reach them.
-    const auto planes = FrustumPlanes(view_.projection * view_.view);
+    // Meshes wholly outside the view, or in rooms behind walls, cost the rasterizer their
+    // vertices, triangles and depth tests for nothing: they stay out of the frame. The rest get
+    // the lights that reach them. The held item goes with the camera: only the view culls it.
+    const auto planes = FrustumPlanes(viewProjection_);
+    auto unseen = [&](const Vector3& centre, const Vector3& extent, bool held) {
+        if (!view_.hasCamera) return false;
+        if (OutsideFrustum(planes, centre, extent)) return true;
+        return !held && cullByRooms_ && !InRoomSeen(centre, extent);
+    };
+    bool heldPass = false;
     auto outsideOrLit = [&](Pending& p) {
         Vector3 centre, extent;
         WorldBounds(p.instance.model, p.centre, p.half, centre, extent);
-        if (view_.hasCamera && OutsideFrustum(planes, centre, extent)) return true;
+        if (unseen(centre, extent, heldPass)) return true;
         p.instance.lightMask = LightsReaching(centre, extent, lights_, p.layers);
         return false;
     };
     std::erase_if(pendingWorld_, outsideOrLit);
+    heldPass = true;
     std::erase_if(pendingHeld_, outsideOrLit);
     for (PendingText& p : pendingTexts_) {
         Vector3 centre, extent;
         TextBounds(p.instance, centre, extent);
-        if (view_.hasCamera && OutsideFrustum(planes, centre, extent)) continue;
+        if (unseen(centre, extent, p.held)) continue;
         p.instance.lightMask = LightsReaching(centre, extent, lights_, ~0u);
         (p.held ? held_ : world_).texts.push_back(p.instance);
     }
@@ -321,6 +461,16 @@ void RenderScene::Visit(GameObject& object, const Color* outlineColor, float out
             candidates_.back().layers = LayerBits(l->lightLayers);
         } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
             if (!camera_) camera_ = cam;
+        } else if (auto* room = dynamic_cast<VisibilityRoom*>(c.get())) {
+            Room& r = rooms_.emplace_back();
+            r.room = room;
+            WorldBounds(object.transform().localToWorldMatrix(), Vector3(0), room->size * 0.5f,
+                        r.centre, r.extent);
+        } else if (auto* portal = dynamic_cast<VisibilityPortal*>(c.get())) {
+            Portal& p = portals_.emplace_back();
+            p.portal = portal;
+            WorldBounds(object.transform().localToWorldMatrix(), Vector3(0), portal->size * 0.5f,
+                        p.centre, p.extent);
         } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
             if (t->text.empty() || t->size <= 0 || t->color.a <= 0) continue;
             pendingTexts_.push_back({{object.transform().localToWorldMatrix(), t, 0}, held});

@@ -21,6 +21,8 @@ class Camera;
 class Light;
 class WorldText;
 class Model;
+class VisibilityRoom;
+class VisibilityPortal;
 
 inline constexpr int kHeldItemLayer = 11;
 inline constexpr int kMaxViewLights = 8;
@@ -124,6 +126,9 @@ public:
     // The models drawn this frame, in the order first met; batches index them.
     const std::vector<const Model*>& models() const { return models_; }
     int lightCandidates() const { return lightCandidates_; }
+    // The rooms the camera sees into this frame, its own first; empty when it stands in no
+    // room (or the scene has none), and then nothing is left out for lying behind a wall.
+    const std::vector<const VisibilityRoom*>& roomsSeen() const { return roomsSeen_; }
 
     // How many of the chosen lights cast shadows, from the next Gather on (0: none).
     void SetShadowBudget(int lights) { shadowBudget_ = lights; }
@@ -170,6 +175,29 @@ private:
         const Matrix4* joints = nullptr;
         uint32_t jointCount = 0;
     };
+    // A room as the frame sees it: its world box, and the part of the screen (x0, y0, x1, y1
+    // in normalised device coordinates) through which the camera sees into it, if it does.
+    struct Room {
+        const VisibilityRoom* room;
+        Vector3 centre, extent;
+        bool seen = false;
+        Vector4 rect{0};
+    };
+    struct Portal {
+        const VisibilityPortal* portal;
+        int a = -1, b = -1;  // into rooms_
+        Vector3 centre, extent;
+        // Where it lands on the screen this frame: behind the camera, across its plane (the
+        // camera in the doorway), or within `rect`.
+        bool behind = false, across = false;
+        Vector4 rect{0};
+    };
+    // Walks the portals from the camera's room through the part of the view each leaves
+    // open, marking the rooms reached; false when the camera is in no room.
+    bool FindRoomsSeen();
+    // Whether a box in the world may show: it lies in no room, or in a room seen, within the
+    // part of the screen that room shows through.
+    bool InRoomSeen(const Vector3& centre, const Vector3& extent) const;
     void Visit(GameObject& object, const Color* outlineColor, float outlineWidth, bool held);
     // Draw order: opaque before blended, then by mesh, texture and light mask, so that each
     // batch is a run; ties keep the hierarchy's order.
@@ -207,6 +235,12 @@ private:
     std::vector<int> shadowLights_;
     std::vector<RenderPass> shadowPasses_;
     std::vector<Pending> pendingCasters_;
+    std::vector<Room> rooms_;
+    std::vector<Portal> portals_;
+    std::vector<const VisibilityRoom*> roomsSeen_;
+    std::vector<int> roomStack_;
+    bool cullByRooms_ = false;
+    Matrix4 viewProjection_{1.0f};
 };
 
 }  // namespace engine
