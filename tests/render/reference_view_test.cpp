@@ -192,4 +192,44 @@ TEST_F(ReferenceView, TheFirstCellLooksAsItsReference) {
     }
 }
 
+// Rooms leave out only what walls hide: from doorways, the corridors and the cells, the picture
+// with the level's rooms and portals is the one drawn with every room out of play, and from
+// somewhere it draws less.
+TEST_F(ReferenceView, RoomsLeaveOutOnlyWhatTheWallsHide) {
+    engine::GameObject* rooms = world_->Find("Rooms");
+    ASSERT_NE(rooms, nullptr);
+    struct Pose {
+        const char* where;
+        engine::Vector3 at, turn;
+    };
+    const Pose poses[] = {
+        {"the first cell, towards its door", {-18.6f, 1.6f, -13.6f}, {0, 190, 0}},
+        {"the first cell's doorway, out across the walkway", {-18, 1.6f, -10.6f}, {0, 150, 0}},
+        {"the walkway, east to the cell corridor", {-19, 1.6f, -9.2f}, {0, -90, 0}},
+        {"the cell corridor, into the main corridor", {-5, 1.6f, -11}, {-5, 180, 0}},
+        {"the main corridor from its west end", {-19, 1.6f, -6}, {0, -90, 0}},
+        {"the main corridor, into the lobby", {13, 1.6f, -6.5f}, {-10, 180, 0}},
+        {"the cafe, towards the corridor", {-16, 1.6f, 5}, {0, 15, 0}},
+    };
+    int fewer = 0;
+    for (const Pose& p : poses) {
+        SCOPED_TRACE(p.where);
+        rooms->SetActive(true);
+        const std::vector<uint8_t> culled = Draw(p.at, p.turn);
+        const int culledInstances = gl_.renderer->stats().instances;
+        rooms->SetActive(false);
+        const std::vector<uint8_t> whole = Draw(p.at, p.turn);
+        const int wholeInstances = gl_.renderer->stats().instances;
+        rooms->SetActive(true);
+        const Difference d = Compare(culled, whole);
+        // The same renderer drawing the same visible surfaces: not a block far apart, where the
+        // reference's bar would let a small prop go missing.
+        EXPECT_EQ(d.farShare, 0) << "mean error " << d.meanError;
+        EXPECT_LE(d.meanError, 0.1);
+        EXPECT_LE(culledInstances, wholeInstances);
+        if (culledInstances < wholeInstances) ++fewer;
+    }
+    EXPECT_GE(fewer, 5);
+}
+
 }  // namespace

@@ -138,8 +138,19 @@ def bunk(name, x, z):
     return obj
 
 
+# The openings of the walls built so far, as (centre, size) boxes across the wall's thickness:
+# each becomes a portal between the rooms on either side (visibility()).
+OPENINGS = []
+
+
 def wall_x(name, x0, x1, z, openings=(), material=MAT["institute_wall"]):
     """A wall along X from x0 to x1 at z; openings are (centre x, width, height)."""
+    parts = wall_segments(name, x0, x1, z, openings, material)
+    OPENINGS.extend(([cx, h / 2, z], [w, h, WALL_T]) for cx, w, h in openings)
+    return parts
+
+
+def wall_segments(name, x0, x1, z, openings, material):
     parts, cursor, n = [], x0, 0
     for cx, w, h in sorted(openings):
         a, b = cx - w / 2, cx + w / 2
@@ -158,7 +169,8 @@ def wall_x(name, x0, x1, z, openings=(), material=MAT["institute_wall"]):
 
 def wall_z(name, z0, z1, x, openings=(), material=MAT["institute_wall"]):
     """A wall along Z from z0 to z1 at x; openings are (centre z, width, height)."""
-    parts = wall_x(name, z0, z1, 0, openings, material)
+    parts = wall_segments(name, z0, z1, 0, openings, material)
+    OPENINGS.extend(([x, h / 2, cz], [WALL_T, h, w]) for cz, w, h in openings)
     for p in parts:  # swap the axes of every segment
         px, py, pz = p["position"]
         sx, sy, sz = p["scale"]
@@ -337,7 +349,30 @@ def yard_lights():
          "range": 9, "lightLayers": ["Outside"]}]} for i, z in enumerate([12.5, 18.5])]
 
 
+def visibility():
+    """The rooms and the openings between them, for the renderer: from a room it draws only what
+    it can see through the openings. A room's box reaches from under its floor to over its
+    ceiling; an opening's portal joins the rooms on either side of its wall."""
+    rooms = [{"name": name, "position": [(a + b) / 2, WALL_H / 2, (c + d) / 2],
+              "components": [{"type": "VisibilityRoom", "size": [b - a, WALL_H + 1, d - c]}]}
+             for name, (a, b, c, d) in ROOMS.items()]
+    portals = []
+    for (x, y, z), size in OPENINGS:
+        # The rooms a step either side of the wall, across its thinnest side.
+        across = [0, 0, 0]
+        across[0 if size[0] < size[2] else 2] = WALL_T
+        sides = [room_at(x - across[0], z - across[2]), room_at(x + across[0], z + across[2])]
+        assert sides[0] != sides[1], "an opening at %s, %s leads from %s into itself" % (
+            x, z, sides[0])
+        portals.append({"name": "%s - %s" % tuple(sides), "position": [x, y, z],
+                        "components": [{"type": "VisibilityPortal", "size": size,
+                                        "roomA": "Rooms/" + sides[0],
+                                        "roomB": "Rooms/" + sides[1]}]})
+    return {"name": "Rooms", "children": rooms + [{"name": "Portals", "children": portals}]}
+
+
 def building():
+    OPENINGS.clear()
     objs = []
     # --- cell block: three cells along the north wall, a walkway in front of them ---------------
     cells_x = [(-20, -16), (-16, -12), (-12, -8)]
@@ -1173,6 +1208,7 @@ def morvane():
 
 def scene():
     level = {"name": "Level", "children": building()}
+    rooms = visibility()
     lights = {"name": "Lamps", "children": [
         ceiling_lamp("Cell 1 Lamp", -18, -12.8, 1.2, (0.75, 0.8, 1.0), 6),
         # Cells 2 and 3 have no lamp of their own: the walkway's comes in through the doors.
@@ -1193,7 +1229,7 @@ def scene():
     ] + yard_lights()}
     spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
     return {"name": "game", "objects": [
-        level, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
+        level, rooms, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
         apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(),
         meeting_room_trigger(), toys(), apparition_triggers(), dialer_machine(), sentence_machine(),
         haptics(),
