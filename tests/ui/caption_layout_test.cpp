@@ -189,3 +189,64 @@ TEST(CaptionLayout, TextIsKeptClearWhereThereIsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A note's page is read while the lines play (the player's remark as the wake-up ends, Morvane
+// on its rounds): they go beside the page, smaller or fewer where the side is narrow, and never
+// over it, on every screen held sideways and at every caption size.
+TEST(CaptionLayout, TheLinesKeepOffAnOpenNotesPage) {
+    engine::testing::HeadlessWorld world;
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+        world, world.assetsDir() + "/scenes/game.json", -1, error))
+        << error;
+    test::Get<NotesManager>(world, "Game").Open("Day One");
+    const Vector2 screens[] = {{844, 390}, {2532, 1170}, {1280, 720}, {960, 540}};
+    for (const Vector2 screen : screens)
+        for (const float scale : {0.5f, 1.0f, 2.0f}) {
+            SCOPED_TRACE(testing::Message()
+                         << screen.x << " x " << screen.y << ", caption size " << scale);
+            const auto pictures = CaptionLayout::ShownPictures(world, screen);
+            ASSERT_EQ(pictures.size(), 1u) << "the page, not the dim behind it";
+            const Rect page = pictures[0];
+            const float px = CaptionLayout::PixelHeight(screen, scale);
+            // Lines of so many letters, about half a letter's height wide each: a sound's
+            // name and two of Morvane's lines.
+            std::vector<float> widths;
+            for (const int letters : {18, 35, 28}) widths.push_back(letters * 0.55f * px);
+            const auto buttons = CaptionLayout::ShownButtons(world, screen);
+            const auto bands = CaptionLayout::Place(
+                screen, px, widths, buttons, CaptionLayout::ShownText(world, screen), pictures);
+            ASSERT_FALSE(bands.empty());
+            EXPECT_EQ(bands.back().line, widths.size() - 1) << "the newest line shows";
+            for (const auto& band : bands) {
+                EXPECT_FALSE(band.rect.Overlaps(page))
+                    << "line " << band.line << " at " << Describe(band.rect) << " over the page at "
+                    << Describe(page);
+                for (const Rect& r : buttons) EXPECT_FALSE(band.rect.Overlaps(r));
+                EXPECT_GE(band.px, CaptionLayout::kSmallest);
+                EXPECT_TRUE(band.rect.x >= 0 && band.rect.x + band.rect.width <= screen.x);
+            }
+        }
+}
+
+// Where there is no room beside a picture, the newest line lies over it rather than not at all;
+// where the middle is free of it, the lines keep to the bottom centre as in play.
+TEST(CaptionLayout, APictureGivesWayOnlyWhereNothingElseFits) {
+    const Vector2 screen{1280, 720};
+    const float px = CaptionLayout::PixelHeight(screen, 1);
+    const Rect wide{0, 0, screen.x, screen.y - 1};  // short of the whole screen by a row
+    const auto over = CaptionLayout::Place(screen, px, {300}, {}, {}, {wide});
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over[0].px, px);
+
+    const Rect high{400, 0, 480, 200};
+    const auto below = CaptionLayout::Place(screen, px, {300, 200}, {}, {}, {high});
+    const auto plain = CaptionLayout::Place(screen, px, {300, 200}, {});
+    ASSERT_EQ(below.size(), 2u);
+    ASSERT_EQ(plain.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(Same(below[i].rect, plain[i].rect));
+}
+
+}  // namespace

@@ -410,13 +410,21 @@ void UiRenderer::DrawCaptions(const Captions& captions, World& world) {
     }
     const std::vector<Rect> buttons = CaptionLayout::ShownButtons(world, screen);
     const std::vector<Rect> text = CaptionLayout::ShownText(world, screen);
+    const std::vector<Rect> pictures = CaptionLayout::ShownPictures(world, screen);
     for (const CaptionLayout::Band& band :
-         CaptionLayout::Place(screen, px, widths, buttons, text)) {
+         CaptionLayout::Place(screen, px, widths, buttons, text, pictures)) {
         const Rect& r = band.rect;
         const float pad = CaptionLayout::Padding(band.px);
         const float alpha = lines[band.line].alpha;
         Fill(r, Color{0, 0, 0, 0.65f * alpha});
-        Text(texts[band.line], Rect{r.x + pad, r.y + pad, r.width - 2 * pad, r.height - 2 * pad},
+        // The text's own width at the band's size, a pixel over: the band was sized from a
+        // measure at another size (or summed in another order), and a hair short would wrap
+        // its last word onto a second row below the band. Only a line held to the widest
+        // wraps.
+        const float own =
+            std::min(TextWidth(texts[band.line], band.px), CaptionLayout::MaxTextWidth(screen));
+        const float w = std::max(r.width - 2 * pad, own) + 1;
+        Text(texts[band.line], Rect{r.x + (r.width - w) / 2, r.y + pad, w, r.height - 2 * pad},
              band.px, Color{1, 1, 1, alpha}, TextAlign::Center);
     }
 }

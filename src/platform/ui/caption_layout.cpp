@@ -17,10 +17,17 @@ struct Stack {
     float rowHeight, pad, gap, margin;
     const std::vector<float>& widths;  // of the lines to place, oldest first
     const std::vector<Rect>& keepClear;
+    float left = 0, right = screen.x;  // the column the bands are centred in
 
     Rect BandAt(size_t i, float top) const {
         const float w = widths[i] + 2 * pad;
-        return Rect{(screen.x - w) / 2, top, w, rowHeight};
+        return Rect{(left + right - w) / 2, top, w, rowHeight};
+    }
+    // Every band inside its column, a margin from its sides.
+    bool FitsAcross() const {
+        for (float w : widths)
+            if (w + 2 * pad > right - left - 2 * margin) return false;
+        return true;
     }
     float height() const { return widths.size() * (rowHeight + gap) - gap; }
     std::vector<Rect> From(float top) const {
@@ -32,6 +39,7 @@ struct Stack {
 
     // The bands as low as they go with nothing in their way, or none.
     std::optional<std::vector<Rect>> Climbing() const {
+        if (!FitsAcross()) return std::nullopt;
         float bottom = screen.y - margin;
         for (;;) {
             const float top = bottom - height();
@@ -47,6 +55,7 @@ struct Stack {
     }
     // The bands as high as they go, hanging from the top of the screen, or none.
     std::optional<std::vector<Rect>> Hanging() const {
+        if (!FitsAcross()) return std::nullopt;
         float top = margin;
         for (;;) {
             if (top + height() > screen.y - margin) return std::nullopt;
@@ -72,10 +81,34 @@ float CaptionLayout::PixelHeight(Vector2 screen, float textScale) {
 std::vector<CaptionLayout::Band> CaptionLayout::Place(Vector2 screen, float px,
                                                       const std::vector<float>& textWidths,
                                                       const std::vector<Rect>& keepClear,
-                                                      const std::vector<Rect>& rather) {
+                                                      const std::vector<Rect>& rather,
+                                                      const std::vector<Rect>& pictures) {
+    if (pictures.empty()) return PlaceAround(screen, px, textWidths, keepClear, rather, {});
+    // A picture (a note's page) is kept clear as a button is, the lines going beside it, smaller
+    // or fewer; only where not even the newest fits anywhere else do they lie over it.
+    std::vector<Rect> hard = keepClear;
+    hard.insert(hard.end(), pictures.begin(), pictures.end());
+    auto bands = PlaceAround(screen, px, textWidths, hard, rather, pictures);
+    if (!bands.empty()) return bands;
+    std::vector<Rect> soft = rather;
+    soft.insert(soft.end(), pictures.begin(), pictures.end());
+    return PlaceAround(screen, px, textWidths, keepClear, soft, {});
+}
+
+std::vector<CaptionLayout::Band> CaptionLayout::PlaceAround(Vector2 screen, float px,
+                                                            const std::vector<float>& textWidths,
+                                                            const std::vector<Rect>& keepClear,
+                                                            const std::vector<Rect>& rather,
+                                                            const std::vector<Rect>& besides) {
     const float maxWidth = MaxTextWidth(screen);
     std::vector<Rect> all = keepClear;
     all.insert(all.end(), rather.begin(), rather.end());
+    // The columns beside each picture, left first, where the lines go when the middle is taken.
+    std::vector<std::pair<float, float>> columns;
+    for (const Rect& r : besides) {
+        columns.emplace_back(0.0f, std::max(0.0f, r.x));
+        columns.emplace_back(std::min(screen.x, r.x + r.width), screen.x);
+    }
     // Rather smaller text than none, down to what still reads; rather the newest line alone
     // than all of them over a button.
     for (float size = px;; size = std::max(kSmallest, size * 0.9f)) {
@@ -93,6 +126,13 @@ std::vector<CaptionLayout::Band> CaptionLayout::Place(Vector2 screen, float px,
             // not, the top of the screen, over a panel's heading rather than a row's name.
             auto rects = clear.Climbing();
             if (!rects) rects = clear.Hanging();
+            for (size_t c = 0; !rects && c < columns.size(); ++c) {
+                Stack beside = clear;
+                beside.left = columns[c].first;
+                beside.right = columns[c].second;
+                rects = beside.Climbing();
+                if (!rects) rects = beside.Hanging();
+            }
             if (!rects) rects = buttons.Hanging();
             if (!rects) rects = buttons.Climbing();
             if (!rects) continue;
@@ -125,6 +165,17 @@ std::vector<Rect> CaptionLayout::ShownButtons(World& world, Vector2 screen) {
             return c.order > order && c.rect.Encloses(r);
         });
         if (!hidden) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<Rect> CaptionLayout::ShownPictures(World& world, Vector2 screen) {
+    // A textured picture short of the whole screen: a note's page, not a menu's backdrop.
+    std::vector<Rect> out;
+    for (Image* image : world.FindObjectsByType<Image>()) {
+        if (image->texture.empty() || !image->visible()) continue;
+        const Rect r = image->ScreenRect(screen);
+        if (!r.Encloses(Rect{0, 0, screen.x, screen.y})) out.push_back(r);
     }
     return out;
 }
