@@ -14,6 +14,7 @@
 
 #include "platform/testing/headless_world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widget.h"
 #include "support/scene_fixture.h"
@@ -193,6 +194,44 @@ TEST(SceneLayout, EveryCanvasShownApartFromTheTouchControlsExists) {
         engine::GameObject* go = world.Find(a.canvas);
         ASSERT_NE(go, nullptr);
         EXPECT_NE(go->GetComponent<engine::Canvas>(), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Text read at arm's length on a phone: 12 of the phone's 390 points across its short side, held
+// sideways or upright (whatever its pixels per point). What the player reads while playing (the
+// days, a prompt, a note's Close, the sentence machine's display) and the intro's messages.
+TEST(SceneLayout, TheTextReadWhilePlayingReadsOnAPhone) {
+    const engine::Vector2 phones[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};
+    const char* kMenus[] = {"Pause Screen", "Settings"};  // laid out as menus, read up close
+    for (const char* scene : {"scenes/game.json", "scenes/intro.json"}) {
+        engine::testing::HeadlessWorld world;
+        std::string error;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, world.assetsDir() + "/" + scene,
+                                                           -1, error))
+            << error;
+        int checked = 0;
+        std::vector<engine::Label*> labels;  // those that show later too
+        for (engine::GameObject* root : world.roots()) root->GetComponentsInChildren(labels, true);
+        for (engine::Label* label : labels) {
+            const engine::Canvas* canvas = label->canvas();
+            ASSERT_NE(canvas, nullptr);
+            const std::string root = canvas->gameObject().path();
+            if (std::any_of(std::begin(kMenus), std::end(kMenus),
+                            [&](const char* m) { return root.rfind(m, 0) == 0; }))
+                continue;
+            ++checked;
+            for (const engine::Vector2 screen : phones) {
+                const float least = 12.0f / 390 * std::min(screen.x, screen.y);
+                EXPECT_GE(label->fontSize * canvas->ScaleFor(screen), least)
+                    << scene << ": '" << label->gameObject().path() << "' at " << label->fontSize
+                    << " on a " << screen.x << " x " << screen.y << " screen";
+            }
+        }
+        EXPECT_GE(checked, 4) << scene;
     }
 }
 

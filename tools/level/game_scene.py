@@ -670,15 +670,17 @@ def ui():
     day_card["components"] = [{"type": "Canvas", "sortOrder": 2}] + day_card["components"] + [
         {"type": "TitleCard", "source": "HUD/Days", "fadeIn": 0.5, "hold": 1.6, "fadeOut": 0.8}]
     # The prompt on a dark plate as wide as its text, so it reads over whatever it names.
-    prompt = label("Prompt", "", 22, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 40], [220, 72])
+    # At 30 it keeps 12 points on a phone held upright, where the UI is laid out by the width.
+    prompt = label("Prompt", "", 30, [1, 1, 1, 1], [0.5, 0.5], [0.5, 0.5], [-220, 34], [220, 72])
     prompt["components"] = [dict({"type": "Image", "enabled": False, "color": [0, 0, 0, 0.5]},
                                  **{k: prompt["components"][0][k] for k in
                                     ("anchorMin", "anchorMax", "offsetMin", "offsetMax")})
                             ] + prompt["components"] + [{"type": "TextBacking"}]
     hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 0,
                                           "hideInCutscenes": True}], "children": [
-        label("Days", "3 days remaining", 24, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 20],
-              [420, 56], "Left"),
+        # Read at a glance in the corner of a phone's screen, held either way.
+        label("Days", "3 days remaining", 34, [0.8, 0.78, 0.72, 1], [0, 0], [0, 0], [28, 16],
+              [480, 64], "Left"),
         prompt,
         escaped,
         # A dot a phone's screen still shows (3 pixels at 390 high), not a speck to hunt for.
@@ -774,7 +776,7 @@ def notes_screen():
         dict({"type": "Image", "color": [0.1, 0.1, 0.11, 0.92]}, **close_rect),
         dict({"type": "Button", "key": "Escape",  # and a phone's back key
               "onClick": [bind("Game", "NotesManager", "Close")]}, **close_rect)],
-        "children": [label("Text", "Close", 28, [0.88, 0.88, 0.88, 1], [0, 0], [1, 1], [0, 0],
+        "children": [label("Text", "Close", 32, [0.88, 0.88, 0.88, 1], [0, 0], [1, 1], [0, 0],
                            [0, 0])]}
     return {"name": "Notes Screen", "components": [{"type": "Canvas", "sortOrder": 20,
                                                      "enabled": False}],
