@@ -13,6 +13,7 @@
 #include "platform/testing/headless_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/touch_controls.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -247,6 +248,48 @@ TEST(CaptionLayout, APictureGivesWayOnlyWhereNothingElseFits) {
     ASSERT_EQ(below.size(), 2u);
     ASSERT_EQ(plain.size(), 2u);
     for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(Same(below[i].rect, plain[i].rect));
+}
+
+}  // namespace
+
+namespace {
+
+// While the player walks with the touch controls: held sideways the lines stay at the bottom
+// centre between the stick and the buttons; held upright they rise above the controls, at the
+// size they have sideways, and a line of Morvane's fits across on one row.
+TEST(CaptionLayout, TheLinesKeepOffTheTouchControlsHeldEitherWay) {
+    engine::testing::HeadlessWorld world;
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+        world, world.assetsDir() + "/scenes/game.json", -1, error))
+        << error;
+    world.input().cursorLockState = engine::CursorLockMode::Locked;
+    ASSERT_TRUE(engine::TouchControls::Of(world).shown());
+    const Vector2 screens[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};
+    for (const Vector2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        const float shortSide = std::min(screen.x, screen.y);
+        const float px = CaptionLayout::PixelHeight(screen, 1);
+        EXPECT_NEAR(px, 14.0f / 390 * shortSide, 0.1f * shortSide / 390)
+            << "the same size on the phone held either way";
+        const float line = 35 * 0.55f * px;  // "I can hear you breathing", with its speaker
+        EXPECT_LE(line, CaptionLayout::MaxTextWidth(screen)) << "on one row";
+        const auto controls = CaptionLayout::ShownControls(world, screen);
+        ASSERT_EQ(controls.size(), 4u);
+        const auto bands = CaptionLayout::Place(screen, px, {line * 0.5f, line}, controls);
+        ASSERT_EQ(bands.size(), 2u);
+        for (const auto& band : bands) {
+            EXPECT_EQ(band.px, px);
+            for (const Rect& c : controls)
+                EXPECT_FALSE(band.rect.Overlaps(c))
+                    << "line " << band.line << " at " << Describe(band.rect)
+                    << " over the control at " << Describe(c);
+        }
+        if (screen.x > screen.y) {
+            EXPECT_NEAR(bands[1].rect.y + bands[1].rect.height, screen.y * 0.96f, 0.01f)
+                << "at the bottom, as with no controls";
+        }
+    }
 }
 
 }  // namespace

@@ -408,7 +408,9 @@ void UiRenderer::DrawCaptions(const Captions& captions, World& world) {
         texts.push_back(Captions::Shown(line));
         widths.push_back(TextWidth(texts.back(), px));
     }
-    const std::vector<Rect> buttons = CaptionLayout::ShownButtons(world, screen);
+    std::vector<Rect> buttons = CaptionLayout::ShownButtons(world, screen);
+    const std::vector<Rect> controls = CaptionLayout::ShownControls(world, screen);
+    buttons.insert(buttons.end(), controls.begin(), controls.end());
     const std::vector<Rect> text = CaptionLayout::ShownText(world, screen);
     const std::vector<Rect> pictures = CaptionLayout::ShownPictures(world, screen);
     for (const CaptionLayout::Band& band :

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/touch_controls.h"
 
 namespace engine {
 namespace {
@@ -74,8 +75,8 @@ struct Stack {
 }  // namespace
 
 float CaptionLayout::PixelHeight(Vector2 screen, float textScale) {
-    // Sized on the screen's height, like the canvases: readable on a phone held sideways.
-    return std::max(kSmallest, screen.y * 0.036f * textScale);
+    // Sized on the screen's short side: the same on a phone held sideways or upright.
+    return std::max(kSmallest, std::min(screen.x, screen.y) * 0.036f * textScale);
 }
 
 std::vector<CaptionLayout::Band> CaptionLayout::Place(Vector2 screen, float px,
@@ -166,6 +167,16 @@ std::vector<Rect> CaptionLayout::ShownButtons(World& world, Vector2 screen) {
         });
         if (!hidden) out.push_back(r);
     }
+    return out;
+}
+
+std::vector<Rect> CaptionLayout::ShownControls(World& world, Vector2 screen) {
+    const TouchControls* touch = world.FindFacility<TouchControls>();
+    if (!touch || !touch->shown()) return {};
+    const TouchControls::Layout l = touch->LayoutFor(screen);
+    std::vector<Rect> out;
+    for (const TouchControls::Circle& c : {l.stick, l.use, l.drop, l.pause})
+        out.push_back({c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius});
     return out;
 }
 

@@ -32,8 +32,10 @@ public:
     static float Padding(float px) { return px * 0.35f; }
     static float Gap(float px) { return px * 0.2f; }
     // The widest a line's text may be: between the move stick and the buttons of a phone held
-    // sideways.
-    static float MaxTextWidth(Vector2 screen) { return screen.x * 0.5f; }
+    // sideways; held upright, the controls lie below the lines and they may take the width.
+    static float MaxTextWidth(Vector2 screen) {
+        return screen.x * (screen.x < screen.y ? 0.9f : 0.5f);
+    }
 
     // Bands for lines of these text widths (oldest first, measured at line height `px`), kept off
     // every rect of `keepClear`, and off those of `rather` where they can be; off `pictures`
@@ -49,6 +51,9 @@ public:
     static std::vector<Rect> ShownButtons(World& world, Vector2 screen);
     // The screen rects of the labels with text that show.
     static std::vector<Rect> ShownText(World& world, Vector2 screen);
+    // The squares round the touch controls' stick and buttons while they show (not the look
+    // pad, which the lines may lie over).
+    static std::vector<Rect> ShownControls(World& world, Vector2 screen);
     // The screen rects of the textured pictures that show and leave some of the screen free.
     static std::vector<Rect> ShownPictures(World& world, Vector2 screen);
 
