@@ -137,6 +137,19 @@ TEST(GameScene, TheKeycardAtThePanelPlaysTheFinaleAndReturnsToTheMenu) {
     EXPECT_EQ(s.world.scenes().activeIndex, 0);
 }
 
+// The panel's green reader light is what shows it for a reader on the lobby's dark wall: it
+// lies on the face the player walks up to, not behind it in the wall.
+TEST(GameScene, TheKeycardPanelsLightFacesThePlayerAtIt) {
+    GameScene s;
+    const engine::Transform& panel = s.Find("Keycard Panel").transform();
+    const engine::Transform& light = s.Find("Keycard Panel/Reader Light").transform();
+    // In the panel's own frame, its faces at z = +-0.5.
+    const float player = panel.InverseTransformPoint({15.3f, 1.6f, 6.6f}).z;  // using it
+    const float reader = panel.InverseTransformPoint(light.position()).z;
+    EXPECT_LT(player, -0.5f);
+    EXPECT_LT(reader, -0.5f) << "the light stands out of the panel's face towards the player";
+}
+
 TEST(GameScene, ANoteOnTheCellWallOpensAndClosesWithItsButton) {
     GameScene s;
     s.WakeUp();

@@ -790,7 +790,9 @@ def exit_panel():
                layer=USABLE_LAYER, static=False,
                extra=[{"type": "Outline", "enabled": False},
                       {"type": "KeycardPanel", "finaleDirector": "Cutscenes/Finale"}],
-               children=[box("Reader Light", [0, 0.3, 0.6], [0.3, 0.12, 0.2],
+               # The reader's green light on the panel's face (the room side, -Z), so the panel
+               # shows as a reader and not as a dark patch on the lobby's wall.
+               children=[box("Reader Light", [0, 0.3, -0.6], [0.5, 0.1, 0.4],
                              {"color": [0.1, 0.3, 0.1, 1], "emissionColor": [0.2, 1, 0.3, 1],
                               "emissionIntensity": 1.5, "keywords": ["_EMISSION"]},
                              collider=False, static=False)])
