@@ -12,8 +12,10 @@
 #include <set>
 #include <sstream>
 
+#include "platform/render/image_file.h"
 #include "platform/testing/headless_world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/widget.h"
@@ -233,6 +235,57 @@ TEST(SceneLayout, TheTextReadWhilePlayingReadsOnAPhone) {
         }
         EXPECT_GE(checked, 4) << scene;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The tallest run of inked rows in a note's picture: a line of its writing from the tops of its
+// tall letters to the tails below, in the picture's pixels.
+int TallestLineOfInk(const engine::ImageFile& picture) {
+    const std::vector<uint8_t>& rgba = picture.rgba();
+    int tallest = 0, run = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * picture.width() + x) * 4];
+            ink = p[0] + p[1] + p[2] < 3 * 90;  // the dark blue ink, not the paper or its ring
+        }
+        run = ink ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+// A note's writing, on the page as the notes screen lays it out, reads at arm's length on a phone
+// held either way: its lines at least 12 of the phone's 390 points across its short side.
+TEST(SceneLayout, ANotesWritingReadsOnAPhone) {
+    engine::testing::HeadlessWorld world;
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
+        world, world.assetsDir() + "/scenes/game.json", -1, error))
+        << error;
+    const engine::Vector2 phones[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};
+    std::vector<engine::Image*> images;
+    for (engine::GameObject* root : world.roots()) root->GetComponentsInChildren(images, true);
+    int pages = 0;
+    for (const engine::Image* image : images) {
+        if (image->texture.rfind("textures/notes/", 0) != 0) continue;
+        ++pages;
+        SCOPED_TRACE(image->texture);
+        engine::ImageFile picture;
+        ASSERT_TRUE(picture.Load(world.assetsDir() + "/" + image->texture, error)) << error;
+        const int line = TallestLineOfInk(picture);
+        ASSERT_GT(line, 0) << "the page has writing";
+        for (const engine::Vector2 screen : phones) {
+            const float shown = line * image->ScreenRect(screen).height / picture.height();
+            EXPECT_GE(shown, 12.0f / 390 * std::min(screen.x, screen.y))
+                << "a line of " << line << " of the picture's " << picture.height() << " rows on a "
+                << screen.x << " x " << screen.y << " screen";
+        }
+    }
+    EXPECT_EQ(pages, 5) << "every note has its page";
 }
 
 }  // namespace

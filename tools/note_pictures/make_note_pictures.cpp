@@ -36,7 +36,7 @@ const NoteText kNotes[] = {
 };
 
 constexpr int kWidth = 512, kHeight = 640, kMargin = 44;
-constexpr float kFontPixels = 30;
+constexpr float kFontPixels = 42;  // a phone shows the page about 300 points high
 
 struct Rgb {
     float r, g, b;
@@ -90,9 +90,10 @@ bool Draw(const stbtt_fontinfo& font, const NoteText& note, const std::string& d
             float edge = std::clamp(std::min(ex, ey), 0.0f, 1.0f);
             float grain =
                 (Hash(x / 4, y / 4) - 0.5f) * 0.025f;  // coarse, so the picture packs small
-            float dx = x - kWidth * 0.72f, dy = y - kHeight * 0.78f;
+            // The ring low in a corner, below the longest note's last line.
+            float dx = x - kWidth * 0.74f, dy = y - kHeight * 0.86f;
             float ring =
-                std::exp(-std::pow((std::sqrt(dx * dx + dy * dy) - 70) / 6.0f, 2.0f)) * 0.12f;
+                std::exp(-std::pow((std::sqrt(dx * dx + dy * dy) - 56) / 6.0f, 2.0f)) * 0.12f;
             float shade = 0.78f + 0.14f * edge + grain - ring;
             page[y * kWidth + x] = {shade * 0.93f, shade * 0.86f, shade * 0.68f};
         }
