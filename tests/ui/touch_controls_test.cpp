@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/testing/headless_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -214,6 +216,37 @@ TEST(TouchControlsLayout, EveryControlFitsApartOnEveryScreen) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The use and drop buttons' words read at arm's length on a phone held either way at the usual
+// control size and larger (12 of its 390 points across the short side), and stay inside their
+// circles at every size.
+TEST(TouchControlsLayout, TheButtonsWordsReadOnAPhone) {
+    engine::testing::HeadlessWorld world;
+    engine::TouchControls& touch = engine::TouchControls::Of(world);
+    const Vector2 phones[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};
+    for (const Vector2 screen : phones)
+        for (const float size : {0.5f, 1.0f, 1.5f}) {
+            SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y << ", size " << size);
+            touch.sizeScale = size;
+            const engine::TouchControls::Layout l = touch.LayoutFor(screen);
+            const struct {
+                const char* word;
+                float px;
+                engine::TouchControls::Circle circle;
+            } buttons[] = {{"USE", l.useText, l.use}, {"DROP", l.dropText, l.drop}};
+            for (const auto& b : buttons) {
+                const float across = 0.62f * b.px * std::strlen(b.word);  // DejaVu's capitals
+                EXPECT_LE(across, 2 * b.circle.radius) << b.word << " inside its circle";
+                if (size >= 1) {
+                    EXPECT_GE(b.px, 12.0f / 390 * std::min(screen.x, screen.y)) << b.word;
+                }
+            }
+        }
 }
 
 }  // namespace

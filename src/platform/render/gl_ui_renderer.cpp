@@ -475,11 +475,11 @@ void UiRenderer::DrawTouchControls(const TouchControls& controls) {
     Fill({l.pause.centre.x + 4 * s, l.pause.centre.y - 14 * s, 7 * s, 28 * s}, bar);
 
     auto label = [&](const TouchControls::Circle& c, const char* text, float px, float alpha) {
-        Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius},
-             px * s, faded({0.92f, 0.93f, 0.95f, 0.85f * alpha}), TextAlign::Center);
+        Text(text, {c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius}, px,
+             faded({0.92f, 0.93f, 0.95f, 0.85f * alpha}), TextAlign::Center);
     };
-    label(l.use, "USE", 26, 1);
-    label(l.drop, "DROP", 18, dropAlpha);
+    label(l.use, "USE", l.useText, 1);
+    label(l.drop, "DROP", l.dropText, dropAlpha);
 }
 
 }  // namespace engine::gl

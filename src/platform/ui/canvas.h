@@ -27,6 +27,11 @@ public:
     static float ScaleFor(Vector2 screen, Vector2 reference) {
         return std::min(screen.y / reference.y, screen.x / (reference.y * 4 / 3));
     }
+    // The smallest text that reads at arm's length on a phone, in screen pixels: 12 of the 390
+    // points across a phone's short side, whatever its pixels per point.
+    static float LeastReadableText(Vector2 screen) {
+        return std::min(screen.x, screen.y) * 12 / 390;
+    }
     static void Reflect(TypeBuilder<Canvas>& type);
 };
 

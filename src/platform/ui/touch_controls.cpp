@@ -30,6 +30,14 @@ TouchControls::Layout TouchControls::LayoutFor(Vector2 screen) const {
     l.drop = {l.use.centre + Vector2(-160, 70) * (k * s), 50 * k * s};
     l.pause = {{w - (30 + 40 * k) * s, (30 + 40 * k) * s}, 40 * k * s};
     l.lookPad = {w * 0.5f, 0, w * 0.5f, h};
+    // The buttons' words no smaller than reads on a phone, held upright too where the layout
+    // is drawn small, yet inside their circles (an average letter about 0.62 of the height).
+    const float least = Canvas::LeastReadableText(screen);
+    auto word = [least](float px, const Circle& c, int letters) {
+        return std::min(std::max(px, least), 1.8f * c.radius / (0.62f * letters));
+    };
+    l.useText = word(26 * k * s, l.use, 3);
+    l.dropText = word(20 * k * s, l.drop, 4);
     if (leftHanded) {
         // The stick under the right thumb, look and buttons on the left; pause stays in its
         // corner, where every game keeps it.

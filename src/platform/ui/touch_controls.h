@@ -33,6 +33,8 @@ public:
         Rect stickZone;  // a touch anywhere here grabs the stick
         Rect lookPad;
         Circle use, drop, pause;
+        // The heights of the use and drop buttons' words, in screen pixels.
+        float useText = 0, dropText = 0;
     };
 
     explicit TouchControls(World& world) : world_(world) {}
