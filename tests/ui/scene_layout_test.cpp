@@ -205,11 +205,14 @@ namespace {
 
 // Text read at arm's length on a phone: 12 of the phone's 390 points across its short side, held
 // sideways or upright (whatever its pixels per point). What the player reads while playing (the
-// days, a prompt, a note's Close, the sentence machine's display) and the intro's messages.
+// days, a prompt, a note's Close, the sentence machine's display), the title screen and the
+// intro's messages.
 TEST(SceneLayout, TheTextReadWhilePlayingReadsOnAPhone) {
     const engine::Vector2 phones[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};
-    const char* kMenus[] = {"Pause Screen", "Settings"};  // laid out as menus, read up close
-    for (const char* scene : {"scenes/game.json", "scenes/intro.json"}) {
+    // The two columns of settings rows fit a phone held sideways at 14 points, upright at 11:
+    // not yet laid out for upright.
+    const char* kMenus[] = {"Settings"};
+    for (const char* scene : {"scenes/game.json", "scenes/intro.json", "scenes/main_menu.json"}) {
         engine::testing::HeadlessWorld world;
         std::string error;
         ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, world.assetsDir() + "/" + scene,
