@@ -9,14 +9,23 @@
 // The scene defaults to the game scene, or the test room while the game scene has nothing to
 // draw. Prints, one per line after the benchmark's own report, "fps_<level>: X" and
 // "draw_calls_<level>: Y" next to their goals, and the frame time of one rasterizer thread
-// (LP_NUM_THREADS=1, a run of its own) at each level, "frame_ms_1_thread_<level>: X".
+// (LP_NUM_THREADS=1, a run of its own) at each level, "frame_ms_1_thread_<level>: X", with
+// what the frame's two threads were busy for: "main_thread_ms_1_thread_<level>" (the game, the
+// renderer's set-up and Mesa's vertex work and binning) and "rasterizer_ms_1_thread_<level>"
+// (llvmpipe's rasterizer thread: the pixels). The larger of the two bounds the frame; a frame
+// well above both waits between them.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/core/scene_manager.h"
@@ -69,6 +78,38 @@ bool Drawable(engine::World& world) {
     engine::RenderScene scene;
     scene.Gather(world, float(kWidth) / kHeight);
     return scene.view().hasCamera && !scene.world().instances.empty();
+}
+
+// CPU seconds spent so far by this process's threads named `prefix`* (llvmpipe names its
+// rasterizer threads "llvmpipe-N"), from /proc; 0 where there is no /proc.
+double ThreadsCpuSeconds(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    double ticks = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        // pid (comm) state ... with utime and stime the 14th and 15th fields; comm may hold
+        // spaces, so the fields are counted from its closing parenthesis.
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        if (stat.compare(open + 1, prefix.size(), prefix) != 0) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::stod(field);
+            if (i == 15) stime = std::stod(field);
+        }
+        ticks += utime + stime;
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+double MainThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 std::unique_ptr<engine::World> Load(const std::string& path, std::string& error) {
@@ -149,19 +190,28 @@ int main(int argc, char** argv) {
 
     // Each level at the default scale (the player's setting at Auto), as Auto would draw it.
     int drawCalls[std::size(kLevels)] = {};
+    // Per frame, the CPU time of the main thread and of the rasterizer's threads.
+    double mainMs[std::size(kLevels)] = {}, rasterMs[std::size(kLevels)] = {};
     for (size_t i = 0; i < std::size(kLevels); ++i) {
         const engine::QualityLevel level = kLevels[i];
-        benchmark::RegisterBenchmark(BenchName(level).c_str(),
-                                     [&, level, i](benchmark::State& state) {
-                                         renderer.settings.autoLevel = level;
-                                         world->StepFrames(10, 1.0f / 60);  // its shaders built
-                                         for (auto _ : state) world->StepFrame(1.0f / 60);
-                                         drawCalls[i] = renderer.stats().drawCalls;
-                                         state.counters["draw_calls"] = drawCalls[i];
-                                         state.counters["instances"] = renderer.stats().instances;
-                                         state.counters["shadow_maps"] =
-                                             renderer.stats().shadowMaps;
-                                     })
+        benchmark::RegisterBenchmark(
+            BenchName(level).c_str(),
+            [&, level, i](benchmark::State& state) {
+                renderer.settings.autoLevel = level;
+                world->StepFrames(10, 1.0f / 60);  // its shaders built
+                glFinish();                        // the warm-up's pixels are not counted
+                const double main0 = MainThreadCpuSeconds(),
+                             raster0 = ThreadsCpuSeconds("llvmpipe-");
+                for (auto _ : state) world->StepFrame(1.0f / 60);
+                glFinish();
+                const double frames = double(state.iterations());
+                mainMs[i] = (MainThreadCpuSeconds() - main0) * 1000 / frames;
+                rasterMs[i] = (ThreadsCpuSeconds("llvmpipe-") - raster0) * 1000 / frames;
+                drawCalls[i] = renderer.stats().drawCalls;
+                state.counters["draw_calls"] = drawCalls[i];
+                state.counters["instances"] = renderer.stats().instances;
+                state.counters["shadow_maps"] = renderer.stats().shadowMaps;
+            })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(oneThreadChild ? 2.0 : 3.0);
@@ -180,6 +230,10 @@ int main(int argc, char** argv) {
                             kOneThreadMsGoal);
             else
                 std::printf("frame_ms_1_thread_%s: %.2f  (measured)\n", name, s * 1000);
+            if (s > 0) {
+                std::printf("main_thread_ms_1_thread_%s: %.2f  (measured)\n", name, mainMs[i]);
+                std::printf("rasterizer_ms_1_thread_%s: %.2f  (measured)\n", name, rasterMs[i]);
+            }
             continue;
         }
         const double fps = s > 0 ? 1.0 / s : 0.0;
@@ -195,7 +249,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // The child's own report is left out; its figures go to this run's output.
     const std::string child = "LP_NUM_THREADS=1 '" + std::string(argv[0]) + "' --one-thread-child" +
-                              childArgs + " 2>/dev/null | grep '^frame_ms'";
+                              childArgs + " 2>/dev/null | grep '_ms_1_thread_'";
     if (std::system(child.c_str()) != 0)
         std::fprintf(stderr, "render_bench: the one-thread run failed\n");
 
