@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::World> world = Load(scenePath, error);
     if (defaultScene && (!world || !Drawable(*world))) {
+        // Said, so that figures of the test room are not read as the game's (a copy of the
+        // bench without the assets beside it cannot load the game's materials).
+        std::fprintf(stderr, "render_bench: the game scene %s; the test room instead\n",
+                     world ? "has nothing to draw" : ("does not load: " + error).c_str());
         scenePath = kRoot + "/assets/scenes/test/render_room.json";
         world.reset();
         world = Load(scenePath, error);
