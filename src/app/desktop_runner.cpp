@@ -30,6 +30,7 @@ struct DesktopRunner::Run {
     FrameClock clock;
     uint64_t frames = 0;  // the run's length
     uint64_t run = 0;     // frames run so far
+    uint64_t drawn = 0;   // frames drawn and swapped
     bool saved = false;
     int exitCode = 0;
     std::string error;
@@ -63,6 +64,10 @@ DesktopRunner::~DesktopRunner() = default;
 
 engine::World* DesktopRunner::world() {
     return run_ && run_->session ? &run_->session->world() : nullptr;
+}
+
+uint64_t DesktopRunner::framesDrawn() const {
+    return run_ ? run_->drawn : 0;
 }
 
 bool DesktopRunner::Start(const RunnerOptions& options, DesktopOutcome& outcome) {
@@ -132,6 +137,7 @@ bool DesktopRunner::Start(const RunnerOptions& options, DesktopOutcome& outcome)
                  frame % r.options.screenshotEvery == 0)
             r.SaveAs(NumberedScreenshot(r.options.screenshot, frame));
         r.window.Swap();
+        ++r.drawn;
     });
 
     const double ticks = double(SDL_GetPerformanceFrequency());

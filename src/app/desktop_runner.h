@@ -9,6 +9,7 @@
 // own loop in RunDesktop.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ public:
 
     // The running world, or null before Start and after Finish.
     engine::World* world();
+    // Frames drawn and swapped so far in this run.
+    uint64_t framesDrawn() const;
 
 private:
     struct Run;

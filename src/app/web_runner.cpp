@@ -22,7 +22,18 @@ void End(int exitCode) {
 }
 
 void Frame() {
-    if (page->Step()) return;
+    if (page->Step()) {
+        // The page shows its loading words until the game's first picture is there to replace
+        // them.
+        static bool told = false;
+        if (!told && page->framesDrawn() > 0) {
+            told = true;
+            EM_ASM({
+                if (Module.firstFrameDrawn) Module.firstFrameDrawn();
+            });
+        }
+        return;
+    }
     emscripten_cancel_main_loop();
     const int exitCode = page->Finish().exitCode;
     End(exitCode);

@@ -2,7 +2,7 @@
 // folder (ABISMO_WEB_DIR, default build-web/ of the checkout) is served on the loopback address;
 // nothing is downloaded: the browser is the one found on PATH (or ABISMO_CHROMIUM).
 import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { after, before } from 'node:test';
@@ -22,9 +22,13 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(dir = webDir) {
-  const server = createServer((req, res) => {
+// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close, release }. `hold` names
+// files to send only in part, as a stalled network would: { 'abismo.data': bytes } sends that
+// many of its bytes, and the rest once `release()` is called.
+export function serve(dir = webDir, { hold = {} } = {}) {
+  let release;
+  const released = new Promise((ok) => { release = ok; });
+  const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     const file = join(dir, path === '/' ? 'abismo.html' : path);
     if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
@@ -33,15 +37,25 @@ export function serve(dir = webDir) {
     }
     res.writeHead(200, {
       'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Content-Length': statSync(file).size,
       'Cache-Control': 'no-store',
     });
-    createReadStream(file).pipe(res);
+    const held = hold[path.replace(/^\//, '')];
+    if (held === undefined) {
+      createReadStream(file).pipe(res);
+      return;
+    }
+    const bytes = readFileSync(file);
+    res.write(bytes.subarray(0, held));
+    await released;
+    res.end(bytes.subarray(held));
   });
   return new Promise((ok) => {
     server.listen(0, '127.0.0.1', () => {
       ok({
         url: `http://127.0.0.1:${server.address().port}/abismo.html`,
         close: () => new Promise((done) => server.close(done)),
+        release,
       });
     });
   });

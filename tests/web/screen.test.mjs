@@ -1,10 +1,13 @@
 // The page on a phone's screen either way up, and on a browser that cannot draw the game: a
 // phone held upright is asked to turn and its canvas still fills the screen at device pixels,
 // following the phone as it turns; a notch and a home bar are kept clear; without WebGL 2 the
-// page says so in words a player reads.
+// page says so in words a player reads. While the game loads, the player sees how much of it
+// has come, the code and the data together, then that it starts, until its first picture.
 import assert from 'node:assert/strict';
+import { statSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { phone, probe, servedBrowser, waitForProbe } from './harness.mjs';
+import { phone, probe, serve, servedBrowser, waitForProbe, webDir } from './harness.mjs';
 
 const upright = { width: phone.height, height: phone.width };
 
@@ -79,6 +82,53 @@ describe('the page on a phone', { timeout: 240000 }, () => {
     assert.deepEqual([p.screen.w, p.screen.h], s.pixels, 'the game draws the safe area only');
     assert.equal(s.scrolls, false);
     await context.close();
+  });
+
+  it('counts the code and the data in its loading share, then starts until the first frame', async () => {
+    // A stalled network: all of the code has come, a quarter of the data.
+    const code = statSync(join(webDir, 'abismo.wasm')).size;
+    const data = statSync(join(webDir, 'abismo.data')).size;
+    const quarter = Math.floor(data / 4);
+    const slow = await serve(webDir, { hold: { 'abismo.wasm': code, 'abismo.data': quarter } });
+    // Every change of the loading words, with the game's frame when it came.
+    const watch = () => addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('status');
+      window.shownWords = [];
+      const note = () => {
+        let frame = null;
+        if (abismo.started) frame = JSON.parse(Module.ccall('abismo_probe', 'string', [], [])).frame;
+        shownWords.push({ text: status.hidden ? null : status.textContent, frame });
+      };
+      note();
+      new MutationObserver(note).observe(status, {
+        attributes: true, childList: true, characterData: true, subtree: true,
+      });
+    });
+    try {
+      const { context, page } = await phoneAt(web.browser, slow.url, phone, `(${watch})();`);
+      const share = Math.floor((100 * (code + quarter)) / (code + data));
+      const expected = `Loading… ${share}%`;
+      await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+        expected, { timeout: 20000 }).catch(() => {});
+      assert.equal(await page.locator('#status').textContent(), expected);
+      assert.equal(await probe(page), null, 'the game waits for its data');
+
+      slow.release();
+      await waitForProbe(page, 'the menu', (q) => q.frame > 0);
+      const words = await page.evaluate(() => shownWords);
+      const shares = words.map((w) => /(\d+)%$/.exec(w.text ?? '')).filter(Boolean).map((m) => +m[1]);
+      assert.ok(shares.length >= 2 && shares.includes(share), `shares shown: ${shares}`);
+      assert.deepEqual(shares, [...shares].sort((a, b) => a - b), 'the share never goes back');
+      const firstHidden = words.findIndex((w) => w.text === null);
+      assert.ok(firstHidden > 0, `the words never went: ${JSON.stringify(words)}`);
+      assert.ok(words[firstHidden].frame > 0, 'the screen went black before the first frame');
+      assert.equal(words[firstHidden - 1].text, 'Starting…', 'the last words before the game');
+      assert.ok(words.slice(firstHidden).every((w) => w.text === null), 'the words came back');
+      await context.close();
+    } finally {
+      slow.release();
+      await slow.close();
+    }
   });
 
   // A browser with no WebGL 2 at all, and one whose WebGL 2 context cannot be made (the GPU
