@@ -5,6 +5,7 @@
 #include "game/game_manager.h"
 #include "game/player_manager.h"
 #include "platform/core/world.h"
+#include "platform/player/camera_look.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
@@ -48,8 +49,12 @@ std::string GameProbe::Describe(engine::World& world) {
     if (player && player->activeInHierarchy()) {
         const engine::Transform& t = player->transform();
         const engine::Vector3 p = t.position();
-        out["player"] = {
-            {"x", p.x}, {"y", p.y}, {"z", p.z}, {"yaw", engine::WrapDegrees(t.eulerAngles().y)}};
+        const auto* look = player->GetComponent<engine::CameraLook>();
+        out["player"] = {{"x", p.x},
+                         {"y", p.y},
+                         {"z", p.z},
+                         {"yaw", engine::WrapDegrees(t.eulerAngles().y)},
+                         {"pitch", look ? look->pitch() : 0.0f}};
     } else {
         out["player"] = nullptr;
     }

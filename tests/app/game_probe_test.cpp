@@ -1,5 +1,5 @@
-// The probe a browser test reads the game through: it must follow the scene, the player's walk
-// and turn and the pause as the game itself has them, frame by frame.
+// The probe a browser test reads the game through: it must follow the scene, the player's walk,
+// turn and tilt and the pause as the game itself has them, frame by frame.
 #include "app/game_probe.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +80,8 @@ TEST(GameProbe, FollowsThePlayersWalkTurnAndThePause) {
                                            "300 move 0 0\n"
                                            "320 look 30 0\n"
                                            "321 look 0 0\n"
+                                           "325 look 0 -20\n"
+                                           "326 look 0 0\n"
                                            "360 press Escape\n"
                                            "400 tap 640 340\n");
     ProbedRun run(2, script);
@@ -95,6 +97,12 @@ TEST(GameProbe, FollowsThePlayersWalkTurnAndThePause) {
     const json turned = run.At(340);
     EXPECT_GT(Turned(walked["player"], turned["player"]), 5.0) << turned.dump();
     EXPECT_LT(Walked(walked["player"], turned["player"]), 0.2) << "standing still";
+    // The head tilts down with the look's downward stroke; walking left it level.
+    EXPECT_NEAR(walked["player"]["pitch"].get<double>(), start["player"]["pitch"].get<double>(),
+                0.1);
+    EXPECT_LT(turned["player"]["pitch"].get<double>(),
+              walked["player"]["pitch"].get<double>() - 5.0)
+        << turned.dump();
     EXPECT_FALSE(turned["paused"].get<bool>());
 
     EXPECT_TRUE(turned["touch"].is_object()) << "the controls show while the player walks";

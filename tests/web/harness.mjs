@@ -105,12 +105,13 @@ export function servedBrowser(options) {
   return web;
 }
 
-// A phone in landscape: 844 x 390 CSS pixels at 3 device pixels each, touch only.
-export async function openPhone(browser, url) {
+// A phone in landscape: 844 x 390 CSS pixels at 3 device pixels each (or `deviceScaleFactor`),
+// touch only.
+export async function openPhone(browser, url, { deviceScaleFactor = 3 } = {}) {
   const context = await browser.newContext({
     viewport: phone,
     screen: phone,
-    deviceScaleFactor: 3,
+    deviceScaleFactor,
     hasTouch: true,
     isMobile: true,
   });
