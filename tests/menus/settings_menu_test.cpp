@@ -1,9 +1,12 @@
 // The settings screen on the real scenes: opened from the main menu and the pause screen, its
 // arrows change a setting at once (the brightness with its calibration mark), and Back (or
-// Escape) saves and closes it without unpausing.
+// Escape) saves and closes it without unpausing; held upright, it is one column a finger can use.
 #include "menus/settings_menu.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "game/game_manager.h"
 #include "platform/audio/audio_system.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_system.h"
 #include "support/game_scene.h"
 #include "support/scene_fixture.h"
 
@@ -195,4 +199,73 @@ TEST(SettingsMenu, WhatWasHiddenBeforeTheSettingsOpenedStaysHidden) {
     menu.Close();
     EXPECT_TRUE(shown.activeSelf());
     EXPECT_FALSE(hidden.activeSelf());
+}
+
+namespace {
+
+struct Laid {
+    std::string path;
+    engine::Rect rect;
+};
+
+// Every button of the open settings screen and where it lies on `screen` (CSS pixels of a phone).
+std::vector<Laid> ButtonsOn(HeadlessWorld& world, engine::Vector2 screen) {
+    world.GetFacility<engine::UISystem>().SetScreenSize(screen);
+    world.StepFrame();
+    std::vector<engine::Button*> buttons;
+    test::Find(world, "Settings/Panel").GetComponentsInChildren(buttons);
+    std::vector<Laid> out;
+    for (engine::Button* b : buttons)
+        if (b->visible()) out.push_back({b->gameObject().path(), b->ScreenRect(screen)});
+    return out;
+}
+
+}  // namespace
+
+// A phone held upright is 390 CSS pixels across; two columns of rows would leave arrows of 23,
+// where a finger wants 40. Upright the rows stack in one column of that size, and turned back to
+// landscape the screen is as it was.
+TEST(SettingsMenu, HeldUprightItsRowsStackInOneColumnOfArrowsAFingerCanTap) {
+    MenuWithSettings menu;
+    HeadlessWorld& world = menu.world;
+    const engine::Vector2 landscape{844, 390}, upright{390, 844};
+    const std::vector<Laid> before = ButtonsOn(world, landscape);
+    const std::vector<Laid> up = ButtonsOn(world, upright);
+    ASSERT_EQ(up.size(), before.size());
+    ASSERT_GE(up.size(), 31u) << "two arrows a row and Back";
+    const engine::Rect screen{0, 0, upright.x, upright.y};
+    auto& ui = world.GetFacility<engine::UISystem>();
+    for (size_t i = 0; i < up.size(); ++i) {
+        SCOPED_TRACE(up[i].path);
+        const engine::Rect& r = up[i].rect;
+        EXPECT_GE(r.width, 40.0f);
+        EXPECT_GE(r.height, 40.0f);
+        EXPECT_TRUE(screen.Encloses(r));
+        const engine::Vector2 middle{r.x + r.width / 2, r.y + r.height / 2};
+        EXPECT_EQ(ui.ButtonAt(middle), &test::Get<engine::Button>(world, up[i].path));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(r.Overlaps(up[j].rect)) << "over " << up[j].path;
+    }
+    // One column, in the rows' order: the second column's first row under the first's last.
+    auto nameRect = [&](const char* field) {
+        return test::Get<engine::Label>(world, std::string("Settings/Panel/Row ") + field + "/Name")
+            .ScreenRect(upright);
+    };
+    const engine::Rect first = nameRect("lookSensitivityTouch"), last = nameRect("voiceVolume"),
+                       next = nameRect("captions");
+    EXPECT_FLOAT_EQ(next.x, first.x);
+    EXPECT_GT(next.y, last.y + last.height - 0.01f);
+    EXPECT_TRUE(screen.Encloses(first));
+    EXPECT_TRUE(screen.Encloses(nameRect("haptics")));
+
+    const std::vector<Laid> back = ButtonsOn(world, landscape);
+    ASSERT_EQ(back.size(), before.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(back[i].path);
+        EXPECT_EQ(back[i].path, before[i].path);
+        EXPECT_FLOAT_EQ(back[i].rect.x, before[i].rect.x);
+        EXPECT_FLOAT_EQ(back[i].rect.y, before[i].rect.y);
+        EXPECT_FLOAT_EQ(back[i].rect.width, before[i].rect.width);
+        EXPECT_FLOAT_EQ(back[i].rect.height, before[i].rect.height);
+    }
 }

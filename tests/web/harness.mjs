@@ -106,11 +106,12 @@ export function servedBrowser(options) {
 }
 
 // A phone in landscape: 844 x 390 CSS pixels at 3 device pixels each (or `deviceScaleFactor`),
-// touch only.
-export async function openPhone(browser, url, { deviceScaleFactor = 3 } = {}) {
+// touch only; `upright` holds it the other way up.
+export async function openPhone(browser, url, { deviceScaleFactor = 3, upright = false } = {}) {
+  const size = upright ? { width: phone.height, height: phone.width } : phone;
   const context = await browser.newContext({
-    viewport: phone,
-    screen: phone,
+    viewport: size,
+    screen: size,
     deviceScaleFactor,
     hasTouch: true,
     isMobile: true,
@@ -142,10 +143,17 @@ export function adClose(p) {
   return p.buttons.find((b) => b.name === 'Close Button' && b.text === 'X') || null;
 }
 
+// A point of the game's screen (the probe's drawable pixels) in the page's CSS pixels: the
+// canvas is the phone's screen either way up, less a notch's margin.
+export async function cssPoint(page, p, x, y) {
+  const box = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+  return { x: box.x + (x * box.width) / p.screen.w, y: box.y + (y * box.height) / p.screen.h };
+}
+
 // Taps a button the probe reported, at its middle.
 export async function tapBox(page, p, b) {
-  const k = p.screen.w / phone.width;
-  await page.touchscreen.tap((b.x + b.w / 2) / k, (b.y + b.h / 2) / k);
+  const at = await cssPoint(page, p, b.x + b.w / 2, b.y + b.h / 2);
+  await page.touchscreen.tap(at.x, at.y);
 }
 
 // Waits until `test(probe)` holds, polling the probe and closing the ads that come up meanwhile;

@@ -27,6 +27,23 @@ async function settingsRound(page, change) {
 describe('the settings in the browser', { timeout: 180000 }, () => {
   const web = servedBrowser();
 
+  it('on a phone held upright, gives arrows a finger can tap', async () => {
+    const { page, context } = await openPhone(web.browser, web.server.url, { upright: true });
+    const defaults = await settingsRound(page, null);
+    await tap(page, 'Settings');
+    const p = await waitForProbe(page, 'the settings screen', (q) => q.buttons.some((b) => b.text === 'Back'));
+    const across = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().width);
+    const k = p.screen.w / across;  // drawable pixels a CSS pixel
+    const arrows = p.buttons.filter((b) => b.text === '<' || b.text === '>');
+    assert.ok(arrows.length >= 30, `${arrows.length} arrows`);
+    for (const b of arrows)
+      assert.ok(b.w / k >= 40 && b.h / k >= 40, `an arrow of ${b.w / k} x ${b.h / k} CSS pixels`);
+    await tap(page, 'Back');
+    const changed = await settingsRound(page, '>');
+    assert.notEqual(changed, defaults, 'a tap on the first row\'s arrow changed nothing');
+    await context.close();
+  });
+
   it('keeps a change across a reload', async () => {
     const { page, console } = await openPhone(web.browser, web.server.url);
     const defaults = await settingsRound(page, null);

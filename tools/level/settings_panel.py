@@ -90,11 +90,15 @@ def panel():
     for column, x in zip(COLUMNS, COLUMN_X):
         for i, (field, title) in enumerate(column):
             rows.append(row(field, title, x, ROW_TOP + i * ROW_PITCH))
+    # Held upright, a phone shows the rows in one column, grown to a finger's size.
+    column = ["./Title"] + ["./Row " + field for column in COLUMNS for field, _ in column] + \
+        ["./Back Button"]
     return {"name": "Panel", "active": False, "components": [
         {"type": "Image", "color": [0.02, 0.02, 0.025, 1], "anchorMin": [0, 0],
-         "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]}],
-        "children": [label("Title", "Settings", 52, [0.85, 0.82, 0.76, 1], [-300, -330],
-                           [300, -250])] + rows +
+         "anchorMax": [1, 1], "offsetMin": [0, 0], "offsetMax": [0, 0]},
+        {"type": "UprightColumn", "blocks": column}],
+        "children": [label("Title", "Settings", 52, [0.85, 0.82, 0.76, 1], [-227, -330],
+                           [228, -250])] + rows +
         [button("Back Button", "Back", [-150, 252], [150, 316], "../..", "Close",
                 key="Escape")]}  # and a phone's back key
 
