@@ -208,17 +208,49 @@ struct Laid {
     engine::Rect rect;
 };
 
-// Every button of the open settings screen and where it lies on `screen` (CSS pixels of a phone).
-std::vector<Laid> ButtonsOn(HeadlessWorld& world, engine::Vector2 screen) {
+// Every button under `root` and where it lies on `screen` (CSS pixels of a phone).
+std::vector<Laid> ButtonsOn(HeadlessWorld& world, const std::string& root, engine::Vector2 screen) {
     world.GetFacility<engine::UISystem>().SetScreenSize(screen);
     world.StepFrame();
     std::vector<engine::Button*> buttons;
-    test::Find(world, "Settings/Panel").GetComponentsInChildren(buttons);
+    test::Find(world, root).GetComponentsInChildren(buttons);
     std::vector<Laid> out;
     for (engine::Button* b : buttons)
         if (b->visible()) out.push_back({b->gameObject().path(), b->ScreenRect(screen)});
     return out;
 }
+
+// Each button a finger's size (40 CSS pixels), on the screen, clear of the others, and the one
+// a tap at its middle presses.
+void ExpectFingerSized(HeadlessWorld& world, const std::vector<Laid>& laid, engine::Vector2 size) {
+    const engine::Rect screen{0, 0, size.x, size.y};
+    auto& ui = world.GetFacility<engine::UISystem>();
+    for (size_t i = 0; i < laid.size(); ++i) {
+        SCOPED_TRACE(laid[i].path);
+        const engine::Rect& r = laid[i].rect;
+        EXPECT_GE(r.width, 40.0f);
+        EXPECT_GE(r.height, 40.0f);
+        EXPECT_TRUE(screen.Encloses(r));
+        const engine::Vector2 middle{r.x + r.width / 2, r.y + r.height / 2};
+        EXPECT_EQ(ui.ButtonAt(middle), &test::Get<engine::Button>(world, laid[i].path));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(r.Overlaps(laid[j].rect)) << "over " << laid[j].path;
+    }
+}
+
+void ExpectSameLayout(const std::vector<Laid>& now, const std::vector<Laid>& before) {
+    ASSERT_EQ(now.size(), before.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        SCOPED_TRACE(now[i].path);
+        EXPECT_EQ(now[i].path, before[i].path);
+        EXPECT_FLOAT_EQ(now[i].rect.x, before[i].rect.x);
+        EXPECT_FLOAT_EQ(now[i].rect.y, before[i].rect.y);
+        EXPECT_FLOAT_EQ(now[i].rect.width, before[i].rect.width);
+        EXPECT_FLOAT_EQ(now[i].rect.height, before[i].rect.height);
+    }
+}
+
+constexpr engine::Vector2 kLandscape{844, 390}, kUpright{390, 844};
 
 }  // namespace
 
@@ -228,44 +260,37 @@ std::vector<Laid> ButtonsOn(HeadlessWorld& world, engine::Vector2 screen) {
 TEST(SettingsMenu, HeldUprightItsRowsStackInOneColumnOfArrowsAFingerCanTap) {
     MenuWithSettings menu;
     HeadlessWorld& world = menu.world;
-    const engine::Vector2 landscape{844, 390}, upright{390, 844};
-    const std::vector<Laid> before = ButtonsOn(world, landscape);
-    const std::vector<Laid> up = ButtonsOn(world, upright);
+    const std::string panel = "Settings/Panel";
+    const std::vector<Laid> before = ButtonsOn(world, panel, kLandscape);
+    const std::vector<Laid> up = ButtonsOn(world, panel, kUpright);
     ASSERT_EQ(up.size(), before.size());
     ASSERT_GE(up.size(), 31u) << "two arrows a row and Back";
-    const engine::Rect screen{0, 0, upright.x, upright.y};
-    auto& ui = world.GetFacility<engine::UISystem>();
-    for (size_t i = 0; i < up.size(); ++i) {
-        SCOPED_TRACE(up[i].path);
-        const engine::Rect& r = up[i].rect;
-        EXPECT_GE(r.width, 40.0f);
-        EXPECT_GE(r.height, 40.0f);
-        EXPECT_TRUE(screen.Encloses(r));
-        const engine::Vector2 middle{r.x + r.width / 2, r.y + r.height / 2};
-        EXPECT_EQ(ui.ButtonAt(middle), &test::Get<engine::Button>(world, up[i].path));
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(r.Overlaps(up[j].rect)) << "over " << up[j].path;
-    }
+    ExpectFingerSized(world, up, kUpright);
     // One column, in the rows' order: the second column's first row under the first's last.
     auto nameRect = [&](const char* field) {
-        return test::Get<engine::Label>(world, std::string("Settings/Panel/Row ") + field + "/Name")
-            .ScreenRect(upright);
+        return test::Get<engine::Label>(world, panel + "/Row " + field + "/Name")
+            .ScreenRect(kUpright);
     };
     const engine::Rect first = nameRect("lookSensitivityTouch"), last = nameRect("voiceVolume"),
                        next = nameRect("captions");
     EXPECT_FLOAT_EQ(next.x, first.x);
     EXPECT_GT(next.y, last.y + last.height - 0.01f);
+    const engine::Rect screen{0, 0, kUpright.x, kUpright.y};
     EXPECT_TRUE(screen.Encloses(first));
     EXPECT_TRUE(screen.Encloses(nameRect("haptics")));
 
-    const std::vector<Laid> back = ButtonsOn(world, landscape);
-    ASSERT_EQ(back.size(), before.size());
-    for (size_t i = 0; i < back.size(); ++i) {
-        SCOPED_TRACE(back[i].path);
-        EXPECT_EQ(back[i].path, before[i].path);
-        EXPECT_FLOAT_EQ(back[i].rect.x, before[i].rect.x);
-        EXPECT_FLOAT_EQ(back[i].rect.y, before[i].rect.y);
-        EXPECT_FLOAT_EQ(back[i].rect.width, before[i].rect.width);
-        EXPECT_FLOAT_EQ(back[i].rect.height, before[i].rect.height);
-    }
+    ExpectSameLayout(ButtonsOn(world, panel, kLandscape), before);
+}
+
+// The main menu's buttons too: upright they grow to a finger's size, and come back as they were.
+TEST(SettingsMenu, HeldUprightTheMainMenusButtonsAreAFingersSize) {
+    HeadlessWorld world;
+    test::LoadBuildScene(world, 0);
+    world.StepFrame();
+    const std::string panel = "Menu Canvas/Main Panel";
+    const std::vector<Laid> before = ButtonsOn(world, panel, kLandscape);
+    const std::vector<Laid> up = ButtonsOn(world, panel, kUpright);
+    ASSERT_EQ(up.size(), 4u) << "Play, Credits, Settings, Quit";
+    ExpectFingerSized(world, up, kUpright);
+    ExpectSameLayout(ButtonsOn(world, panel, kLandscape), before);
 }
