@@ -371,23 +371,32 @@ struct DistanceCase {
     float near, far;
     float minDistance, maxDistance;
     float expectedRatio;  // far level over near level
+    engine::AudioRolloff rolloff = engine::AudioRolloff::Inverse;
 };
 
 TEST_F(AudioPlayback, LevelFallsWithDistanceBetweenMinAndMax) {
     const std::vector<DistanceCase> cases = {
-        {1, 2, 1, 100, 0.5f},                            // minDistance / distance
-        {2, 8, 1, 100, 0.25f}, {0.2f, 0.8f, 1, 100, 1},  // inside minDistance: full level
-        {10, 40, 1, 10, 1},                              // beyond maxDistance: no further fall
+        {1, 2, 1, 100, 0.5f},  // minDistance / distance
+        {2, 8, 1, 100, 0.25f},
+        {0.2f, 0.8f, 1, 100, 1},  // inside minDistance: full level
+        {10, 40, 1, 10, 1},       // beyond maxDistance: no further fall
         {2, 4, 2, 100, 0.5f},
+        // Linear: straight down to nothing at maxDistance, and nothing beyond.
+        {1, 5.5f, 1, 10, 0.5f, engine::AudioRolloff::Linear},
+        {0.5f, 10, 1, 10, 0, engine::AudioRolloff::Linear},
+        {2, 30, 1, 10, 0, engine::AudioRolloff::Linear},
     };
     for (const DistanceCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.near << " m vs " << c.far << " m, min "
-                                        << c.minDistance << ", max " << c.maxDistance);
+        SCOPED_TRACE(testing::Message()
+                     << c.near << " m vs " << c.far << " m, min " << c.minDistance << ", max "
+                     << c.maxDistance
+                     << (c.rolloff == engine::AudioRolloff::Linear ? ", linear" : ""));
         AudioSource& src = Source("Hum", Tone(3), [&](AudioSource& s) {
             s.spatialBlend = 1;
             s.loop = true;
             s.minDistance = c.minDistance;
             s.maxDistance = c.maxDistance;
+            s.rolloffMode = c.rolloff;
         });
         auto levelAt = [&](float distance) {
             src.transform().SetPosition({0, 0, -distance});

@@ -18,15 +18,25 @@ class MixCapture;
 enum class AudioBackend { Null, Loopback, Device };
 const char* AudioBackendName(AudioBackend backend);
 
+// How a positioned voice falls off with distance past minDistance. Inverse: minDistance /
+// distance, which never reaches silence and stops falling at maxDistance (a voice heard across
+// the building). Linear: straight down to nothing at maxDistance (a lamp's buzz, a fan: heard in
+// their room and the next, not beyond).
+enum class AudioRolloff { Inverse = 0, Linear = 1 };
+
 struct VoiceParams {
     float gain = 1;
     bool loop = false;
     bool spatial = false;  // positioned in the world, attenuated by distance; else plays straight
     Vector3 position{0, 0, 0};
     float minDistance = 1;    // full level up to here, then inverse-distance falloff ...
-    float maxDistance = 500;  // ... which stops falling here
+    float maxDistance = 500;  // ... which stops falling here (Linear: reaches nothing here)
+    AudioRolloff rolloff = AudioRolloff::Inverse;
     friend bool operator==(const VoiceParams&, const VoiceParams&) = default;
 };
+
+// The level distance leaves of a voice at `distance` from the listener, as the mixer applies it.
+float DistanceGain(const VoiceParams& params, float distance);
 
 class AudioDevice {
 public:

@@ -16,6 +16,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
     type.Field("spatialBlend", &AudioSource::spatialBlend).Range(0, 1);
     type.Field("minDistance", &AudioSource::minDistance).Range(0.01, 100000);
     type.Field("maxDistance", &AudioSource::maxDistance).Range(0.01, 100000);
+    type.Field("rolloffMode", &AudioSource::rolloffMode);
     type.Field("ignorePause", &AudioSource::ignorePause);
     type.Method("Play", &AudioSource::Play);
     type.Method("Stop", &AudioSource::Stop);

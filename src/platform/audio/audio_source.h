@@ -7,7 +7,8 @@
 // Disabling the source, deactivating or destroying its object stops all of its voices.
 //
 //   { "type": "AudioSource", "clip": "sounds/lamp_buzz.ogg", "volume": 0.6, "loop": true,
-//     "playOnAwake": true, "spatialBlend": 1, "minDistance": 1, "maxDistance": 12 }
+//     "playOnAwake": true, "spatialBlend": 1, "minDistance": 1, "maxDistance": 12,
+//     "rolloffMode": "Linear" }
 #pragma once
 
 #include <memory>
@@ -20,6 +21,11 @@ namespace engine {
 
 class AudioClip;
 
+template <>
+struct EnumNames<AudioRolloff> {
+    static constexpr const char* names[] = {"Inverse", "Linear"};
+};
+
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;  // the main clip; a change takes effect at the next Play
@@ -28,8 +34,9 @@ public:
     bool playOnAwake = true;          // Play whenever the source becomes enabled and active
     float spatialBlend = 1;           // 0 straight (2D), 1 positioned at the object (3D)
     float minDistance = 1;            // full level up to here, then falls as minDistance/distance
-    float maxDistance = 500;          // stops falling here
-    bool ignorePause = false;         // keeps playing through AudioSystem::PauseAll (menu sounds)
+    float maxDistance = 500;          // stops falling here; Linear: falls to nothing here
+    AudioRolloff rolloffMode = AudioRolloff::Inverse;  // see AudioRolloff
+    bool ignorePause = false;  // keeps playing through AudioSystem::PauseAll (menu sounds)
 
     ~AudioSource() override;
     static void Reflect(TypeBuilder<AudioSource>& type);

@@ -129,6 +129,7 @@ VoiceParams AudioSystem::SceneParamsOf(const Voice& v) const {
     p.position = s.transform().position();
     p.minDistance = std::max(s.minDistance, 0.01f);
     p.maxDistance = std::max(s.maxDistance, p.minDistance);
+    p.rolloff = s.rolloffMode;
     return p;
 }
 

@@ -13,11 +13,9 @@ namespace engine {
 namespace {
 
 // The level a voice reaches the listener with: its gain, and for a sound in the world the
-// inverse-distance falloff the mixer applies (full up to minDistance, no further fall past max).
+// distance falloff the mixer applies.
 float LevelAt(const VoiceParams& p, float distance) {
-    if (!p.spatial) return p.gain;
-    const float d = std::clamp(distance, p.minDistance, p.maxDistance);
-    return p.gain * p.minDistance / d;
+    return p.gain * DistanceGain(p, distance);
 }
 
 }  // namespace

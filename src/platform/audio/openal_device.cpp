@@ -33,6 +33,14 @@ bool OpenAlDevice::Init(ALCdevice* device, const ALCint* attributes, int voices,
     MakeCurrent();
     alGetError();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    // Each voice says how it falls off (AL_EXT_source_distance_model).
+    perSourceModel_ = alIsExtensionPresent("AL_EXT_source_distance_model");
+    if (perSourceModel_)
+        alEnable(AL_SOURCE_DISTANCE_MODEL);
+    else
+        Log::Warning(
+            "audio: OpenAL has no AL_EXT_source_distance_model; every sound falls off as the "
+            "inverse of distance");
     alDopplerFactor(0);  // nothing reports velocities
     voices_.reserve(static_cast<size_t>(voices));
     for (int i = 0; i < voices; ++i) {
@@ -133,6 +141,10 @@ void OpenAlDevice::Apply(Voice& v, const VoiceParams& p, bool all) {
             alSourcef(s, AL_REFERENCE_DISTANCE, p.minDistance);
         if (entering || p.maxDistance != old.maxDistance)
             alSourcef(s, AL_MAX_DISTANCE, p.maxDistance);
+        if (perSourceModel_ && (entering || p.rolloff != old.rolloff))
+            alSourcei(s, AL_DISTANCE_MODEL,
+                      p.rolloff == AudioRolloff::Linear ? AL_LINEAR_DISTANCE_CLAMPED
+                                                        : AL_INVERSE_DISTANCE_CLAMPED);
     }
     v.params = p;
 }

@@ -10,6 +10,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <deque>
 #include <memory>
@@ -63,6 +64,7 @@ protected:
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    bool perSourceModel_ = false;  // AL_EXT_source_distance_model
 
 private:
     // A streamed clip playing on a voice.
