@@ -27,11 +27,11 @@ OGG_NAMES=(
   noise_alert
   voice_nearby_breathing voice_nearby_class voice_detected_there voice_detected_seat player_where
   footstep_1 footstep_2 footstep_3 footstep_4
-  lamp_buzz fan_hum music_ambient menu_ambient
+  lamp_buzz fan_hum room_tone music_ambient menu_ambient
   sting_kill sting_apparition phone_message finale_light
 )
 # Looping beds: no fades at their ends, and the check below makes sure end and start join.
-LOOP_NAMES=(lamp_buzz fan_hum music_ambient menu_ambient)
+LOOP_NAMES=(lamp_buzz fan_hum room_tone music_ambient menu_ambient)
 
 file_of() { # NAME -> path of its output file
   local n
@@ -549,6 +549,20 @@ gen fh.motor synth $L sine 100 synth $L sine mix 150 vol 0.3 synth $L sawtooth m
 mix fh fh.airM fh.motor*0.35
 loopfx fh fh.done $L highpass 40 lowpass 1100 reverb 25 50 40
 finish_loop fh.done fan_hum -6
+
+# room_tone (8 s): the building's own air, heard in every room under everything else: a dark
+# rush from the ducts, a faint 50 Hz plant hum, the slow breathing of the air handling.
+L=8
+noise rt.rushN brownnoise 10 35
+loopify rt.rushN rt.rushL $L 2
+loopfx rt.rushL rt.rush $L lowpass 350 tremolo "$(hz 0.125 $L)" 20
+noise rt.airN pinknoise 10 36
+loopify rt.airN rt.airL $L 2
+loopfx rt.airL rt.air $L bandpass 500 0.7q lowpass 900 tremolo "$(hz 0.25 $L)" 30
+gen rt.plant synth $L sine 50 synth $L sine mix 100 vol 0.4
+mix rt rt.rush rt.air*0.35 rt.plant*0.08
+loopfx rt rt.done $L highpass 30 lowpass 1000 reverb 40 50 60
+finish_loop rt.done room_tone -8
 
 # music_ambient (48 s): the basement itself. Detuned low saws beating slowly, a fifth that
 # swells and fades, a minor-second rub now and then, a faint glassy pair high up, wind and

@@ -203,8 +203,10 @@ def ceiling_lamp(name, x, z, intensity=2.0, color=(1.0, 0.82, 0.6), light_range=
              "lightLayers": [room_at(x, z)] + list(also_lights)}]}]}
     if flicker:
         lamp["components"] = [
+            # Heard along its stretch of corridor and into the rooms beside it, gone beyond.
             {"type": "AudioSource", "clip": "sounds/lamp_buzz.ogg", "loop": True, "volume": 0.5,
-             "playOnAwake": False, "minDistance": 1, "maxDistance": 9},
+             "playOnAwake": False, "minDistance": 1.5, "maxDistance": 10,
+             "rolloffMode": "Linear"},
             {"type": "LightFlicker", "minIntensity": intensity * 0.25, "maxIntensity": intensity,
              "flickerRate": 0.09, "lightMesh": "./Panel"}]
     return lamp
@@ -804,8 +806,9 @@ def scenery_in_motion():
                     static=False)
     fan = {"name": "Ceiling Fan", "position": [11, 2.75, -11.5], "components": [
         {"type": "RotateObject", "rotationSpeed": 140, "vectorAxis": [0, 1, 0]},
+        # Heard over the meeting room and at its door, not down the corridor.
         {"type": "AudioSource", "clip": "sounds/fan_hum.ogg", "loop": True, "volume": 0.45,
-         "minDistance": 1, "maxDistance": 8}],
+         "minDistance": 1.5, "maxDistance": 10, "rolloffMode": "Linear"}],
         "children": [fan_look]}
     lamp_light = {"name": "Light", "position": [0, -1.1, 0], "components": [
         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55, 1], "intensity": 1.6,
@@ -818,6 +821,14 @@ def scenery_in_motion():
         look("Bulb", [0, -1.08, 0], [0.064, 0.155, 0.064], MODEL["bulb"], static=False),
         lamp_light]}
     return {"name": "Moving Scenery", "children": [fan, swinging]}
+
+
+def room_tone():
+    """The building's air, the same in every room and under everything else: what is heard in
+    the silence of the wake-up and between the lamps, never nothing."""
+    return {"name": "Room Tone", "components": [
+        {"type": "AudioSource", "clip": "sounds/room_tone.ogg", "loop": True, "volume": 0.2,
+         "spatialBlend": 0, "playOnAwake": True}]}
 
 
 def music():
@@ -1234,7 +1245,7 @@ def scene():
     spawn = {"name": "Spawn Point", "position": [-18.6, 0.9, -13.6], "rotation": [0, 190, 0]}
     return {"name": "game", "objects": [
         level, rooms, lights, spawn, player_rig([-18.6, 0.9, -13.6]), managers(), cutscenes(),
-        apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(),
+        apparitions(), items(), notes(), exit_panel(), scenery_in_motion(), music(), room_tone(),
         meeting_room_trigger(), toys(), apparition_triggers(), dialer_machine(), sentence_machine(),
         haptics(),
         stings(),
