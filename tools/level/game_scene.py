@@ -638,13 +638,17 @@ def cutscenes():
 
 
 def apparition_triggers():
-    """Crossing these in the corridors may show Morvane at the far end for a moment."""
+    """Crossing these in the corridors may show Morvane at the far end for a moment: one
+    sighting at a time, and a rest after it, so the two zones on the way out of the cell block
+    give one shriek, not two."""
     def zone(name, pos, size):
         return {"name": name, "position": pos, "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": size},
             {"type": "TriggerVolume", "tagFilter": ["Player"],
-             "onTriggerEnter": [bind("Game", "GameManager", "PlayMorvaneScene")]}]}
-    return {"name": "Apparition Triggers", "children": [
+             "onTriggerEnter": [bind("Apparition Triggers", "ApparitionGate", "Pass")]}]}
+    return {"name": "Apparition Triggers", "components": [
+        {"type": "ApparitionGate", "rest": 15,
+         "onPass": [bind("Game", "GameManager", "PlayMorvaneScene")]}], "children": [
         zone("Cell Corridor Zone", [-5, 1.2, -9.2], [3.0, 2.4, 0.6]),
         zone("Corridor Zone", [-12, 1.2, -6], [0.6, 2.4, 4.0])]}
 
