@@ -258,6 +258,7 @@ TEST(GameManagerAppAway, HoldsTheGameAndComesBackToThePauseScreenWherePausingIsA
         EXPECT_EQ(s.gm->IsPaused(), c.pausedOnReturn);
         EXPECT_EQ(s.pauseCanvas.enabled(), c.pausedOnReturn);
         const float wakeUpTime = s.wakeUp.time();
+        s.world.StepFrame();  // the sound fades out
         if (mix) mix->Mark();
         s.world.StepSeconds(2);
         EXPECT_TRUE(door.isSounding()) << "held, not played out";

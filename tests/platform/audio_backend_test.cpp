@@ -94,6 +94,7 @@ TEST_P(AudioOnEachBackend, PlayRestartsAndPauseHoldsThePlaybackTime) {
     EXPECT_NEAR(src.playbackTime(), 0.1f, 0.03f);
 
     src.Pause();
+    world.StepFrame();  // it fades out first (on the mixing backend)
     const float at = src.playbackTime();
     world.StepSeconds(1.5f);
     EXPECT_FALSE(src.isPlaying());

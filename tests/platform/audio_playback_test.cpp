@@ -75,9 +75,9 @@ TEST_F(AudioPlayback, MixSoundsWhileAClipPlaysAndIsSilentAfterStop) {
 
     src.Stop();
     EXPECT_FALSE(src.isPlaying());
-    world.StepFrame();
+    EXPECT_EQ(audio->activeVoiceCount(), 0) << "the voice is free at once";
+    world.StepFrames(2);  // the first fades it out
     EXPECT_LT(LastFrame().Peak(), kSilent);
-    EXPECT_EQ(audio->activeVoiceCount(), 0);
 }
 
 TEST_F(AudioPlayback, FramesRenderUnscaledTimeCarryingTheFraction) {
@@ -184,7 +184,7 @@ TEST_F(AudioPlayback, DisablingOrDestroyingASourceStopsAllItsVoices) {
         ASSERT_EQ(audio->activeVoiceCount(), 2);
         c.end(src);
         EXPECT_EQ(audio->activeVoiceCount(), 0);
-        world.StepFrame();
+        world.StepFrames(2);  // the first fades them out
         EXPECT_LT(LastFrame().Peak(), kSilent);
     }
 }
@@ -217,10 +217,12 @@ TEST_F(AudioPlayback, PauseAllHoldsEverySourceAndResumeAllLeavesTheOwnPausedOnes
     radio.Pause();  // paused on its own, before the pause menu
     EXPECT_TRUE(radio.isPaused());
     EXPECT_FALSE(radio.isPlaying());
+    world.StepFrame();  // it fades out, then holds
     const float radioAt = radio.playbackTime();
 
     audio->PauseAll();
     world.time().timeScale = 0;
+    world.StepFrame();  // everything fades out, then holds
     const float musicAt = music.playbackTime();
     EXPECT_LT(Listen(0.6f).Peak(), kSilent) << "everything held";
     EXPECT_TRUE(music.isPlaying()) << "held with the mix, not stopped";
@@ -258,6 +260,70 @@ TEST_F(AudioPlayback, DuringPauseAllOnlyIgnorePauseSourcesSoundAndNewOnesWait) {
     audio->ResumeAll();
     world.StepSeconds(0.1f);
     EXPECT_NEAR(door.playbackTime(), 0.1f, 0.03f) << "it began at ResumeAll";
+}
+
+// A clip held at a steady level: cut anywhere, it would step to zero, the loudest click a wave
+// caught mid-swing can give.
+std::shared_ptr<AudioClip> Held(float seconds) {
+    engine::PcmData pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = test::kClipRate;
+    pcm.samples.assign(static_cast<size_t>(seconds * test::kClipRate), 16000);
+    return std::make_shared<AudioClip>("held", std::move(pcm));
+}
+
+// The largest change from one sample frame of the recording to the next, either channel.
+float LargestStep(const engine::PcmData& recorded) {
+    int largest = 0;
+    for (size_t i = 2; i < recorded.samples.size(); ++i)
+        largest = std::max(largest, std::abs(recorded.samples[i] - recorded.samples[i - 2]));
+    return largest / 32768.0f;
+}
+
+TEST_F(AudioPlayback, AStopOrAPauseFadesOutInsteadOfCuttingAndAResumeFadesIn) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioSource&, AudioSystem&)> cut, resume;
+    };
+    const std::vector<Case> cases = {
+        {"Stop", [](AudioSource& s, AudioSystem&) { s.Stop(); }, {}},
+        {"StopAll of a one-shot", [](AudioSource& s, AudioSystem&) { s.StopAll(); }, {}},
+        {"disabled", [](AudioSource& s, AudioSystem&) { s.SetEnabled(false); }, {}},
+        {"PauseAll", [](AudioSource&, AudioSystem& a) { a.PauseAll(); },
+         [](AudioSource&, AudioSystem& a) { a.ResumeAll(); }},
+        {"Pause", [](AudioSource& s, AudioSystem&) { s.Pause(); },
+         [](AudioSource& s, AudioSystem&) { s.UnPause(); }},
+    };
+    engine::MixCapture& mix = *audio->ListenToMix();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource& src = Source(c.name, Held(3), [](AudioSource& s) { s.loop = true; });
+        if (std::string(c.name).starts_with("StopAll"))
+            src.PlayOneShot(src.clip);
+        else
+            src.Play();
+        world.StepSeconds(0.1f);
+        const float level = LastFrame().Peak();
+        ASSERT_GT(level, 0.2f);
+        mix.StartRecording();
+        world.StepFrame();
+        c.cut(src, *audio);
+        world.StepFrames(2);
+        const engine::PcmData out = mix.Recorded();
+        EXPECT_LT(LastFrame().Peak(), kSilent) << "silent within a frame";
+        // A fall over the fade, not a step: no sample more than a twentieth of the level below
+        // the one before it.
+        EXPECT_LT(LargestStep(out), level / 20) << "of " << level;
+        if (c.resume) {
+            mix.StartRecording();
+            c.resume(src, *audio);
+            world.StepFrames(3);
+            EXPECT_NEAR(LastFrame().Peak(), level, 0.01f) << "back at its level";
+            EXPECT_LT(LargestStep(mix.Recorded()), level / 20) << "risen, not stepped up";
+        }
+        engine::Destroy(src.gameObject());
+        world.StepFrames(2);
+    }
 }
 
 TEST_F(AudioPlayback, OneShotsBeyondThePoolCutTheOldestButNeverAMainClip) {

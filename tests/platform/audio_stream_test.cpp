@@ -136,6 +136,7 @@ TEST_F(StreamAgainstWholeDecode, PausesAndResumesWhereItWas) {
 
     // Held longer than the queue lasts: the stream neither drains nor restarts meanwhile.
     Both([](Listening& l) { l.audio->PauseAll(); });
+    EXPECT_LT(Step(HeadlessWorld::kFrame).difference, kSame) << "fading out alike";
     Heard held = Step(1.5f);
     EXPECT_LT(held.peak, test::kSilent);
     EXPECT_LT(held.difference, kSame);
@@ -146,6 +147,7 @@ TEST_F(StreamAgainstWholeDecode, PausesAndResumesWhereItWas) {
 
     // Paused by the source itself, then let go.
     Both([](Listening& l) { l.source->Pause(); });
+    Step(HeadlessWorld::kFrame);  // the fade-out
     EXPECT_LT(Step(1.0f).peak, test::kSilent);
     Both([](Listening& l) { l.source->UnPause(); });
     EXPECT_LT(Step(1.0f).difference, kSame);
@@ -162,6 +164,7 @@ TEST_F(StreamAgainstWholeDecode, PlayRestartsFromTheTop) {
     EXPECT_GT(again.peak, test::kSounding);
     EXPECT_LT(again.difference, kSame);
     Both([](Listening& l) { l.source->Stop(); });
+    Step(HeadlessWorld::kFrame);  // the fade-out
     EXPECT_LT(Step(0.2f).peak, test::kSilent);
     Both([](Listening& l) { l.source->Play(); });
     EXPECT_LT(Step(0.6f).difference, kSame);
@@ -215,8 +218,12 @@ TEST_F(StreamOnDevice, StopLetsGoOfTheBuffersAndTheClip) {
         // A clip held in memory taking the voice over frees the stream too.
         device->Start(1, test::Tone(0.2f), params, false);
         EXPECT_EQ(device->streamBuffers(), 0);
-        EXPECT_EQ(clip.use_count(), held);
         device->Stop(1);
+        // Voice 0's stream fades out on its own source, then goes with the clip.
+        EXPECT_EQ(device->fadingTails(), 2);
+        Advance(1.0f / 60);
+        EXPECT_EQ(device->fadingTails(), 0);
+        EXPECT_EQ(clip.use_count(), held);
         mix->Mark();
         Advance(0.1f);
         EXPECT_LT(mix->SinceMark().Peak(), test::kSilent);

@@ -59,6 +59,14 @@ bool OpenAlDevice::Init(ALCdevice* device, const ALCint* attributes, int voices,
     VoiceParams silent;
     silent.gain = 0;
     for (Voice& v : voices_) Apply(v, silent, true);
+    tails_.reserve(kTailSources);
+    spareSources_.reserve(kTailSources);
+    for (int i = 0; i < kTailSources; ++i) {
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) break;
+        spareSources_.push_back(source);
+    }
     return true;
 }
 
@@ -71,6 +79,13 @@ OpenAlDevice::~OpenAlDevice() {
         DropStream(v);
         alDeleteSources(1, &v.source);
     }
+    for (Tail& t : tails_) {
+        alSourceStop(t.source);
+        FreeStream(t.source, t.stream);
+        alSourcei(t.source, AL_BUFFER, 0);
+        alDeleteSources(1, &t.source);
+    }
+    for (ALuint source : spareSources_) alDeleteSources(1, &source);
     for (auto& [clip, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
     if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
@@ -122,7 +137,7 @@ void OpenAlDevice::DropExpiredBuffers() {
 void OpenAlDevice::Apply(Voice& v, const VoiceParams& p, bool all) {
     const ALuint s = v.source;
     const VoiceParams& old = v.params;
-    if (all || p.gain != old.gain) alSourcef(s, AL_GAIN, std::max(p.gain, 0.0f));
+    if (all || p.gain != old.gain) alSourcef(s, AL_GAIN, std::max(p.gain, 0.0f) * v.level);
     // A stream loops in its decoder: the source only ever sees the queue.
     const bool loops = p.loop && !v.stream;
     if (all || loops != (old.loop && !v.stream))
@@ -158,6 +173,8 @@ void OpenAlDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip
     const bool wasStream = v.stream != nullptr;
     DropStream(v);
     v.clip = clip;
+    v.level = 1;
+    v.fade = 0;
     if (clip->streamed() && !clip->undecodable()) {  // one that failed said so: silence
         auto stream = std::make_unique<Stream>();
         stream->frames = streamFrames_;
@@ -172,6 +189,7 @@ void OpenAlDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip
     // The looping flag belongs to the decoder or to the source, whichever plays the clip now;
     // the stream's first buffers already follow it.
     Apply(v, params, wasStream != (v.stream != nullptr));
+    alSourcef(v.source, AL_GAIN, std::max(params.gain, 0.0f));  // whatever fade it was left at
     if (v.stream) RestartStream(v, 0);
     alSourceRewind(v.source);  // initial state: a paused start waits here for SetPaused(false)
     v.paused = paused;
@@ -246,11 +264,15 @@ bool OpenAlDevice::QueueNext(Voice& v, ALuint buffer) {
 }
 
 void OpenAlDevice::DropStream(Voice& v) {
-    if (!v.stream) return;
-    alSourcei(v.source, AL_BUFFER, 0);
-    if (!v.stream->buffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(v.stream->buffers.size()), v.stream->buffers.data());
-    v.stream.reset();
+    FreeStream(v.source, v.stream);
+}
+
+void OpenAlDevice::FreeStream(ALuint source, std::unique_ptr<Stream>& stream) {
+    if (!stream) return;
+    alSourcei(source, AL_BUFFER, 0);
+    if (!stream->buffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(stream->buffers.size()), stream->buffers.data());
+    stream.reset();
 }
 
 bool OpenAlDevice::StreamEnded(const Voice& v) const {
@@ -289,14 +311,36 @@ void OpenAlDevice::Update(int voice, const VoiceParams& params) {
     Apply(v, params);
 }
 
+bool OpenAlDevice::Sounding(const Voice& v) const {
+    if (!v.clip || v.params.gain * v.level <= 0) return false;
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
 void OpenAlDevice::Stop(int voice) {
     MakeCurrent();
     Voice& v = voices_[static_cast<size_t>(voice)];
-    alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, 0);
-    DropStream(v);
+    if (Sounding(v) && !spareSources_.empty()) {
+        // The source plays on as a tail, fading out; the voice goes on with a fresh one.
+        Tail& t = tails_.emplace_back();
+        t.source = v.source;
+        t.clip = std::move(v.clip);
+        t.stream = std::move(v.stream);
+        t.gain = std::max(v.params.gain, 0.0f) * v.level;
+        v.source = spareSources_.back();
+        spareSources_.pop_back();
+        v.level = 1;
+        Apply(v, v.params, true);
+    } else {
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);
+        DropStream(v);
+    }
     v.clip.reset();
     v.paused = false;
+    v.level = 1;
+    v.fade = 0;
 }
 
 void OpenAlDevice::SetPaused(int voice, bool paused) {
@@ -305,9 +349,63 @@ void OpenAlDevice::SetPaused(int voice, bool paused) {
     MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-    if (paused && state == AL_PLAYING) alSourcePause(v.source);
-    if (!paused && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(v.source);
+    if (paused) {
+        if (state == AL_PLAYING) v.fade = -1;  // the source pauses once it has faded out
+    } else if (v.fade < 0) {
+        v.fade = 1;  // not yet paused: back up from where the fade-out got to
+    } else if (state == AL_PAUSED) {
+        v.fade = 1;  // from silence, as it was paused
+        alSourcePlay(v.source);
+    } else if (state == AL_INITIAL) {
+        alSourcePlay(v.source);  // started held: it begins at its start, no fade wanted
+    }
     v.paused = paused;
+}
+
+bool OpenAlDevice::fading() const {
+    if (!tails_.empty()) return true;
+    for (const Voice& v : voices_)
+        if (v.fade != 0) return true;
+    return false;
+}
+
+void OpenAlDevice::StepFades(float seconds) {
+    if (!fading()) return;
+    MakeCurrent();
+    const float step = seconds / kFadeSeconds;
+    for (Voice& v : voices_) {
+        if (v.fade == 0) continue;
+        if (v.fade < 0) {
+            // Silent since the last step, so the mixer has played the fall to zero.
+            if (v.level <= 0) {
+                alSourcePause(v.source);
+                v.fade = 0;
+                continue;
+            }
+            v.level = std::max(v.level - step, 0.0f);
+        } else {
+            v.level = std::min(v.level + step, 1.0f);
+            if (v.level >= 1) v.fade = 0;
+        }
+        alSourcef(v.source, AL_GAIN, std::max(v.params.gain, 0.0f) * v.level);
+    }
+    for (size_t i = 0; i < tails_.size();) {
+        Tail& t = tails_[i];
+        ALint state = AL_STOPPED;
+        alGetSourcei(t.source, AL_SOURCE_STATE, &state);
+        if (t.level > 0 && state == AL_PLAYING) {
+            t.level = std::max(t.level - step, 0.0f);
+            alSourcef(t.source, AL_GAIN, t.gain * t.level);
+            ++i;
+            continue;
+        }
+        alSourceStop(t.source);
+        FreeStream(t.source, t.stream);
+        alSourcei(t.source, AL_BUFFER, 0);
+        spareSources_.push_back(t.source);
+        tails_[i] = std::move(tails_.back());
+        tails_.pop_back();
+    }
 }
 
 bool OpenAlDevice::IsFinished(int voice) const {

@@ -6,6 +6,11 @@
 // the decoder so the seam is seamless; a source the queue ran dry on (a long frame) restarts at
 // the next refill. Each call makes this context current first, so several worlds (tests) can
 // each own one.
+//
+// OpenAL Soft stops and pauses a source on the spot, so a wave cut mid-swing steps to zero and
+// clicks. Here a voice stopped while it sounds hands its source to a tail that fades it out over
+// kFadeSeconds and then stops it, and takes a fresh source, so the voice is free at once; a voice
+// paused while it sounds fades out before its source pauses, and fades back in when it goes on.
 #pragma once
 
 #include <AL/al.h>
@@ -40,7 +45,17 @@ public:
     float PlaybackTime(int voice) const override;
     void SetListener(const Vector3& position, const Quaternion& rotation) override;
     void SetMasterGain(float gain) override;
-    void Advance(float unscaledDt) override { RefillStreams(); }
+    void Advance(float unscaledDt) override {
+        RefillStreams();
+        StepFades(unscaledDt);
+    }
+
+    // How long a stop or a pause takes to fall silent.
+    static constexpr float kFadeSeconds = 0.015f;
+    // Sources kept for stopped voices fading out; with none spare a stop cuts at once.
+    static constexpr int kTailSources = 8;
+    // Tails fading out now (stopped voices still heard).
+    int fadingTails() const { return static_cast<int>(tails_.size()); }
 
     // How a streaming voice buffers: `buffers` buffers of `frames` sample frames each (at the
     // clip's rate), from the next start of a streamed clip.
@@ -61,6 +76,11 @@ protected:
     // Unqueues what the mixer finished on every streaming voice, queues the audio that follows,
     // and restarts a source whose queue ran dry.
     void RefillStreams();
+    // Moves every fade on by `seconds`: the gains follow, and a fade that reached silence at the
+    // last step stops its tail's source or pauses its voice's.
+    void StepFades(float seconds);
+    // Whether any fade is under way (the loopback renders in short slices meanwhile).
+    bool fading() const;
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
@@ -86,6 +106,16 @@ private:
         VoiceParams params;
         bool paused = false;
         std::unique_ptr<Stream> stream;
+        float level = 1;  // the fade's share of the gain, 0..1
+        int fade = 0;     // -1 fading out to pause, +1 fading back in, 0 steady
+    };
+    // A stopped voice's source, fading out on its own.
+    struct Tail {
+        ALuint source = 0;
+        std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<Stream> stream;
+        float gain = 0;  // the voice's gain when it stopped
+        float level = 1;
     };
     struct CachedBuffer {
         std::weak_ptr<const AudioClip> clip;
@@ -102,9 +132,13 @@ private:
     bool QueueNext(Voice& v, ALuint buffer);
     // Detaches the voice's buffers and frees them with its decoder.
     void DropStream(Voice& v);
+    void FreeStream(ALuint source, std::unique_ptr<Stream>& stream);
+    bool Sounding(const Voice& v) const;  // playing, not held, at a gain above zero
     bool StreamEnded(const Voice& v) const;
 
     std::vector<Voice> voices_;
+    std::vector<Tail> tails_;
+    std::vector<ALuint> spareSources_;  // for the next tails
     std::unordered_map<const AudioClip*, CachedBuffer> buffers_;
     int streamBufferCount_ = kStreamBuffers;
     int streamFrames_ = kStreamFrames;

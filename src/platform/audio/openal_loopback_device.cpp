@@ -143,9 +143,11 @@ void OpenAlLoopbackDevice::Advance(float unscaledDt) {
     carry_ = wanted > 0 ? wanted - frames : 0;
     std::span<float> out = mix_.BeginBlock(frames);
     // In slices, refilling the streams before each, so a long frame never runs a stream dry.
+    // While a stop or a pause fades, in slices short enough that the gain falls smoothly.
     for (int done = 0; done < frames;) {
         RefillStreams();
-        const int n = std::min(frames - done, kSliceFrames);
+        const int n = std::min(frames - done, fading() ? kFadeSliceFrames : kSliceFrames);
+        StepFades(static_cast<float>(n) / static_cast<float>(mix_.sampleRate()));
         float* at = out.data() + static_cast<size_t>(done) * MixCapture::kChannels;
         if (floatOutput_) {
             render_(device_, at, n);

@@ -27,6 +27,8 @@ public:
     // The mixer renders a frame in slices of at most this many sample frames, refilling the
     // streaming voices before each: well under what a stream holds queued.
     static constexpr int kSliceFrames = 2048;
+    // ... and of this many while a fade runs, the gain stepping down (or up) between them.
+    static constexpr int kFadeSliceFrames = 64;
     // Null with `error` when the library has no loopback support. The mixer itself opens when
     // something listens; Listen is null (and says why) if it cannot.
     static std::unique_ptr<OpenAlLoopbackDevice> Open(int sampleRate, int voices,
