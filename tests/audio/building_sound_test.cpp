@@ -15,6 +15,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/mix_capture.h"
 #include "platform/audio/sound_sheet.h"
+#include "platform/cutscene/cutscene_player.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/sensors/range_sensor.h"
 #include "support/game_scene.h"
@@ -182,6 +183,20 @@ TEST(BuildingSound, TheCapturesStingCutsShortTheLineMorvaneWasSaying) {
     test::Get<VoiceSpeaker>(b.world, "Morvane").SpeakPlayerDetected();
     b.world.StepFrames(2);
     EXPECT_TRUE(voice.isSounding()) << "its voice is back for the next time it sees the player";
+}
+
+TEST(BuildingSound, TheFinaleOwnsTheMusicASearchEndingDuringItBringsNoneBack) {
+    Building b;
+    engine::MixCapture* mix = b.audio().ListenToMix();
+    ASSERT_NE(mix, nullptr);
+    b.HearOnly(AudioChannel::Music);
+    test::Get<engine::CutscenePlayer>(b.world, "Cutscenes/Finale").Play();
+    b.world.StepSeconds(2);
+    // Morvane gives up a search now: its tree fades the music in, as on its rounds.
+    b.fader().Play();
+    mix->Mark();
+    b.world.StepSeconds(4.5f);
+    EXPECT_LT(mix->SinceMark().Peak(), 1e-4f) << "the daylight, the doors, and no music";
 }
 
 }  // namespace

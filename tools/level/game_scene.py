@@ -585,6 +585,9 @@ def cutscenes():
                   {"time": 0.1, "bindings": [bind("Game", "PlayerManager", "ChangeState", False),
                                              bind("Game", "GameManager", "SetPausableState", True),
                                              bind("Music", "MusicFader", "Stop")]},
+                  # Faded out, the music stops: the finale owns it from here, so a search that
+                  # ends meanwhile, fading the music back in, brings back nothing.
+                  {"time": 0.9, "bindings": [bind("Music", "AudioSource", "Stop")]},
                   {"time": 0.4, "bindings": [bind("Game", "PlayerManager", "ChangeToPosition",
                                                   {"object": "Cutscenes/Finale/Viewpoint"}),
                                              bind("Player", "CameraLook", "FaceTowards",
