@@ -20,6 +20,15 @@ inline void LoadBuildScene(engine::World& world, int index) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(world, path, index, error)) << error;
 }
 
+// Loads a scene file of the assets (`scenes/game.json`) outside the build list, failing the test
+// on a load error; callers wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void LoadSceneFile(engine::World& world, const std::string& file) {
+    std::string error;
+    ASSERT_TRUE(
+        engine::SceneManager::LoadSceneFileNow(world, world.assetsDir() + "/" + file, -1, error))
+        << file << ": " << error;
+}
+
 inline engine::GameObject& Find(engine::World& world, const std::string& path) {
     engine::GameObject* go = world.Find(path);
     EXPECT_NE(go, nullptr) << "no object " << path;

@@ -56,10 +56,7 @@ const Panel kPanels[] = {
 TEST(CaptionLayout, NoCaptionCoversAButtonOfAnOpenPanel) {
     for (const Panel& panel : kPanels) {
         engine::testing::HeadlessWorld world;
-        std::string error;
-        ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-            world, world.assetsDir() + "/scenes/game.json", -1, error))
-            << error;
+        ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
         panel.open(world);
         auto* must = &test::Get<engine::Button>(world, panel.button);
         ASSERT_TRUE(must->visible()) << panel.name << " is open";
@@ -97,10 +94,7 @@ TEST(CaptionLayout, NoCaptionCoversAButtonOfAnOpenPanel) {
 // While the player walks no button shows: the lines keep to the bottom centre, newest lowest.
 TEST(CaptionLayout, DuringPlayTheLinesStayAtTheBottomCentre) {
     engine::testing::HeadlessWorld world;
-    std::string error;
-    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-        world, world.assetsDir() + "/scenes/game.json", -1, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
     for (const Vector2 screen : kScreens) {
         SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
         EXPECT_TRUE(CaptionLayout::ShownButtons(world, screen).empty());
@@ -146,10 +140,7 @@ TEST(CaptionLayout, TheOldestLinesGiveWayWhenTheButtonsLeaveLittleRoom) {
 // lines about; the settings' own buttons do.
 TEST(CaptionLayout, ButtonsBehindAnOpaquePanelAreOutOfSight) {
     engine::testing::HeadlessWorld world;
-    std::string error;
-    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-        world, world.assetsDir() + "/scenes/main_menu.json", -1, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/main_menu.json"));
     const Vector2 screen{844, 390};
     auto& play = test::Get<engine::Button>(world, "Menu Canvas/Main Panel/Play Button");
     auto& back = test::Get<engine::Button>(world, "Settings/Panel/Back Button");
@@ -198,10 +189,7 @@ namespace {
 // over it, on every screen held sideways and at every caption size.
 TEST(CaptionLayout, TheLinesKeepOffAnOpenNotesPage) {
     engine::testing::HeadlessWorld world;
-    std::string error;
-    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-        world, world.assetsDir() + "/scenes/game.json", -1, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
     test::Get<NotesManager>(world, "Game").Open("Day One");
     const Vector2 screens[] = {{844, 390}, {2532, 1170}, {1280, 720}, {960, 540}};
     for (const Vector2 screen : screens)
@@ -259,10 +247,7 @@ namespace {
 // size they have sideways, and a line of Morvane's fits across on one row.
 TEST(CaptionLayout, TheLinesKeepOffTheTouchControlsHeldEitherWay) {
     engine::testing::HeadlessWorld world;
-    std::string error;
-    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-        world, world.assetsDir() + "/scenes/game.json", -1, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
     world.input().cursorLockState = engine::CursorLockMode::Locked;
     ASSERT_TRUE(engine::TouchControls::Of(world).shown());
     const Vector2 screens[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};

@@ -166,10 +166,7 @@ TEST(SceneLayout, EveryWidgetOfTheTestScenesFitsEveryScreen) {
 // to see, not a pixel or two.
 TEST(SceneLayout, TheCrosshairIsADotOnEveryScreen) {
     engine::testing::HeadlessWorld world;
-    std::string error;
-    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-        world, world.assetsDir() + "/scenes/game.json", -1, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
     engine::GameObject* go = world.Find("HUD/Crosshair");
     ASSERT_NE(go, nullptr);
     const auto* dot = go->GetComponent<engine::Widget>();
@@ -265,10 +262,7 @@ int TallestLineOfInk(const engine::ImageFile& picture) {
 // held either way: its lines at least 12 of the phone's 390 points across its short side.
 TEST(SceneLayout, ANotesWritingReadsOnAPhone) {
     engine::testing::HeadlessWorld world;
-    std::string error;
-    ASSERT_TRUE(engine::SceneManager::LoadSceneFileNow(
-        world, world.assetsDir() + "/scenes/game.json", -1, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
     const engine::Vector2 phones[] = {{844, 390}, {2532, 1170}, {390, 844}, {1170, 2532}};
     std::vector<engine::Image*> images;
     for (engine::GameObject* root : world.roots()) root->GetComponentsInChildren(images, true);
@@ -278,6 +272,7 @@ TEST(SceneLayout, ANotesWritingReadsOnAPhone) {
         ++pages;
         SCOPED_TRACE(image->texture);
         engine::ImageFile picture;
+        std::string error;
         ASSERT_TRUE(picture.Load(world.assetsDir() + "/" + image->texture, error)) << error;
         const int line = TallestLineOfInk(picture);
         ASSERT_GT(line, 0) << "the page has writing";
