@@ -286,4 +286,25 @@ TEST(SceneLayout, ANotesWritingReadsOnAPhone) {
     EXPECT_EQ(pages, 5) << "every note has its page";
 }
 
+// A note is put away with its Close: on a phone held sideways a finger's size (40 of the phone's
+// 390 points high), below the page and clear of it.
+TEST(SceneLayout, ANotesCloseIsAFingersSizeOnAPhone) {
+    engine::testing::HeadlessWorld world;
+    ASSERT_NO_FATAL_FAILURE(test::LoadSceneFile(world, "scenes/game.json"));
+    const engine::Widget& close =
+        *test::Find(world, "Notes Screen/Close Button").GetComponent<engine::Widget>();
+    std::vector<engine::Image*> images;
+    test::Find(world, "Notes Screen").GetComponentsInChildren(images, true);
+    for (const engine::Vector2 screen : {engine::Vector2{844, 390}, engine::Vector2{2532, 1170}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        const engine::Rect r = close.ScreenRect(screen);
+        const float point = screen.y / 390;
+        EXPECT_GE(r.height, 40 * point);
+        EXPECT_GE(r.width, 40 * point);
+        EXPECT_TRUE((engine::Rect{0, 0, screen.x, screen.y}).Encloses(r));
+        for (const engine::Image* page : images)
+            if (!page->texture.empty()) EXPECT_FALSE(r.Overlaps(page->ScreenRect(screen)));
+    }
+}
+
 }  // namespace

@@ -779,8 +779,9 @@ def notes_screen():
          "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "offsetMin": [-232, -320],
          "offsetMax": [232, 260]},  # 4:5 like the pictures, clear of the Close button
         {"type": "UiNote", "noteName": name}]} for name, file, _, _ in NOTES]
-    close_rect = {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-120, -86],
-                  "offsetMax": [120, -30]}
+    # 74 reference pixels high: 40 of a phone's points held sideways, a finger's width.
+    close_rect = {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "offsetMin": [-130, -94],
+                  "offsetMax": [130, -20]}
     close = {"name": "Close Button", "components": [
         dict({"type": "Image", "color": [0.1, 0.1, 0.11, 0.92]}, **close_rect),
         dict({"type": "Button", "key": "Escape",  # and a phone's back key
