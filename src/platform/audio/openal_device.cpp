@@ -74,15 +74,11 @@ OpenAlDevice::~OpenAlDevice() {
     if (!context_) return;
     MakeCurrent();
     for (Voice& v : voices_) {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-        DropStream(v);
+        ReleaseSource(v.source, v.stream);
         alDeleteSources(1, &v.source);
     }
     for (Tail& t : tails_) {
-        alSourceStop(t.source);
-        FreeStream(t.source, t.stream);
-        alSourcei(t.source, AL_BUFFER, 0);
+        ReleaseSource(t.source, t.stream);
         alDeleteSources(1, &t.source);
     }
     for (ALuint source : spareSources_) alDeleteSources(1, &source);
@@ -168,10 +164,8 @@ void OpenAlDevice::Start(int voice, const std::shared_ptr<const AudioClip>& clip
                          const VoiceParams& params, bool paused) {
     MakeCurrent();
     Voice& v = voices_[static_cast<size_t>(voice)];
-    alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, 0);
     const bool wasStream = v.stream != nullptr;
-    DropStream(v);
+    ReleaseSource(v.source, v.stream);
     v.clip = clip;
     v.level = 1;
     v.fade = 0;
@@ -249,9 +243,7 @@ bool OpenAlDevice::QueueNext(Voice& v, ALuint buffer) {
     }
     if (!why.empty()) {
         v.clip->ReportUndecodable(why);
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-        DropStream(v);
+        ReleaseSource(v.source, v.stream);
         return false;
     }
     if (got == 0) return false;
@@ -265,6 +257,12 @@ bool OpenAlDevice::QueueNext(Voice& v, ALuint buffer) {
 
 void OpenAlDevice::DropStream(Voice& v) {
     FreeStream(v.source, v.stream);
+}
+
+void OpenAlDevice::ReleaseSource(ALuint source, std::unique_ptr<Stream>& stream) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    FreeStream(source, stream);
 }
 
 void OpenAlDevice::FreeStream(ALuint source, std::unique_ptr<Stream>& stream) {
@@ -333,9 +331,7 @@ void OpenAlDevice::Stop(int voice) {
         v.level = 1;
         Apply(v, v.params, true);
     } else {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-        DropStream(v);
+        ReleaseSource(v.source, v.stream);
     }
     v.clip.reset();
     v.paused = false;
@@ -399,9 +395,7 @@ void OpenAlDevice::StepFades(float seconds) {
             ++i;
             continue;
         }
-        alSourceStop(t.source);
-        FreeStream(t.source, t.stream);
-        alSourcei(t.source, AL_BUFFER, 0);
+        ReleaseSource(t.source, t.stream);
         spareSources_.push_back(t.source);
         tails_[i] = std::move(tails_.back());
         tails_.pop_back();

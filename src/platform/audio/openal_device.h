@@ -133,6 +133,9 @@ private:
     // Detaches the voice's buffers and frees them with its decoder.
     void DropStream(Voice& v);
     void FreeStream(ALuint source, std::unique_ptr<Stream>& stream);
+    // Stops a source, detaches what it holds and frees its stream, if any: the source is then
+    // free for another clip.
+    void ReleaseSource(ALuint source, std::unique_ptr<Stream>& stream);
     bool Sounding(const Voice& v) const;  // playing, not held, at a gain above zero
     bool StreamEnded(const Voice& v) const;
 
